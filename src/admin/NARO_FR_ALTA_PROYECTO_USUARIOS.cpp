@@ -67,7 +67,9 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::Form_Load()
         CBB_PERFILES->setDisplayColumn(1);
         for (const auto& perfil : equipo_proyecto::perfiles(G_Conexion))
             CBB_PERFILES->addRow({QString::number(perfil.id), perfil.descripcion});
-        CBB_PERFILES->setCurrentIndex(CBB_PERFILES->rows() > 0 ? 0 : -1);
+        // No profile is proposed: the first of the list is the system administrator's, and a member given it
+        // by an unnoticed default would hold every right in the project. The user chooses one.
+        CBB_PERFILES->setCurrentIndex(-1);
     });
     trap([&] {
         for (const auto& u : equipo_proyecto::disponibles(G_Conexion)) {
@@ -96,13 +98,11 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
         return;
     }
     MiembrosProyecto* proyecto = interfazDe<MiembrosProyecto>(ventana, nombre);
-    const int fila = CBB_PERFILES->currentIndex();
     // With no profile to choose no member could be stored with one: nothing is added.
-    if (!proyecto || fila < 0) {
+    if (!proyecto || CBB_PERFILES->rows() == 0) {
         close();
         return;
     }
-    const equipo_proyecto::Perfil perfil{CBB_PERFILES->cell(fila, 0).toInt(), CBB_PERFILES->cell(fila, 1)};
     // The names selected; with none, the one the list highlights (the keyboard's or the first click's).
     QList<int> filas;
     for (int i = 0; i < LST_USUARIOS_DISPONIBLES->count(); ++i)
@@ -115,6 +115,13 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
                Icono::Informacion);
         return;
     }
+    const int fila = CBB_PERFILES->currentIndex();
+    if (fila < 0) {
+        MsgBox(QStringLiteral("Elija el perfil con el que se añaden al proyecto los usuarios seleccionados."),
+               Boton::Aceptar, Icono::Informacion);
+        return;
+    }
+    const equipo_proyecto::Perfil perfil{CBB_PERFILES->cell(fila, 0).toInt(), CBB_PERFILES->cell(fila, 1)};
     for (int i : filas) {
         const QString id = LST_ID_USUARIOS_DISPONIBLES->item(i)->text();
         if (!proyecto->esMiembro(id))

@@ -1,6 +1,7 @@
 // The staff costs window's grids: the list, the past and future bands of the card's user, the combos and
 // what a click on a band loads into the card.
 #include "admin/NARO_FR_COSTES.h"
+#include "admin/horas_proyecto.h"
 
 #include "core/conexion.h"
 #include "core/errores.h"
@@ -153,7 +154,8 @@ void NARO_FR_COSTES::Carga_Combos()
     trap([&] {
         Recordset u =
             G_Conexion.consulta(QStringLiteral("SELECT ID, CODIGO, NOMBRE, INICIALES, CATEGORIA FROM USU_USUARIOS "
-                                               "WHERE CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY NOMBRE"));
+                                               "WHERE CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN AND ") +
+                                horas_proyecto::kSinAdministradorSuministrado + QStringLiteral(" ORDER BY NOMBRE"));
         if (!u.Eof()) {
             Carga_Combo(CBB_Usuario, u);
             for (int c : {0, 2, 3, 4})

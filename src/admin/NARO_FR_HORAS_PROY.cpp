@@ -4,6 +4,7 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
 #include "platform/widgets/grid.h"
 
 #include <QDateEdit>
@@ -20,7 +21,10 @@ NARO_FR_HORAS_PROY::NARO_FR_HORAS_PROY(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     Frame1 = new QFrame(this);
     Frame1->setObjectName("Frame1");
-    cal = new QDateEdit(QDate(QDate::currentDate().year(), 1, 1), Frame1);
+    cal = new QDateEdit(horas_proyecto::inicioDelAno(
+                            QDate::fromString(G_Proyecto.Fecha_Cierre.left(10), QStringLiteral("dd/MM/yyyy")),
+                            QDate::currentDate()),
+                        Frame1);
     cal->setObjectName("cal");
     cal->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cal->setEnabled(false);

@@ -39,7 +39,13 @@ QStringList proyectos(Conexion& c)
 
 QStringList usuarios(Conexion& c)
 {
-    return columna(c, QStringLiteral("SELECT NOMBRE FROM USU_USUARIOS ORDER BY ID, FECHA_INICIO"));
+    return columna(c, QStringLiteral("SELECT NOMBRE FROM USU_USUARIOS WHERE ") + kSinAdministradorSuministrado +
+                          QStringLiteral(" ORDER BY ID, FECHA_INICIO"));
+}
+
+QDate inicioDelAno(const QDate& cierre, const QDate& hoy)
+{
+    return cierre.isValid() ? cierre.addDays(1).addYears(-1) : QDate(hoy.year(), 1, 1);
 }
 
 QString listaHoras()

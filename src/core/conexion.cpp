@@ -1,6 +1,7 @@
 #include "core/conexion.h"
 
 #include "core/direccion_servidor.h"
+#include "core/errores_usuario.h"
 
 #include <QRegularExpression>
 
@@ -31,7 +32,12 @@ void Conexion::abrir(const ParametrosConexion& parametros)
     try {
         c->open(parametros);
     } catch (const mariadb::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
+        // The client library words its reasons in English (the server's own, before the session's language
+        // is set, too): the user is told in Spanish; the original stays among the provider errors.
+        ErrorVelmo v = Error_De_Proveedor(e);
+        v.descripcion = errores_usuario::alConectar(e.native(), parametros.host.isEmpty() ? parametros.socket
+                                                                                           : parametros.host);
+        throw ErrorEjecucion(v);
     }
     // The server words its errors in Spanish; one without that language keeps its own.
     try {

@@ -25,4 +25,14 @@ struct Motivo {
 // The reason of `e` in the user's words, or Clase::Ninguna.
 Motivo motivo(const ErrorVelmo& e);
 
+// Why a connection to the server `servidor` could not be opened, in the user's words, from the number
+// the client library or the server gave (`nativo`): a server name that does not resolve, a server that
+// does not answer, a user or password refused, a database that does not exist. Never the library's
+// English text.
+QString alConectar(long nativo, const QString& servidor);
+
+// A column's name as the user reads it: "REFERENCIA_1" -> "Referencia 1", "DESCRIPCION_CORTA" ->
+// "Descripción corta".
+QString nombreColumna(const QString& columna);
+
 }  // namespace errores_usuario

@@ -345,7 +345,7 @@ void NARO_FR_IMPORTADOR::Graba()
     if (OPT_SOBRE->isChecked()) {
         if (t == "DIARIO" && hay &&
             MsgBox(
-                "ATENCIÓN: Si existen datos para la versión y fecha serán eliminados.\r\n\r\nSe procedera a borrar la "
+                "ATENCIÓN: Si existen datos para la versión y fecha serán eliminados.\r\n\r\nSe procederá a borrar la "
                 "versión: " +
                     LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") +
                     "\r\n\r\n¿Desea continuar?",

@@ -16,7 +16,7 @@ NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent)
     : Ventana(parent)
 {
     setObjectName("NARO_FR_IMPORTA_DOC_OBX");
-    setWindowTitle(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Documentos de OBX"));
     const auto boton = [this](const char* n, const QString& texto) {
         auto* b = new QPushButton(texto, this);
         b->setObjectName(n);
@@ -26,6 +26,9 @@ NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent)
     TB_FICHERO->setObjectName("TB_FICHERO");
     CB_FICHERO = boton("CB_FICHERO", QStringLiteral("..."));
     CB_FICHERO->setToolTip(QStringLiteral("Elegir la base de datos de OBX"));
+    CBB_CLIENTE = new QComboBox(this);
+    CBB_CLIENTE->setObjectName("CBB_CLIENTE");
+    CBB_CLIENTE->setToolTip(QStringLiteral("Cliente y año de auditoría cuyos documentos se listan"));
     CBB_TIPOS_DOC = new QComboBox(this);
     CBB_TIPOS_DOC->setObjectName("CBB_TIPOS_DOC");
     CBB_TIPOS_DOC->addItem(QStringLiteral("Plantillas de documentos de OBX"));
@@ -43,13 +46,17 @@ NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent)
     l->addWidget(label2, 0, 0);
     l->addWidget(TB_FICHERO, 0, 1, 1, 3);
     l->addWidget(CB_FICHERO, 0, 4);
-    l->addWidget(label26, 1, 0);
-    l->addWidget(CBB_TIPOS_DOC, 1, 1, 1, 4);
-    l->addWidget(GRD, 2, 0, 1, 5);
-    l->addWidget(BN_CARGAR, 3, 0);
-    l->addWidget(BN_IMP_TODOS, 3, 1);
-    l->addWidget(BN_IMP_SEL, 3, 2);
-    l->addWidget(BN_SALIR, 3, 4);
+    auto* labelCliente = new QLabel(QStringLiteral("Cliente y año:"), this);
+    labelCliente->setObjectName("LB_CLIENTE");
+    l->addWidget(labelCliente, 1, 0);
+    l->addWidget(CBB_CLIENTE, 1, 1, 1, 4);
+    l->addWidget(label26, 2, 0);
+    l->addWidget(CBB_TIPOS_DOC, 2, 1, 1, 4);
+    l->addWidget(GRD, 3, 0, 1, 5);
+    l->addWidget(BN_CARGAR, 4, 0);
+    l->addWidget(BN_IMP_TODOS, 4, 1);
+    l->addWidget(BN_IMP_SEL, 4, 2);
+    l->addWidget(BN_SALIR, 4, 4);
     resize(700, 480);
 
     GRD->setRows(1);
@@ -78,6 +85,7 @@ NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent)
         }
     });
     connect(CBB_TIPOS_DOC, QOverload<int>::of(&QComboBox::activated), this, [this](int) { CBB_TIPOS_DOC_Click(); });
+    connect(CBB_CLIENTE, QOverload<int>::of(&QComboBox::activated), this, [this](int) { CBB_CLIENTE_Click(); });
     connect(BN_SALIR, &QPushButton::clicked, this, [this] { Descargar(); });
 }
 
@@ -112,7 +120,38 @@ bool NARO_FR_IMPORTA_DOC_OBX::Abre_Base_de_Datos(const QString&)
         return false;
     }
     abierta_ = ruta;
+    cargaClientes();
     return true;
+}
+
+void NARO_FR_IMPORTA_DOC_OBX::cargaClientes()
+{
+    CBB_CLIENTE->clear();
+    QList<obx::ClienteAuditoria> lista;
+    try {
+        lista = obx::clientes(*bd_);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(obx::mensajeIlegible(e.error().descripcion), Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    int elegido = -1;
+    for (const auto& c : lista) {
+        if (c.codigo.trimmed() == Cliente.trimmed() && c.anio == Año)
+            elegido = CBB_CLIENTE->count();
+        CBB_CLIENTE->addItem(QStringLiteral("%1 - %2 - %3").arg(c.codigo, c.razon.trimmed()).arg(c.anio),
+                             QStringList{c.codigo, QString::number(c.anio)});
+    }
+    // Nothing is chosen for the user: a client-year he did not pick would be listed as if he had.
+    CBB_CLIENTE->setCurrentIndex(elegido);
+}
+
+void NARO_FR_IMPORTA_DOC_OBX::CBB_CLIENTE_Click()
+{
+    const QStringList clave = CBB_CLIENTE->currentData().toStringList();
+    if (clave.size() != 2)
+        return;
+    Cliente = clave[0];
+    Año = clave[1].toInt();
 }
 
 void NARO_FR_IMPORTA_DOC_OBX::BN_CARGAR_Click()
@@ -120,6 +159,12 @@ void NARO_FR_IMPORTA_DOC_OBX::BN_CARGAR_Click()
     Proceso p(QStringLiteral("BN_CARGAR_Click"));
     if (!Abre_Base_de_Datos(TB_FICHERO->text()))
         return;
+    if (Cliente.trimmed().isEmpty() || Año == 0) {
+        MsgBox(QStringLiteral("Elija el cliente y el año cuyos documentos desea listar."), Boton::Aceptar,
+               Icono::Informacion);
+        return;
+    }
+    GRD->setRows(1);
     try {
         const QVector<int> c = obx::columnasObx(
             *bd_, "IGADET", {"CLINUM", "AUDANI", "IGACABCOD", "IGADETNUM", "IGADETFIC", "IGADETDES", "WPTIP"});
@@ -150,6 +195,7 @@ void NARO_FR_IMPORTA_DOC_OBX::CBB_TIPOS_DOC_Click()
     if (!Abre_Base_de_Datos(TB_FICHERO->text()))
         return;
     try {
+        GRD->setRows(1);
         const QVector<int> c = obx::columnasObx(*bd_, "DOCUMENT", {"DOCNOM", "DOCDES", "DOCTIP"});
         const int cNom = c[0], cDes = c[1], cTip = c[2];
         QList<QVector<QVariant>> filas = bd_->filas(QStringLiteral("DOCUMENT"));

@@ -1,6 +1,7 @@
 #pragma once
 // A list of the outside program OBX's working papers of one client and audit year, and of its catalogue
-// of document templates, from its Access database. It lists only; the import window imports.
+// of document templates, from its Access database. It lists only; the import window imports. The client
+// and year are chosen among those of the database once it is open (or set by an opener).
 #include "core/ui/ventana.h"
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
 
     QLineEdit* TB_FICHERO;
     QPushButton* CB_FICHERO;
+    // The database's client-years (code, name, year): choosing one sets Cliente and Año.
+    QComboBox* CBB_CLIENTE;
     QComboBox* CBB_TIPOS_DOC;
     Grid* GRD;
     QPushButton* BN_CARGAR;
@@ -35,6 +38,7 @@ public:
     void BN_CARGAR_Click();
     void CBB_TIPOS_DOC_Click();
     void BN_IMP_SEL_Click();
+    void CBB_CLIENTE_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -43,4 +47,6 @@ private:
     // This window's own database: opening it leaves the import window's open database alone.
     std::unique_ptr<BaseAccess> bd_;
     QString abierta_;
+    // Fills CBB_CLIENTE from the open database, choosing the opener's client-year when it is there.
+    void cargaClientes();
 };

@@ -220,7 +220,7 @@ void NARO_FR_PROCESOS::Revisa()
     for (int i = 2; i <= 5; ++i)
         if (!Resultados[i] &&
             MsgBox("Se han producido errores no críticos durante la comprobación.\r\nVerifique la lista antes de "
-                   "actualizar los datos\r\n\r\n¿Desea continuar y con el proceso de incorporación de datos?",
+                   "actualizar los datos\r\n\r\n¿Desea continuar con el proceso de incorporación de datos?",
                    Boton::Si | Boton::No, Icono::Informacion, TITULO_VELMO, Boton::No) != Boton::Si)
             return fin();
     PN_PROCESO->setText("Comprobaciones realizadas");

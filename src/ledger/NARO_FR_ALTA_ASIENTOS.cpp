@@ -171,7 +171,6 @@ void NARO_FR_ALTA_ASIENTOS::Form_Load()
     Pinta_Fondo(bandas);
     Asiento_Manual = "S";
     Cargando_Asiento = false;
-    DT_FECHA_ASIENTO->setDate(QDate::currentDate());
     DT_FECHA_ASIENTO->setEnabled(true);
     CBB_DATOS->setEnabled(true);
     CB_ALTA_CTAS_5_DIG->setEnabled(true);
@@ -180,6 +179,7 @@ void NARO_FR_ALTA_ASIENTOS::Form_Load()
     PN_CUENTAS->hide();
     LB_ASIENTO->setStyleSheet({});
     Carga_Importaciones();
+    proponFecha();
     Prepara_Grid("ASIENTOS");
     Prepara_Grid("CUENTAS");
     if (ASIENTO_A_EDITAR == -1) {
@@ -266,8 +266,16 @@ qint32 NARO_FR_ALTA_ASIENTOS::Dame_Numero_Asiento()
 void NARO_FR_ALTA_ASIENTOS::CBB_DATOS_Click()
 {
     LB_FECHA_DATOS->setText(CBB_DATOS->columnValue(3));
-    if (ASIENTO_A_EDITAR == -1)
+    if (ASIENTO_A_EDITAR == -1) {
         LB_ASIENTO->setText(QString::number(Dame_Numero_Asiento()));
+        proponFecha();
+    }
+}
+
+void NARO_FR_ALTA_ASIENTOS::proponFecha()
+{
+    DT_FECHA_ASIENTO->setDate(
+        asientos::fechaPropuesta(LB_FECHA_DATOS->text(), G_Proyecto.Fecha_Cierre, QDate::currentDate()));
 }
 
 bool NARO_FR_ALTA_ASIENTOS::Carga_Asiento(qint32 numero)
@@ -290,6 +298,7 @@ bool NARO_FR_ALTA_ASIENTOS::Carga_Asiento(qint32 numero)
     while (Grid->rows() > 2)
         Grid->removeRow(Grid->rows() - 1);
     Asiento_Manual = leido->manual;
+    Huella_Asiento = leido->huella;
     bool cargado = true;
     for (const auto& f : leido->filas) {
         Grid->addRow({f.cuenta, QString(), f.concepto, f.debe, f.haber, f.contrapartida, f.factura});

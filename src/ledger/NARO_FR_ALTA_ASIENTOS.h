@@ -56,6 +56,9 @@ public:
     // auxiliary accounts that the account column accepts.
     QString Asiento_Manual = QStringLiteral("S");
     bool Cargando_Asiento = false;
+    // The print of the stored lines of the entry opened for correction, as they were read: its save,
+    // retyping or deletion goes ahead only while they are still so.
+    QByteArray Huella_Asiento;
     QVector<asientos_cuentas::Cuenta> Cuentas_Plan;
 
     void Form_Load();
@@ -91,6 +94,8 @@ private:
     void anadeLineaVacia();
     void coloreaFila(int fila, const QString& marca);
     void ponEstadoBotones(bool manual);
+    // A new entry's date: that of the chosen version's accounts (asientos::fechaPropuesta).
+    void proponFecha();
     // The version selected in CBB_DATOS; std::nullopt when none.
     std::optional<asientos::Version> versionSeleccionada() const;
     // False, after saying why, when the version has an import waiting for its review (or the check failed).
@@ -99,6 +104,11 @@ private:
     VisorContable* visor() const;
     void avisaVisor(bool totales);
     bool guardaImportado();
+    // Runs `paso` (a change of the opened entry). When another user changed the entry since it was read,
+    // says so (nothing is written) and returns Cambiado.
+    enum class Cambio { Hecho, Fallo, Cambiado };
+    template <typename F>
+    Cambio cambiaAsientoLeido(F&& paso);
 
     bool comprobandoCelda_ = false;
 };

@@ -36,6 +36,24 @@ bool NARO_FR_ALTA_ASIENTOS::versionSinImportacionPendiente(const asientos::Versi
     return false;
 }
 
+template <typename F>
+NARO_FR_ALTA_ASIENTOS::Cambio NARO_FR_ALTA_ASIENTOS::cambiaAsientoLeido(F&& paso)
+{
+    QString cambiado;
+    const bool hecho = trap([&] {
+        try {
+            paso();
+        } catch (const asientos::AsientoCambiado& e) {
+            cambiado = e.error().descripcion;
+        }
+    });
+    if (!cambiado.isEmpty()) {
+        MsgBox(cambiado, Boton::Aceptar, Icono::Exclamacion);
+        return Cambio::Cambiado;
+    }
+    return hecho ? Cambio::Hecho : Cambio::Fallo;
+}
+
 bool NARO_FR_ALTA_ASIENTOS::Graba_Asiento()
 {
     Proceso p("Graba_Asiento");
@@ -56,12 +74,15 @@ bool NARO_FR_ALTA_ASIENTOS::Graba_Asiento()
     PN_PROGRESO->setStyleSheet({});
     PN_PROGRESO->setText("Grabando el asiento...");
     PN_PROGRESO->show();
-    const auto numero = trap([&] {
+    std::optional<int> numero;
+    const Cambio hecho = cambiaAsientoLeido([&] {
         const asientos::Asiento a{*v, ASIENTO_A_EDITAR, DT_FECHA_ASIENTO->date(), CBB_TIPO_ASIENTO->value(),
-                                  asientos::lineasDeFilas(filasDelGrid())};
-        return asientos::Graba_Asiento(G_Conexion, a);
+                                  asientos::lineasDeFilas(filasDelGrid()), Huella_Asiento};
+        numero = asientos::Graba_Asiento(G_Conexion, a);
     });
     PN_PROGRESO->hide();
+    if (hecho == Cambio::Cambiado)
+        return false;
     if (!numero) {
         MsgBox("El asiento NO ha sido grabado");
         return false;
@@ -88,8 +109,12 @@ bool NARO_FR_ALTA_ASIENTOS::guardaImportado()
     }
     if (v && !versionSinImportacionPendiente(*v))
         return false;
-    const bool hecho = v && trap([&] { asientos::cambiaTipo(G_Conexion, *v, ASIENTO_A_EDITAR, marca); });
-    if (!hecho) {
+    const Cambio hecho =
+        v ? cambiaAsientoLeido([&] { asientos::cambiaTipo(G_Conexion, *v, ASIENTO_A_EDITAR, marca, Huella_Asiento); })
+          : Cambio::Fallo;
+    if (hecho == Cambio::Cambiado)
+        return false;
+    if (hecho != Cambio::Hecho) {
         MsgBox("Error actualizando el asiento.\n\nOperación cancelada", Boton::Aceptar, Icono::Critico);
         return false;
     }
@@ -126,8 +151,11 @@ void NARO_FR_ALTA_ASIENTOS::CB_ELIMINAR_ASIENTO_Click()
     long long lineas = 0;
     if (ASIENTO_A_EDITAR != -1) {
         const auto v = versionSeleccionada();
-        const auto borradas =
-            v ? trap([&] { return asientos::eliminaAsiento(G_Conexion, *v, ASIENTO_A_EDITAR); }) : std::nullopt;
+        std::optional<long long> borradas;
+        if (v &&
+            cambiaAsientoLeido([&] { borradas = asientos::eliminaAsiento(G_Conexion, *v, ASIENTO_A_EDITAR,
+                                                                          Huella_Asiento); }) == Cambio::Cambiado)
+            return;
         if (!borradas) {
             MsgBox("Se han producido errores al eliminar el asiento " + numero, Boton::Aceptar, Icono::Ninguno,
                    QString());

@@ -334,10 +334,17 @@ QWidget* NARO_FR_VISOR::construyePanelDerecho()
     CK_ASTO_REG = visorCaja(panel, "CK_ASTO_REG", QStringLiteral("Ver astos. Reg."));
     CK_VER_DESCRIPCION = visorCaja(panel, "CK_VER_DESCRIPCION", QStringLiteral("Ver descripción cta."));
     CK_ASTO_REG->hide();
-    for (QCheckBox* c : {CK_VER_CONTRAPARTIDAS, CK_VER_AJUSTES, CK_ASTO_APERTURA, CK_ASTO_REG, CK_VER_DESCRIPCION})
+    // Two rows of options: in one row they would make the viewer wider than the main window's area at
+    // 1366 pixels, cutting "Salir" and the grid's last columns.
+    auto* opciones2 = new QHBoxLayout;
+    for (QCheckBox* c : {CK_VER_CONTRAPARTIDAS, CK_VER_AJUSTES, CK_ASTO_REG})
         opciones->addWidget(c);
+    for (QCheckBox* c : {CK_ASTO_APERTURA, CK_VER_DESCRIPCION})
+        opciones2->addWidget(c);
     opciones->addStretch();
+    opciones2->addStretch();
     l->addLayout(opciones);
+    l->addLayout(opciones2);
 
     auto* grupos = new QHBoxLayout;
     CBB_NIVEL_SUBTOTALES = new QComboBox(panel);

@@ -9,6 +9,8 @@
 #include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
 
+#include <QCryptographicHash>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -28,6 +30,29 @@ QVariant asientosTextoONulo(const QString& t)
 QString asientosTextoDe(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
+}
+
+// The stored lines of an entry, every column, as leeAsiento shows them and the print covers them.
+const QString kAsientosLectura = QStringLiteral(
+    "SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, CONTRAPARTIDA, NUMERO_FACTURA, MARCA, FECHA, MANUAL, ID, "
+    "NUMERO_DOCUMENTO FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+    "AND NUMERO_ASIENTO = ?");
+
+// The print of the lines of `r`: every column of every line, in identifier order. Lines saved again get
+// new identifiers, so any save of the entry changes it, as does a retyping; no line gives an empty print.
+QByteArray asientosHuella(const Recordset& r)
+{
+    if (r.RecordCount() == 0)
+        return {};
+    QStringList lineas;
+    for (long f = 0; f < r.RecordCount(); ++f) {
+        QStringList celdas;
+        for (int c = 0; c < r.FieldCount(); ++c)
+            celdas << (r.valor(f, c).isNull() ? QStringLiteral("\x1e") : r.valor(f, c).toString());
+        lineas << celdas.join(QChar(0x1f));
+    }
+    lineas.sort();
+    return QCryptographicHash::hash(lineas.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
 }
 
 }  // namespace
@@ -236,6 +261,16 @@ const QString& columnasSinId()
     return columnas;
 }
 
+QDate fechaPropuesta(const QString& fechaDatos, const QString& cierre, const QDate& hoy)
+{
+    for (const QString& t : {fechaDatos, cierre}) {
+        const QDate d = QDate::fromString(t.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+        if (d.isValid())
+            return d;
+    }
+    return hoy;
+}
+
 int Dame_Numero_Asiento(Conexion& con, const Version& v)
 {
     return asientosMayorNumero(con, v, false) + 1;
@@ -281,6 +316,33 @@ QString importacionPendiente(Conexion& con, const Version& v)
         .arg(v.agno);
 }
 
+AsientoCambiado::AsientoCambiado(int numero, bool borrado)
+    : ErrorEjecucion(kAsientosDatoNoValido,
+                     (borrado ? QStringLiteral("Otro usuario ha borrado el asiento %1 después de que usted lo abriera.")
+                              : QStringLiteral("Otro usuario ha grabado cambios en el asiento %1 después de que usted "
+                                               "lo abriera."))
+                             .arg(numero) +
+                         QStringLiteral("\r\n\r\nNo se ha grabado nada, para no sustituir su trabajo. Cierre la "
+                                        "ventana y vuelva a abrir el asiento desde el visor para ver cómo ha "
+                                        "quedado."))
+{
+}
+
+namespace {
+
+// Within the save's transaction: locks the entry's stored lines and raises AsientoCambiado unless they are
+// still those whose print is `leido`.
+void asientosCompruebaLeido(Conexion& con, const Version& v, int numero, const QByteArray& leido)
+{
+    const QByteArray actual =
+        asientosHuella(con.consulta(kAsientosLectura + QStringLiteral(" FOR UPDATE"),
+                                    {v.proyecto, v.agno, v.version, numero}));
+    if (actual != leido)
+        throw AsientoCambiado(numero, actual.isEmpty());
+}
+
+}  // namespace
+
 int Graba_Asiento(Conexion& con, const Asiento& a)
 {
     const QString tabla = tablaDeTipo(a.marca);
@@ -307,6 +369,7 @@ int Graba_Asiento(Conexion& con, const Asiento& a)
                     .valor(0, 0)
                     .toInt() > 0)
                 throw asientosNoValido(QStringLiteral("El asiento %1 es un asiento especial").arg(a.numero));
+            asientosCompruebaLeido(con, a.version, a.numero, a.leido);
             con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND "
                                        "VERSION = ? AND NUMERO_ASIENTO = ?"),
                         {a.version.proyecto, a.version.agno, a.version.version, a.numero});
@@ -316,12 +379,15 @@ int Graba_Asiento(Conexion& con, const Asiento& a)
     return numero;
 }
 
-long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString& marca)
+long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString& marca,
+                     const std::optional<QByteArray>& leido)
 {
     if (tablaDeTipo(marca) != kTablaAsientos)
         throw asientosNoValido(QStringLiteral("Tipo de asiento no válido: \"%1\"").arg(marca));
     long long filas = 0;
     Reintenta_Transaccion(con, [&] {
+        if (leido)
+            asientosCompruebaLeido(con, v, numero, *leido);
         filas = con.ejecuta(QStringLiteral("UPDATE PRO_CON_DATOS_ASIENTOS SET MARCA = ? WHERE ID_PROYECTO = ? AND "
                                            "AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
                             {marca, v.proyecto, v.agno, v.version, numero});
@@ -329,10 +395,12 @@ long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString&
     return filas;
 }
 
-long long eliminaAsiento(Conexion& con, const Version& v, int numero)
+long long eliminaAsiento(Conexion& con, const Version& v, int numero, const std::optional<QByteArray>& leido)
 {
     long long filas = 0;
     Reintenta_Transaccion(con, [&] {
+        if (leido)
+            asientosCompruebaLeido(con, v, numero, *leido);
         filas = con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? "
                                            "AND VERSION = ? AND NUMERO_ASIENTO = ?"),
                             {v.proyecto, v.agno, v.version, numero});
@@ -342,11 +410,7 @@ long long eliminaAsiento(Conexion& con, const Version& v, int numero)
 
 std::optional<AsientoLeido> leeAsiento(Conexion& con, const Version& v, int numero)
 {
-    const Recordset r = con.consulta(
-        QStringLiteral("SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, CONTRAPARTIDA, NUMERO_FACTURA, MARCA, "
-                       "FECHA, MANUAL FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
-                       "AND NUMERO_ASIENTO = ?"),
-        {v.proyecto, v.agno, v.version, numero});
+    const Recordset r = con.consulta(kAsientosLectura, {v.proyecto, v.agno, v.version, numero});
     if (r.RecordCount() == 0)
         return std::nullopt;
     AsientoLeido a;
@@ -361,6 +425,7 @@ std::optional<AsientoLeido> leeAsiento(Conexion& con, const Version& v, int nume
         const QString manual = asientosTextoDe(r.valor(f, 8)).trimmed();
         a.manual = manual == u"S" ? manual : QStringLiteral("N");
     }
+    a.huella = asientosHuella(r);
     return a;
 }
 

@@ -6,6 +6,9 @@
 // entry number. NOR, AJP, AJU, REP, REC and APE live in PRO_CON_DATOS_ASIENTOS, REG and CIE in
 // PRO_CON_DATOS_ASIENTOS_ESPECIALES; a number is unique per project, year and version over both.
 // Amounts are whole cents (qint64), never doubles.
+#include "core/errores.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -73,6 +76,16 @@ struct Asiento {
     QDate fecha;
     QString marca;
     QVector<Linea> lineas;
+    // An edited entry: the print of its stored lines as they were read for the edit (AsientoLeido::huella).
+    QByteArray leido;
+};
+
+// Raised by a save, retyping or deletion that finds the entry's stored lines no longer as they were read:
+// another session saved, retyped or deleted the entry meanwhile (or deleted it and saved a new entry that
+// took its number). Nothing is written; the text says so in the user's words.
+class AsientoCambiado : public ErrorEjecucion {
+public:
+    explicit AsientoCambiado(int numero, bool borrado);
 };
 
 // Totals of the amount cells of `filas` (empty or non-numeric cells count as 0).
@@ -98,6 +111,11 @@ Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion
 // when an amount is not a number (the grid never leaves one, but a save must not guess).
 QVector<Linea> lineasDeFilas(const QVector<FilaAsiento>& filas);
 
+// The date a new entry of a data version proposes: the version's data date (`fechaDatos`, dd/MM/yyyy, the
+// day its accounts close), else the engagement's closing date (`cierre`, dd/MM/yyyy), else `hoy`. An
+// entry of an audited year belongs to that year, however long after it the audit is worked on.
+QDate fechaPropuesta(const QString& fechaDatos, const QString& cierre, const QDate& hoy);
+
 // The next free entry number of a version over both tables (1 when it has none).
 int Dame_Numero_Asiento(Conexion& con, const Version& v);
 
@@ -109,7 +127,8 @@ QString importacionPendiente(Conexion& con, const Version& v);
 // Saves an entry in one transaction and returns its number. A new entry (numero -1) takes the next free
 // number, allocated while the version's register row is locked, so two sessions saving into one
 // version never get the same number; an edited entry keeps its number, its old lines in
-// PRO_CON_DATOS_ASIENTOS are deleted and its lines written again with new identifiers. Lines go to
+// PRO_CON_DATOS_ASIENTOS are deleted and its lines written again with new identifiers, only when they are
+// still the lines that were read for the edit (`leido`): otherwise AsientoCambiado, nothing written. Lines go to
 // the table of the entry's type, with MANUAL 'S'. A deadlock runs the whole save again. Raises
 // ErrorEjecucion (nothing written) on any failure, on an unknown type, on a year outside 2000-3000,
 // when the edited entry's number now belongs to a special entry or when the version has an import
@@ -117,20 +136,27 @@ QString importacionPendiente(Conexion& con, const Version& v);
 int Graba_Asiento(Conexion& con, const Asiento& a);
 
 // Stores only the type of an imported entry: MARCA of its lines in PRO_CON_DATOS_ASIENTOS. Returns the
-// lines changed. Raises ErrorEjecucion for a type the entry window does not offer.
-long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString& marca);
+// lines changed. Raises ErrorEjecucion for a type the entry window does not offer, AsientoCambiado when
+// `leido` is given and the stored lines are no longer those read.
+long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString& marca,
+                     const std::optional<QByteArray>& leido = std::nullopt);
 
 // Deletes an entry's lines from PRO_CON_DATOS_ASIENTOS in one transaction; returns the lines deleted.
-long long eliminaAsiento(Conexion& con, const Version& v, int numero);
+// With `leido`, only while the stored lines are still those read (else AsientoCambiado); without it, the
+// caller deletes an entry it has just written itself.
+long long eliminaAsiento(Conexion& con, const Version& v, int numero,
+                         const std::optional<QByteArray>& leido = std::nullopt);
 
 // An entry as stored in PRO_CON_DATOS_ASIENTOS (the special table is never read here), lines in the
 // database's order; std::nullopt when it has no line. `marca`, `fecha` and `manual` are those of the last
-// line read; `manual` is "S" or "N" (any other value reads as "N").
+// line read; `manual` is "S" or "N" (any other value reads as "N"). `huella` is the print of the stored
+// lines read (identifiers and every column), which a later save, retyping or deletion checks.
 struct AsientoLeido {
     QVector<FilaAsiento> filas;
     QString marca;
     QDate fecha;
     QString manual;
+    QByteArray huella;
 };
 std::optional<AsientoLeido> leeAsiento(Conexion& con, const Version& v, int numero);
 

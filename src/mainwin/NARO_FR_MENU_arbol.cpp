@@ -11,6 +11,7 @@
 #include "core/interfaces/tareas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
@@ -517,10 +518,14 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
     if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?")) !=
         Boton::Si)
         return;
-    const auto r = trap([&] { return borrarDocumento(G_Conexion, proyecto, *id); });
+    const auto r = trap([&] { return borrarDocumento(G_Conexion, proyecto, *id, G_Usuario.CODIGO); });
     if (!r)
         return;
-    if (*r == Borrado::NoEncontrado) {
+    if (r->fin == Borrado::Abierto) {
+        MsgBox(r->rechazo, Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    if (r->fin == Borrado::NoEncontrado) {
         MsgBox(QStringLiteral("Error ficheros de proyecto"), Boton::Aceptar, Icono::Critico);
         return;
     }

@@ -153,25 +153,50 @@ Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
     return Borrado::Borrado;
 }
 
-Borrado borrarDocumento(Conexion& con, int proyecto, int documento)
+BorradoDocumento borrarDocumento(Conexion& con, int proyecto, int documento, const QString& usuario)
 {
     Transaccion t(con);
     const Recordset fila = consulta(con,
-                                    QStringLiteral("SELECT COD_FICHERO_1, COD_FICHERO_2 FROM PRO_DOCUMENTOS_FICHEROS "
-                                                   "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
+                                    QStringLiteral("SELECT COD_FICHERO_1, COD_FICHERO_2, REFERENCIA, BIS, NOMBRE "
+                                                   "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? "
+                                                   "FOR UPDATE"),
                                     {documento, proyecto});
     if (fila.RecordCount() == 0)
-        return Borrado::NoEncontrado;
+        return {Borrado::NoEncontrado, {}};
+    // The locking read also keeps the document from being opened (registered) until the deletion ends.
+    const Recordset abierto = consulta(con,
+                                       QStringLiteral("SELECT USUARIO FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = "
+                                                      "? AND REFERENCIA = ? AND BIS = ? FOR UPDATE"),
+                                       {proyecto, fila.valor(0, 2), entero(fila.valor(0, 3))});
+    if (abierto.RecordCount() > 0) {
+        const QString quien = abierto.valor(0, 0).toString().trimmed();
+        const QString documentoTexto = textoDocumento(fila.valor(0, 2), fila.valor(0, 3), fila.valor(0, 4));
+        return {Borrado::Abierto,
+                quien.compare(usuario.trimmed(), Qt::CaseInsensitive) == 0
+                    ? QStringLiteral("Usted tiene abierto el documento %1: ciérrelo antes de borrarlo.")
+                          .arg(documentoTexto)
+                    : QStringLiteral("El usuario %1 tiene abierto el documento %2: no se puede borrar hasta que lo "
+                                     "cierre, o perdería su trabajo.")
+                          .arg(quien, documentoTexto)};
+    }
     for (int c = 0; c < 2; ++c) {
         const QVariant fichero = fila.valor(0, c);
-        if (!fichero.isNull())
+        if (fichero.isNull())
+            continue;
+        const bool compartido =
+            consulta(con,
+                     QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID <> ? AND "
+                                    "(COD_FICHERO_1 = ? OR COD_FICHERO_2 = ?) LIMIT 1 FOR UPDATE"),
+                     {proyecto, documento, fichero, fichero})
+                .RecordCount() > 0;
+        if (!compartido)
             ejecuta(con, QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
                     {fichero, proyecto});
     }
     ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
             {documento, proyecto});
     t.commit();
-    return Borrado::Borrado;
+    return {Borrado::Borrado, {}};
 }
 
 }  // namespace arbol_proyecto

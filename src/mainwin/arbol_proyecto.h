@@ -43,7 +43,8 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
 enum class Borrado {
     Borrado,
     NoEncontrado,  // the row is not in the project
-    TieneHijos     // the folder still holds folders or documents in the database
+    TieneHijos,    // the folder still holds folders or documents in the database
+    Abierto        // a user has the document open: his next save would find it gone
 };
 // The document's row as the context menu and the double-click read it; nothing when it is not in the
 // project. NULL columns stay invalid QVariants.
@@ -62,7 +63,13 @@ std::optional<Firma> leeFirma(Conexion& con, int proyecto, int documento);
 // Deletes an empty folder. A folder that holds rows the tree has not shown yet (added meanwhile by
 // another user) is refused as well.
 Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta);
-// Deletes the document and its stored files (COD_FICHERO_1 and COD_FICHERO_2) in one transaction.
-Borrado borrarDocumento(Conexion& con, int proyecto, int documento);
+// Deletes the document and its stored files (COD_FICHERO_1 and COD_FICHERO_2) in one transaction. A
+// stored file that another document of the project also names stays, for that document. A document that
+// a user has open (`usuario`, the one deleting, or another) is refused: `rechazo` says who holds it.
+struct BorradoDocumento {
+    Borrado fin = Borrado::NoEncontrado;
+    QString rechazo;
+};
+BorradoDocumento borrarDocumento(Conexion& con, int proyecto, int documento, const QString& usuario);
 
 }  // namespace arbol_proyecto

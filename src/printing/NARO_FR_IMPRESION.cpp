@@ -545,7 +545,6 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
             const QString ruta = base + (pdf ? QStringLiteral(".PDF") : QStringLiteral(".XLSX"));
             {
                 Reloj espera;
-                QFile::remove(ruta);
                 if (pdf)
                     escribirPDF(trabajo_.documento(), ruta);
                 else

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace impresion {
 
@@ -37,11 +38,14 @@ void escribirPDF(const DocumentoImpresion& doc, const QString& ruta)
 {
     if (doc.paginas() == 0)
         throw ErrorEjecucion(5, QStringLiteral("El documento no tiene páginas."));
-    // The writer creates the file itself; a temporary name and a rename keep a failed write from
-    // leaving half a file under the chosen name.
-    const QString temporal = ruta + QStringLiteral(".tmp");
+    // The pages go to a temporary file of its own beside the chosen one, which replaces the file of that
+    // name only once the whole document is written: a failed write leaves any earlier file as it was, and
+    // no other file of the folder is touched.
+    QSaveFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly))
+        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
     {
-        QPdfWriter pdf(temporal);
+        QPdfWriter pdf(&fichero);
         pdf.setResolution(1200);
         pdf.setPageLayout(disposicion(doc));
         pdf.setCreator(QStringLiteral("VELMO"));
@@ -51,11 +55,8 @@ void escribirPDF(const DocumentoImpresion& doc, const QString& ruta)
         pintarEn(p, doc, 0, doc.paginas() - 1, pdf.resolution(), [&] { return pdf.newPage(); });
         p.end();
     }
-    QFile::remove(ruta);
-    if (!QFile::rename(temporal, ruta)) {
-        QFile::remove(temporal);
+    if (!fichero.commit())
         throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
-    }
 }
 
 QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada)
@@ -79,12 +80,15 @@ QImage imagenZona(const DocumentoImpresion& doc, int pagina, const QRect& zona, 
     return img;
 }
 
-void escribirXlsx(const TablaImpresion& t, const QString& ruta)
+namespace {
+
+// Writes the workbook of `t` to `ruta`, a file of a private folder.
+void escribeLibro(const TablaImpresion& t, const QString& ruta, const QString& destino)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     lxw_workbook* libro = workbook_new(nombre.constData());
     if (!libro)
-        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
+        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(destino));
     lxw_worksheet* hoja = workbook_add_worksheet(libro, "Hoja1");
     lxw_format* negrita = workbook_add_format(libro);
     format_set_bold(negrita);
@@ -136,7 +140,28 @@ void escribirXlsx(const TablaImpresion& t, const QString& ruta)
     for (int c = 0; c < t.columnas.size(); ++c)
         worksheet_set_column(hoja, lxw_col_t(c), lxw_col_t(c), qMax(4.0, t.columnas[c].ancho / 120.0), nullptr);
     if (workbook_close(libro) != LXW_NO_ERROR)
-        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
+        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(destino));
+}
+
+}  // namespace
+
+void escribirXlsx(const TablaImpresion& t, const QString& ruta)
+{
+    // The workbook library writes to a name of its own choosing only: it is built in a private folder and
+    // replaces the chosen file whole, as the PDF does.
+    const QString fallo = QStringLiteral("No se puede escribir el fichero %1").arg(ruta);
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid())
+        throw ErrorEjecucion(75, fallo);
+    const QString temporal = carpeta.filePath(QStringLiteral("libro.xlsx"));
+    escribeLibro(t, temporal, ruta);
+    QFile origen(temporal);
+    QSaveFile fichero(ruta);
+    if (!origen.open(QIODevice::ReadOnly) || !fichero.open(QIODevice::WriteOnly))
+        throw ErrorEjecucion(75, fallo);
+    const QByteArray bytes = origen.readAll();
+    if (fichero.write(bytes) != bytes.size() || !fichero.commit())
+        throw ErrorEjecucion(75, fallo);
 }
 
 QString nombreBase(const QString& ruta)

@@ -14,8 +14,9 @@ class QPainter;
 
 namespace impresion {
 
-// Writes the whole document as a PDF file, one PDF page per page, replacing the file. Raises
-// ErrorEjecucion 75 when the file cannot be written.
+// Writes the whole document as a PDF file, one PDF page per page. The file of that name is replaced whole
+// once everything is written (through a temporary file of its own): a failure leaves it as it was, and no
+// other file is touched. Raises ErrorEjecucion 75 when the file cannot be written.
 void escribirPDF(const DocumentoImpresion& doc, const QString& ruta);
 
 // The page set-up of the document: A4 in its orientation, no margins.
@@ -31,8 +32,8 @@ QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulg
 // The same for the part `zona` of the page, given in twips.
 QImage imagenZona(const DocumentoImpresion& doc, int pagina, const QRect& zona, int puntosPorPulgada);
 
-// The table as an xlsx workbook: the header row in bold, then the rows; numbers stay numbers. Raises
-// ErrorEjecucion 75 when the file cannot be written.
+// The table as an xlsx workbook: the header row in bold, then the rows; numbers stay numbers. The file is
+// replaced whole as escribirPDF does. Raises ErrorEjecucion 75 when the file cannot be written.
 void escribirXlsx(const TablaImpresion& t, const QString& ruta);
 
 // The chosen file name without the extension the user typed: the last suffix of the file's own name is

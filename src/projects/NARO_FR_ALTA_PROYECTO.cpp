@@ -248,7 +248,7 @@ void NARO_FR_ALTA_PROYECTO::construye()
 
     auto* campos = new QGridLayout;
     const std::pair<const char*, QWidget*> filas[] = {
-        {"Codigo:", TB_PROYECTO},
+        {"Código:", TB_PROYECTO},
         {"Descripción:", TB_DESCRIPCION},
         {"Cliente:", CBB_CLIENTE},
         {"Proye. padre:", CBB_PROYECTOS},

@@ -254,8 +254,8 @@ QString comprobar(Conexion& con, const FichaProyecto& f, const QString& idActual
         return QStringLiteral("El ejercicio auditado es un campo obligatorio.");
     if (f.auditor.isEmpty())
         return QStringLiteral("Para dar de alta un proyecto es imprescindible que complete el campo Auditor");
-    if (f.codigo.isEmpty())
-        return QStringLiteral("Para dar de alta un proyecto es imprescindible que complete el campo Descripción.");
+    if (f.codigo.trimmed().isEmpty())
+        return QStringLiteral("Para dar de alta un proyecto es imprescindible que complete el campo Código.");
     const QString codigo = f.codigo.toUpper();
     Recordset rs =
         idActual.trimmed().isEmpty()

@@ -128,7 +128,7 @@ NARO_FR_RIESGOS::NARO_FR_RIESGOS(QWidget* parent)
     auto* controles = new QGridLayout;
     controles->setVerticalSpacing(0);
     controles->addWidget(
-        etiquetaRiesgo(QStringLiteral("Desc. breve del control/es selecccionado/s"), PANEL, "LB_PROBABILIDAD"), 0, 0);
+        etiquetaRiesgo(QStringLiteral("Desc. breve del control/es seleccionado/s"), PANEL, "LB_PROBABILIDAD"), 0, 0);
     controles->addWidget(CB_CONTROLES, 0, 1);
     controles->addWidget(TB_DESCRIPCION_CONTROLES, 1, 0, 1, 2);
     g->addWidget(etiquetaRiesgo(QStringLiteral("Probabilidad:"), PANEL), fila, 0, Qt::AlignTop);
@@ -272,7 +272,7 @@ void NARO_FR_RIESGOS::Graba_Riesgo()
 {
     Proceso p(QStringLiteral("Graba_Riesgo"));
     if (Slider1->value() == 1 &&
-        MsgBox(QStringLiteral("El riesgo se ha catalogado como de magnitud 'Despreciable'y no se considerará como "
+        MsgBox(QStringLiteral("El riesgo se ha catalogado como de magnitud 'Despreciable' y no se considerará como "
                               "tal.\n\n¿Está seguro de la magnitud aplicada?"),
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;

@@ -3,7 +3,6 @@
 #include "core/conexion.h"
 #include "core/consultas_usuario.h"
 #include "core/errores.h"
-#include "core/fecha_encargo.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -317,7 +316,8 @@ bool NARO_FR_TAREAS::Form_Load()
     const bool nueva = MODO == QLatin1String("ALTA") || !Buscar_Tarea(MI_Tarea.idTarea);
     if (nueva) {
         TB_CREADA_POR->setText(G_Usuario.Iniciales);
-        TB_FECHA_APERTURA->setDate(Fecha_Del_Encargo());
+        // The day the item is raised, as it happens: an opening date records when, not what it is about.
+        TB_FECHA_APERTURA->setDate(QDate::currentDate());
         if (!MI_Tarea.referencia.isEmpty())
             TB_CODIGO->setText(MI_Tarea.referencia);
     }

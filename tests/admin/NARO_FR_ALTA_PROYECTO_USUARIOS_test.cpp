@@ -102,6 +102,14 @@ TEST_F(SelectorEquipo, AnadeElNombreResaltadoSinClic)
     ASSERT_GE(fila, 0);
     d->LST_USUARIOS_DISPONIBLES->setCurrentRow(fila, QItemSelectionModel::NoUpdate);
     ASSERT_TRUE(d->LST_USUARIOS_DISPONIBLES->selectedItems().isEmpty());
+    // No profile is proposed (the first of the list is the system administrator's): it is asked for.
+    EXPECT_EQ(d->CBB_PERFILES->currentIndex(), -1);
+    mensajes::limpiar();
+    d->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Elija el perfil con el que se añaden al proyecto los usuarios seleccionados."});
+    ASSERT_FALSE(d.isNull());
+    EXPECT_TRUE(proyecto.filas.isEmpty());
     d->CBB_PERFILES->setCurrentIndex(d->CBB_PERFILES->findKey(QString::number(kOtroPerfil)));
     d->CB_GRABAR->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -109,6 +109,9 @@ TEST_F(CostesVentana, ContratoConDosTramosCambioEImpresion)
     EXPECT_TRUE(v->GRD_Lista->isVisible());
     EXPECT_FALSE(v->FICHA->isVisible());
     EXPECT_FALSE(v->CB_GRABAR->isEnabled());
+    // The shipped administrator, retired once the installation has its own, is nobody's staff.
+    EXPECT_GE(v->CBB_Usuario->findKey("970"), 0);
+    EXPECT_LT(v->CBB_Usuario->findKey("1"), 0);
 
     // A new contract and its first band.
     v->CB_NUEVO->click();

@@ -16,6 +16,7 @@ protected:
     void TearDown() override
     {
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 975");
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 976");
         BaseDePrueba::TearDown();
     }
 };
@@ -23,7 +24,11 @@ protected:
 TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
 {
     con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION) VALUES (975, 'PRUH', 'Auditoría Pruebas')");
-    const long usuarios = contarFilas("USU_USUARIOS");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, INICIALES, FECHA_INICIO, FECHA_FIN) "
+        "VALUES (976, 'PRUHORAS', 'Hugo', 'Horas', 'HH', '2000-01-01', '2222-12-31')");
+    // The shipped administrator is nobody's staff: not offered.
+    const long usuarios = contarFilas("USU_USUARIOS", "ID <> 1 AND CODIGO <> 'Admin'");
     const long horas = contarFilas("USU_PROYECTOS_HORAS_USUARIOS");
     auto* w = new NARO_FR_HORAS_PROY;
     w->show();
@@ -40,6 +45,8 @@ TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
     }
     EXPECT_TRUE(w->LB_Aviso->text().contains("no se guardan"));
     EXPECT_EQ(g->text(1, 0), g->text(2, 0));  // one user's two rows
+    for (int f = 1; f < g->rows(); ++f)
+        EXPECT_NE(g->text(f, 0), "ADMINISTRADOR") << f;
 
     struct Caso {
         int fila;

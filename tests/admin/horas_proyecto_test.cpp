@@ -24,6 +24,16 @@ TEST(HorasProyecto, DiasDeUnAno)
     }
 }
 
+// The year shown is the open engagement's audited year, not the calendar's.
+TEST(HorasProyecto, AnoDelEncargoAbierto)
+{
+    const QDate hoy(2026, 12, 15);
+    EXPECT_EQ(horas_proyecto::inicioDelAno(QDate(2023, 12, 31), hoy), QDate(2023, 1, 1));
+    EXPECT_EQ(horas_proyecto::inicioDelAno(QDate(2024, 6, 30), hoy), QDate(2023, 7, 1));
+    EXPECT_EQ(horas_proyecto::inicioDelAno(QDate(2024, 2, 29), hoy), QDate(2023, 3, 1));
+    EXPECT_EQ(horas_proyecto::inicioDelAno(QDate(), hoy), QDate(2026, 1, 1));
+}
+
 TEST(HorasProyecto, CeldasQueSeAceptan)
 {
     struct Caso {

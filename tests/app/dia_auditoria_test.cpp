@@ -15,6 +15,7 @@
 #include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 #include "balances/balance_trabajo.h"
 #include "balances/balances_oficiales.h"
+#include "core/documentos_abiertos.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
@@ -26,6 +27,7 @@
 #include "imports/revision_asientos.h"
 #include "ledger/asientos.h"
 #include "mainwin/NARO_FR_MENU.h"
+#include "mainwin/arbol_proyecto.h"
 #include "platform/rtf/rtf.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -508,9 +510,11 @@ protected:
         // The server's administrator again, for the programs' other walks; the auditor goes.
         if (administrador().abierta()) {
             G_Conexion = std::move(administrador());
-            quitarCuenta(usuarios::cuentaDe(kAuditor));
-            G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {kIdAuditor});
-            G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {kIdAuditor});
+            for (const auto& [codigo, id] : {std::pair{kAuditor, kIdAuditor}, std::pair{kCompanero, kIdCompanero}}) {
+                quitarCuenta(usuarios::cuentaDe(QString::fromLatin1(codigo)));
+                G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
+                G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {id});
+            }
         }
     }
 
@@ -552,9 +556,12 @@ protected:
         bool comprobaciones[5] = {};
         bool grabado = false;
         CLS_USUARIO auditor;  // who does the day's work, on his own account
+        CLS_USUARIO companero;  // a second auditor of the team, on his own account
     };
     static constexpr const char* kAuditor = "PRUDIA";
     static constexpr int kIdAuditor = 9803;
+    static constexpr const char* kCompanero = "PRUDIB";
+    static constexpr int kIdCompanero = 9804;
     // The server administrator's connection while the day runs on the auditor's.
     static Conexion& administrador()
     {
@@ -634,10 +641,14 @@ protected:
         a.documentosDinamicos = true;
         a.importadoPor = G_Usuario.CODIGO;
         d.auditor = auditorDelDia();
+        quitarCuenta(usuarios::cuentaDe(kCompanero));  // left by a run cut short
+        d.companero = altaAuditor(con(), kIdCompanero, QString::fromLatin1(kCompanero), QStringLiteral("Dia.Clave2"));
         a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
                                        proyectos::kPermitido, G_Usuario.Perfil},
                     proyectos::Miembro{d.auditor.ID, d.auditor.CODIGO, d.auditor.Descripcion_Perfil,
-                                       proyectos::kPermitido, d.auditor.Perfil}};
+                                       proyectos::kPermitido, d.auditor.Perfil},
+                    proyectos::Miembro{d.companero.ID, d.companero.CODIGO, d.companero.Descripcion_Perfil,
+                                       proyectos::kPermitido, d.companero.Perfil}};
         const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
         ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join(" | ").toStdString();
         d.proyecto = r.id;
@@ -991,6 +1002,62 @@ TEST_F(DiaDeAuditoria, AsientoPropuestoFueraDelBalanceDeTrabajo)
         EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(despues, clave, true),
                   balance_trabajo::Dame_Saldo_Linea(antes, clave, true))
             << clave.toStdString();
+}
+
+// Two auditors of the team, each on his own account and session, on one entry and on one paper. The
+// entry: both open it; the colleague saves his change first; the auditor's save from his older copy is
+// refused and the colleague's lines stay. The paper: open in the colleague's session, it is not deleted
+// from under him.
+TEST_F(DiaDeAuditoria, DosAuditoresSobreUnAsientoYUnPapel)
+{
+    const Dia& d = dia();
+    Conexion companero;
+    companero.abrir(
+        Parametros_Conexion(servidor(), {}, d.companero.Codigo_Real, d.companero.Password, nombreBase()));
+    const asientos::Version v{d.proyecto, kAgno, 1};
+    const auto nuevo = [&](Centimos importe, int numero) {
+        asientos::Asiento a;
+        a.version = v;
+        a.numero = numero;
+        a.fecha = QDate(kAgno, 12, 31);
+        a.marca = QStringLiteral("AJP");
+        a.lineas = {{QStringLiteral("62900001"), QStringLiteral("Ajuste"), importe, 0, {}, {}},
+                    {QStringLiteral("57200001"), QStringLiteral("Ajuste"), 0, importe, {}, {}}};
+        return a;
+    };
+    const int numero = asientos::Graba_Asiento(G_Conexion, nuevo(1000, -1));
+    auto mio = nuevo(2500, numero);
+    mio.leido = asientos::leeAsiento(G_Conexion, v, numero)->huella;
+    auto suyo = nuevo(4000, numero);
+    suyo.leido = asientos::leeAsiento(companero, v, numero)->huella;
+    EXPECT_EQ(asientos::Graba_Asiento(companero, suyo), numero);
+    EXPECT_THROW(asientos::Graba_Asiento(G_Conexion, mio), asientos::AsientoCambiado);
+    const auto queda = asientos::leeAsiento(G_Conexion, v, numero);
+    ASSERT_TRUE(queda);
+    ASSERT_EQ(queda->filas.size(), 2);
+    EXPECT_EQ(queda->filas[0].debe, "40,00");
+    // Read again, the auditor's change is saved over the colleague's, knowingly.
+    mio.leido = queda->huella;
+    EXPECT_EQ(asientos::Graba_Asiento(G_Conexion, mio), numero);
+    asientos::eliminaAsiento(G_Conexion, v, numero, asientos::leeAsiento(G_Conexion, v, numero)->huella);
+
+    const Recordset papel = con().consulta(
+        "SELECT ID, REFERENCIA, BIS, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY ID LIMIT 1",
+        {d.proyecto});
+    ASSERT_EQ(papel.RecordCount(), 1);
+    ASSERT_FALSE(documentos_abiertos::registrar(companero, QString::number(d.proyecto), d.companero.CODIGO,
+                                                papel.valor(0, 0).toLongLong(), papel.valor(0, 1).toString(),
+                                                papel.valor(0, 2).toInt(), papel.valor(0, 3).toString()));
+    const auto r = arbol_proyecto::borrarDocumento(G_Conexion, d.proyecto, papel.valor(0, 0).toInt(), d.auditor.CODIGO);
+    EXPECT_EQ(r.fin, arbol_proyecto::Borrado::Abierto);
+    EXPECT_TRUE(r.rechazo.startsWith("El usuario " + d.companero.CODIGO + " tiene abierto el documento"))
+        << r.rechazo.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = %1 AND ID = %2")
+                         .arg(d.proyecto)
+                         .arg(papel.valor(0, 0).toInt())),
+              1);
+    companero.ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? AND USUARIO = ?",
+                      {d.proyecto, d.companero.CODIGO});
 }
 
 // The detail records of an official balance file, code -> chosen-year amount in cents.

@@ -149,7 +149,7 @@ TEST_F(ErroresDelServidor, UnTextoDemasiadoLargoSeDiceEnEspanol)
         trap([&] { con().ejecuta("INSERT INTO PRUEBA_CARGA (ID, TEXTO) VALUES (1, ?)", {QString(120, 'x')}); }));
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     const auto& m = mensajes::mostrados().front();
-    EXPECT_TRUE(m.texto.startsWith("Uno de los textos es más largo de lo que admite la base de datos."))
+    EXPECT_TRUE(m.texto.startsWith("El texto del campo \"Texto\" es más largo de lo que admite la base de datos."))
         << m.texto.toStdString();
     EXPECT_FALSE(m.texto.contains("Data too long")) << m.texto.toStdString();
     EXPECT_EQ(m.botones, Botones(Boton::Aceptar));
@@ -159,6 +159,36 @@ TEST_F(ErroresDelServidor, UnTextoDemasiadoLargoSeDiceEnEspanol)
         FAIL();
     } catch (const ErrorEjecucion& e) {
         EXPECT_TRUE(e.error().descripcion.contains("no existe")) << e.error().descripcion.toStdString();
+    }
+}
+
+// A connection that cannot be opened is told in Spanish, whatever the client library or the server said.
+TEST_F(ErroresDelServidor, UnaConexionQueNoSeAbreSeDiceEnEspanol)
+{
+    struct Caso {
+        ParametrosConexion parametros;
+        const char* esperado;
+    };
+    ParametrosConexion clave = parametrosServidor(nombreBase());
+    clave.user = QStringLiteral("NADIE_CON_ESTA_CUENTA");
+    clave.password = QStringLiteral("NoEsLaClave.1");
+    const Caso casos[] = {
+        {Parametros_Conexion(QStringLiteral("noexiste.invalid"), {}, usuarioServidor(), passwordServidor(), {}),
+         "No se encuentra el servidor de base de datos \"noexiste.invalid\""},
+        {clave, "ha rechazado el usuario o la contraseña"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        Conexion otra;
+        try {
+            otra.abrir(c.parametros);
+            ADD_FAILURE() << "opened";
+        } catch (const ErrorEjecucion& e) {
+            const QString texto = e.error().descripcion;
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.esperado))) << texto.toStdString();
+            for (const char* ingles : {"Unknown", "Access denied", "server host", "(-2)"})
+                EXPECT_FALSE(texto.contains(QString::fromLatin1(ingles))) << texto.toStdString();
+        }
     }
 }
 

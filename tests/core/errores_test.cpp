@@ -170,7 +170,15 @@ TEST_F(ControlErrores, MotivosDelServidorEnPalabrasDelUsuario)
     };
     const Caso casos[] = {
         {errores::kErrorProveedor, 1406, "Data too long for column 'CODIGO' at row 1",
-         "Uno de los textos es más largo de lo que admite la base de datos.", Boton::Aceptar, Boton::Aceptar, 3},
+         "El texto del campo \"Código\" es más largo de lo que admite la base de datos.", Boton::Aceptar,
+         Boton::Aceptar, 3},
+        {errores::kErrorProveedor, 1406, "Datos demasiado largos para la columna 'REFERENCIA_1' en la fila 1",
+         "El texto del campo \"Referencia 1\" es más largo de lo que admite la base de datos.", Boton::Aceptar,
+         Boton::Aceptar, 3},
+        {errores::kErrorProveedor, 1369, "CHECK OPTION falló 'velmo_datos.PRO_TAREAS'",
+         "No se puede grabar: los datos quedarían fuera de los proyectos o registros en los que su usuario puede "
+         "escribir.",
+         Boton::Aceptar, Boton::Aceptar, 3},
         {errores::kErrorProveedor, 1142, "UPDATE command denied to user 'ANA$1'@'localhost' for table 'PRO_TAREAS'",
          "No tiene permiso para hacer esta operación.", Boton::Aceptar, Boton::Aceptar, 3},
         {errores::kErrorProveedor, 1644, "La marca de instalación completa de la base de datos no se puede borrar.",

@@ -281,7 +281,7 @@ TEST_F(VentanaExcel, LaRevisionActivaLaVersionDelAnoEnQueSeCargo)
     mensajes::responder(Boton::Si);  // go on with the incorporation
     mensajes::responder(Boton::Si);  // update the version
     v_->revision->CB_COMPROBAR->click();
-    EXPECT_TRUE(mensajes::textos().value(0).endsWith("¿Desea continuar y con el proceso de incorporación de datos?"))
+    EXPECT_TRUE(mensajes::textos().value(0).endsWith("¿Desea continuar con el proceso de incorporación de datos?"))
         << mensajes::textos().join(" / ").toStdString();
     EXPECT_EQ(filasTexto("SELECT AGNO, VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
                          "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY AGNO, VERSION",

@@ -560,9 +560,26 @@ TEST_F(Obx, SelectorDeDocumentosPorNombre)
     EXPECT_TRUE(mensajes::textos().isEmpty());
     EXPECT_EQ(s->GRD->rows(), 1);
 
+    EXPECT_EQ(s->windowTitle(), "Documentos de OBX");
     s->TB_FICHERO->setText(base_);
-    s->Cliente = "235";
-    s->Año = 2002;
+    ASSERT_TRUE(s->Abre_Base_de_Datos(base_));
+    // The database's client-years are offered and none is chosen for the user: listing asks for one.
+    EXPECT_EQ(s->CBB_CLIENTE->currentIndex(), -1);
+    int elegido = -1;
+    QStringList ofrecidos;
+    for (int i = 0; i < s->CBB_CLIENTE->count(); ++i) {
+        ofrecidos << s->CBB_CLIENTE->itemData(i).toStringList().join('/');
+        if (ofrecidos.back() == "235/2002")
+            elegido = i;
+    }
+    ASSERT_GE(elegido, 0) << ofrecidos.join(' ').toStdString();
+    s->BN_CARGAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Elija el cliente y el año cuyos documentos desea listar."});
+    EXPECT_EQ(s->GRD->rows(), 1);
+    s->CBB_CLIENTE->setCurrentIndex(elegido);
+    emit s->CBB_CLIENTE->activated(elegido);
+    EXPECT_EQ(s->Cliente, "235");
+    EXPECT_EQ(s->Año, 2002);
     s->BN_CARGAR->click();
     QStringList filas;
     for (int r = 1; r < s->GRD->rows(); ++r)

@@ -83,6 +83,18 @@ void teclea(const QString& texto)
     }
 }
 
+// Types 20 as the debit of the first line and the credit of the second.
+void cuadraAVeinte(NARO_FR_ALTA_ASIENTOS* w)
+{
+    w->Grid->setFocus();
+    w->Grid->setCurrentCell(2, 3);
+    teclea("20");
+    pulsa(Qt::Key_Return);
+    w->Grid->setCurrentCell(3, 4);
+    teclea("20");
+    pulsa(Qt::Key_Return);
+}
+
 QStringList filaDelGrid(const ::Grid* g, int r)
 {
     QStringList out;
@@ -218,13 +230,7 @@ TEST_F(AltaAsientos, UnAsientoManualSeReabreSeCorrigeYConservaSuNumero)
         EXPECT_TRUE(w->CB_ELIMINAR_ASIENTO->isEnabled());
         EXPECT_EQ(w->Grid->rows(), 5);  // header, totals, two lines, the input line
         EXPECT_EQ(w->Grid->text(1, 3), "10,00");
-        w->Grid->setFocus();
-        w->Grid->setCurrentCell(2, 3);
-        teclea("20");
-        pulsa(Qt::Key_Return);
-        w->Grid->setCurrentCell(3, 4);
-        teclea("20");
-        pulsa(Qt::Key_Return);
+        cuadraAVeinte(w);
         EXPECT_EQ(w->Grid->text(1, 4), "20,00");
         EXPECT_FALSE(w->VPF_SEMAFORO.isEmpty());
         w->CB_GUARDAR->click();
@@ -234,6 +240,53 @@ TEST_F(AltaAsientos, UnAsientoManualSeReabreSeCorrigeYConservaSuNumero)
     EXPECT_EQ(lineas(), QStringList({"1 NOR 43000001 20.00 0.00", "1 NOR 57000001 0.00 20.00",
                                      "2 NOR 43000001 0.01 0.00", "2 NOR 57000001 0.00 0.01"}));
     EXPECT_TRUE(visor->recargar);
+}
+
+// A new entry of the 2020 accounts is dated in 2020 (the version's data date), whenever it is typed.
+TEST_F(AltaAsientos, UnAsientoNuevoSeFechaEnElEjercicioDeSusDatos)
+{
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        EXPECT_EQ(w->DT_FECHA_ASIENTO->date(), QDate(2020, 12, 31));
+        EXPECT_TRUE(w->DT_FECHA_ASIENTO->isEnabled());
+        w->VPF_SEMAFORO.clear();
+        w->CB_SALIR->click();
+    });
+    EXPECT_EQ(asientos::fechaPropuesta("", "30/06/2023", QDate(2026, 12, 15)), QDate(2023, 6, 30));
+    EXPECT_EQ(asientos::fechaPropuesta("", "", QDate(2026, 12, 15)), QDate(2026, 12, 15));
+}
+
+// The window holds entry 1 as read; meanwhile another session saves its own change of the entry. The
+// window's save is refused with the reason and the other's lines stay; so is its deletion.
+TEST_F(AltaAsientos, OtraSesionGraboElAsientoYLaVentanaNoLoPisa)
+{
+    asientos::Graba_Asiento(
+        con(), asiento("NOR", {{"43000001", "Venta", 1000, 0, {}, {}}, {"57000001", "Venta", 0, 1000, {}, {}}}));
+    Conexion otra;
+    otra.abrir(parametrosServidor(nombreBase()));
+    QStringList suyo;
+    visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        auto b = asiento("NOR", {{"43000001", "Venta", 700, 0, {}, {}}, {"57000001", "Venta", 0, 700, {}, {}}}, 1);
+        b.leido = asientos::leeAsiento(otra, version(), 1)->huella;
+        asientos::Graba_Asiento(otra, b);
+        suyo = lineas();
+        cuadraAVeinte(w);
+        mensajes::limpiar();
+        w->CB_GUARDAR->click();
+        ASSERT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join('|').toStdString();
+        EXPECT_TRUE(mensajes::textos()[0].startsWith(
+            "Otro usuario ha grabado cambios en el asiento 1 después de que usted lo abriera."))
+            << mensajes::textos()[0].toStdString();
+        EXPECT_TRUE(w->isVisible());  // what he typed stays on screen
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        w->CB_ELIMINAR_ASIENTO->click();
+        EXPECT_EQ(mensajes::textos().size(), 2) << mensajes::textos().join('|').toStdString();
+        mensajes::limpiar();
+        w->VPF_SEMAFORO.clear();
+        w->CB_SALIR->click();
+    });
+    EXPECT_EQ(lineas(), suyo);
+    EXPECT_EQ(suyo, QStringList({"1 NOR 43000001 7.00 0.00", "1 NOR 57000001 0.00 7.00"}));
 }
 
 TEST_F(AltaAsientos, UnAsientoImportadoSoloCambiaDeTipo)

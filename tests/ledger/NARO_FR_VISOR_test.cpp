@@ -625,4 +625,15 @@ TEST_F(VisorVentana, ElLadoDelArbolNoCortaSusEtiquetas)
     EXPECT_GE(v->PN_MOVER->sizes().value(0), izquierdo->layout()->minimumSize().width());
     // and the whole viewer still fits a 1366-pixel screen beside the main window's menu
     EXPECT_LE(v->minimumSizeHint().width(), 1366 - 240);
+    // Shown as the main window shows it, maximised in its area: "Salir" and the grid's last column are
+    // inside the area, not beyond its right edge.
+    v->parentWidget()->showMaximized();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QRect area = marco.viewport()->rect();
+    for (QWidget* w : {static_cast<QWidget*>(v->CB_SALIR), static_cast<QWidget*>(v->Grid_)}) {
+        const QRect r(w->mapTo(&marco, QPoint(0, 0)) - marco.viewport()->pos(), w->size());
+        EXPECT_LE(r.right(), area.right()) << w->objectName().toStdString() << " " << r.right() << " > "
+                                           << area.right() << " (viewer " << v->width() << ")";
+    }
 }

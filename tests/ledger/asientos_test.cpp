@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <thread>
 
 using asientos::FilaAsiento;
@@ -232,10 +233,12 @@ TEST_F(ConAsientos, UnaEdicionConservaElNumeroConIdsNuevos)
     asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 3, 0), asientosLinea("57000001", 0, 3)}));
     const QStringList antes =
         filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
-    asientos::Graba_Asiento(con(), asiento("AJU",
-                                           {asientosLinea("43000002", 250, 0), asientosLinea("57000001", 0, 200),
-                                            asientosLinea("57000001", 0, 50)},
-                                           1));
+    auto a = asiento("AJU",
+                     {asientosLinea("43000002", 250, 0), asientosLinea("57000001", 0, 200),
+                      asientosLinea("57000001", 0, 50)},
+                     1);
+    a.leido = asientos::leeAsiento(con(), version(), 1)->huella;
+    asientos::Graba_Asiento(con(), a);
     EXPECT_EQ(lineas(), QStringList({"1 AJU 43000002 2.50 0.00", "1 AJU 57000001 0.00 2.00", "1 AJU 57000001 0.00 0.50",
                                      "2 NOR 43000001 0.03 0.00", "2 NOR 57000001 0.00 0.03"}));
     const QStringList despues =
@@ -251,6 +254,7 @@ TEST_F(ConAsientos, UnFalloAMitadNoDejaNadaEscrito)
     const QStringList antes = lineas();
     // the edit deletes the old lines and writes the first new one before the second is refused
     auto a = asiento("NOR", {asientosLinea("43000001", 5, 0), asientosLinea("57000001", 0, 5)}, 1);
+    a.leido = asientos::leeAsiento(con(), version(), 1)->huella;
     a.lineas[1].concepto = QString(300, u'x');
     EXPECT_THROW(asientos::Graba_Asiento(con(), a), ErrorEjecucion);
     EXPECT_FALSE(con().enTransaccion());
@@ -357,4 +361,83 @@ TEST_F(ConAsientos, UnaEdicionNoPisaUnNumeroQueYaEsEspecial)
     EXPECT_THROW(asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 1, 0)}, 1)), ErrorEjecucion);
     EXPECT_TRUE(lineas().isEmpty());
     EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"1 REG 43000001 0.05 0.00"}));
+}
+
+// Two sessions on one entry: each opened it (read its lines) before the other saved. Whatever the other
+// did first - saved it changed, retyped it, deleted it, or deleted it and saved a new entry that took its
+// number - the late save, retyping or deletion is refused with the reason, and the other's work stays.
+TEST_F(ConAsientos, UnaCopiaAntiguaNoSustituyeLoGrabadoPorOtraSesion)
+{
+    Conexion otra;
+    otra.abrir(parametrosServidor(nombreBase()));
+    // Entry `numero` (-1: a new one) of two lines of `importe` cents.
+    const auto cuadrado = [](qint64 importe, int numero = -1) {
+        return asiento("NOR", {asientosLinea("43000001", importe, 0), asientosLinea("57000001", 0, importe)}, numero);
+    };
+    const auto editaTarde = [&](const QByteArray& leido) {
+        auto a = cuadrado(999, 1);
+        a.leido = leido;
+        asientos::Graba_Asiento(con(), a);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> otraSesion;  // what the other session does after both read entry 1
+        std::function<void(const QByteArray&)> tarde;  // the late change, from the copy read before
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"edición contra edición",
+         [&] {
+             auto b = cuadrado(700, 1);
+             b.leido = asientos::leeAsiento(otra, version(), 1)->huella;
+             asientos::Graba_Asiento(otra, b);
+         },
+         editaTarde,
+         "ha grabado cambios en el asiento 1"},
+        {"borrado y asiento nuevo con el mismo número",
+         [&] {
+             asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella);
+             EXPECT_EQ(asientos::Graba_Asiento(otra, cuadrado(700)), 1);
+         },
+         editaTarde,
+         "ha grabado cambios en el asiento 1"},
+        {"cambio de tipo contra borrado",
+         [&] { asientos::cambiaTipo(otra, version(), 1, "AJP", asientos::leeAsiento(otra, version(), 1)->huella); },
+         [&](const QByteArray& leido) { asientos::eliminaAsiento(con(), version(), 1, leido); },
+         "ha grabado cambios en el asiento 1"},
+        {"borrado contra edición",
+         [&] { asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella); },
+         editaTarde,
+         "ha borrado el asiento 1"},
+        {"borrado contra cambio de tipo",
+         [&] { asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella); },
+         [&](const QByteArray& leido) { asientos::cambiaTipo(con(), version(), 1, "REP", leido); },
+         "ha borrado el asiento 1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        limpiaAsientos();
+        con().ejecuta(
+            "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, DESCRIPCION, FICHERO, "
+            "FECHA_DATOS) VALUES (935101, ?, 'E', 'DIARIO', 2020, 1, 'Diario 2020', 'diario.txt', '2020-12-31')",
+            {kProyectoAsientos});
+        ASSERT_EQ(asientos::Graba_Asiento(con(), cuadrado(100)), 1);
+        const QByteArray leido = asientos::leeAsiento(con(), version(), 1)->huella;
+        c.otraSesion();
+        const QStringList suyo = lineas();
+        try {
+            c.tarde(leido);
+            ADD_FAILURE() << "la copia antigua se ha grabado";
+        } catch (const asientos::AsientoCambiado& e) {
+            EXPECT_TRUE(e.error().descripcion.contains(QString::fromUtf8(c.motivo))) << e.error().descripcion.toStdString();
+        }
+        EXPECT_EQ(lineas(), suyo);
+        EXPECT_FALSE(con().enTransaccion());
+    }
+    // A copy read after the other's save is saved.
+    ASSERT_EQ(asientos::Graba_Asiento(otra, cuadrado(700)), 1);
+    auto a = cuadrado(999, 1);
+    a.leido = asientos::leeAsiento(con(), version(), 1)->huella;
+    EXPECT_EQ(asientos::Graba_Asiento(con(), a), 1);
+    EXPECT_EQ(lineas(), QStringList({"1 NOR 43000001 9.99 0.00", "1 NOR 57000001 0.00 9.99"}));
 }

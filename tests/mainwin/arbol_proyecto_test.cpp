@@ -1,5 +1,6 @@
 #include "support/db/base_prueba.h"
 
+#include "core/documentos_abiertos.h"
 #include "datos_arbol.h"
 #include "mainwin/arbol_proyecto.h"
 #include "mainwin/ficheros_proyecto.h"
@@ -130,15 +131,43 @@ TEST_F(ArbolProyecto, BorrarDocumentoEsUnaTransaccion)
     ejecutaEnDatos(con(),
                    "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
                    "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
-    EXPECT_THROW(borrarDocumento(con(), datos_arbol::kProyecto, 104), ErrorEjecucion);
+    EXPECT_THROW(borrarDocumento(con(), datos_arbol::kProyecto, 104, "YO"), ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
 
     ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLA_BORRADO");
-    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104), Borrado::Borrado);
+    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104, "YO").fin, Borrado::Borrado);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 0);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 0);
-    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104), Borrado::NoEncontrado);
+    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104, "YO").fin, Borrado::NoEncontrado);
+}
+
+// Two sessions: a paper another user has open is not deleted under him (his save would find it gone),
+// nor is one the deleting user has open himself; once closed it goes. A stored file that another document
+// also names stays with that document.
+TEST_F(ArbolProyecto, BorrarDocumentoRespetaAbiertosYFicherosCompartidos)
+{
+    Conexion otra;
+    otra.abrir(parametrosServidor(nombreBase()));
+    ASSERT_FALSE(documentos_abiertos::registrar(otra, QString::number(datos_arbol::kProyecto), "ANA", 104, "N.1", 0,
+                                                "Nota"));
+    BorradoDocumento r = borrarDocumento(con(), datos_arbol::kProyecto, 104, "YO");
+    EXPECT_EQ(r.fin, Borrado::Abierto);
+    EXPECT_EQ(r.rechazo, "El usuario ANA tiene abierto el documento [N.1] - Nota: no se puede borrar hasta que lo "
+                         "cierre, o perdería su trabajo.");
+    r = borrarDocumento(con(), datos_arbol::kProyecto, 104, "ana");
+    EXPECT_EQ(r.fin, Borrado::Abierto);
+    EXPECT_EQ(r.rechazo, "Usted tiene abierto el documento [N.1] - Nota: ciérrelo antes de borrarlo.");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
+    otra.ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {datos_arbol::kProyecto});
+    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104, "YO").fin, Borrado::Borrado);
+
+    // 100 and 105 both name stored file 500: deleting one leaves it to the other, deleting the last takes it.
+    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 105, "YO").fin, Borrado::Borrado);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID = 500"), 1);
+    EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 100, "YO").fin, Borrado::Borrado);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID = 500"), 0);
 }
 
 TEST_F(ArbolProyecto, BorrarCarpetaMiraLaBaseDeDatos)

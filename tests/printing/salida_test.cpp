@@ -6,6 +6,7 @@
 #include "printing/ui/impresora.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -143,6 +144,34 @@ TEST(Salida, LibroConLaUltimaRejilla)
     EXPECT_EQ(libro.value(0, {1, 0}).text, QStringLiteral("Müller & Cía"));
     EXPECT_DOUBLE_EQ(libro.value(0, {1, 1}).number, 1234.56);
     EXPECT_EQ(libro.value(0, {61, 0}).text, QStringLiteral("Cliente 59"));
+}
+
+// Saving over a file replaces it whole; a file of the folder that happens to carry the name of a working
+// copy ("<name>.tmp") is the user's and stays, and nothing else is left behind.
+TEST(Salida, GuardarSustituyeElFicheroSinTocarOtros)
+{
+    TrabajoImpresion t;
+    trabajoDeDosPaginas(t);
+    QTemporaryDir dir;
+    const auto escribe = [&](const QString& nombre, const QByteArray& bytes) {
+        QFile f(dir.filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto lee = [&](const QString& nombre) {
+        QFile f(dir.filePath(nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const char* nombre : {"clientes.pdf", "clientes.pdf.tmp", "clientes.xlsx", "clientes.xlsx.tmp"})
+        escribe(QString::fromLatin1(nombre), QByteArray("del usuario: ") + nombre);
+    escribirPDF(t.documento(), dir.filePath(QStringLiteral("clientes.pdf")));
+    escribirXlsx(*t.ultimaRejilla(), dir.filePath(QStringLiteral("clientes.xlsx")));
+    EXPECT_TRUE(lee(QStringLiteral("clientes.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(lee(QStringLiteral("clientes.xlsx")).startsWith("PK"));
+    EXPECT_EQ(lee(QStringLiteral("clientes.pdf.tmp")), QByteArray("del usuario: clientes.pdf.tmp"));
+    EXPECT_EQ(lee(QStringLiteral("clientes.xlsx.tmp")), QByteArray("del usuario: clientes.xlsx.tmp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+
 }
 
 TEST(Salida, MuestraDelPapelDeTrabajoParaMirar)

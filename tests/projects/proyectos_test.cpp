@@ -56,6 +56,8 @@ TEST_F(Ficha, ComprobacionesEnSuOrden)
          "", "", "El ejercicio auditado es un campo obligatorio."},
         {"sin auditor", [](auto& f) { f.auditor.clear(); }, "", "",
          "Para dar de alta un proyecto es imprescindible que complete el campo Auditor"},
+        {"sin código, con descripción", [](auto& f) { f.codigo = "  "; }, "", "",
+         "Para dar de alta un proyecto es imprescindible que complete el campo Código."},
         {"código de otro, en minúsculas", [](auto& f) { f.codigo = "otro"; }, "", "",
          "El código de proyecto ya existe, seleccione otro código antes de grabar"},
         {"código con apóstrofo", [](auto& f) { f.codigo = "d'artagnan"; }, "", "",

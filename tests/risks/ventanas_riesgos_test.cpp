@@ -193,7 +193,7 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     // Magnitude 1: the question first; No keeps everything on screen.
     mensajes::responder(Boton::No);
     r->CB_GRABAR->click();
-    EXPECT_TRUE(mensajes::textos().last().startsWith("El riesgo se ha catalogado como de magnitud 'Despreciable'y no"));
+    EXPECT_TRUE(mensajes::textos().last().startsWith("El riesgo se ha catalogado como de magnitud 'Despreciable' y no"));
     EXPECT_EQ(contarFilas("PRO_RIESGOS", QStringLiteral("ID_PROYECTO = %1").arg(kProyectoVentanas)), 0);
     mensajes::responder(Boton::Si);
     r->CB_GRABAR->click();
@@ -482,7 +482,7 @@ TEST_F(VentanasRiesgos, EnlacesDeUnDocumentoDinamico)
 }
 
 // On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the lists and the two record
-// windows fit the screen, and a picture of each is kept there.
+// windows, where the program places them, fit the screen, and a picture of each is kept there.
 TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
 {
     if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
@@ -493,7 +493,8 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         QApplication::processEvents();
         EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
-            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height()
+            << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
         QProcess imp;
         imp.start("import", {"-window", "root", carpeta + "/" + nombre + ".png"});
         ASSERT_TRUE(imp.waitForFinished(30000));
@@ -507,16 +508,14 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
         "WHERE ID = ?",
         {a});
     auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
-    lista->move(0, 0);
     captura(lista, "lista_riesgos");
     lista->Grid_->setCurrentCell(filaDe(lista->Grid_, a), 2);
     lista->CB_Detalle->click();
     auto* r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
-    r->move(0, 0);
     captura(r, "riesgo");
     r->CB_CONTROLES->click();
+    // The selection list where the program itself places it.
     auto* controles = cargada<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
-    controles->move(300, 120);
     captura(controles, "controles_seleccion");
     controles->Grid_->setCurrentCell(filaDe(controles->Grid_, c), 2);
     controles->CB_Detalle->click();

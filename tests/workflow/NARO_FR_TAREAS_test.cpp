@@ -122,33 +122,22 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
     EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {kProyecto}).valor(0, 0).toInt(), 7);
 }
 
-// A request for a task that already exists with that identifier from the main window (a new one) is
-// refused rather than overwritten; the lead schedule's fixed identifier shows the stored task.
-// A new item of a closed engagement opens on the engagement's last day, not on today's date: the day its
-// report was issued, else a year after its closing date; an engagement still running opens on today.
-TEST_F(VentanaTareas, FechaDeAperturaDelEncargo)
+// A new item opens on the day it is raised, also in a closed engagement: its opening date records when.
+TEST_F(VentanaTareas, FechaDeAperturaDeHoy)
 {
     const QDate hoy = QDate::currentDate();
-    struct Caso {
-        QString cierre, informe;
-        QDate esperada;
-    };
-    const Caso casos[] = {
-        {"31/12/2023", "15/03/2024", QDate(2024, 3, 15)},
-        {"31/12/2023", "", QDate(2024, 12, 31)},
-        {hoy.addMonths(-2).toString("dd/MM/yyyy"), "", hoy},
-        {"", "", hoy},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE((c.cierre + "|" + c.informe).toStdString());
-        G_Proyecto.Fecha_Cierre = c.cierre;
-        G_Proyecto.Fecha_Emision_INFORME = c.informe;
+    for (const QString& informe : {QString("15/03/2024"), QString()}) {
+        SCOPED_TRACE(informe.toStdString());
+        G_Proyecto.Fecha_Cierre = QStringLiteral("31/12/2023");
+        G_Proyecto.Fecha_Emision_INFORME = informe;
         NARO_FR_TAREAS* w = abre({Nuevo_Id_Tarea("TAR_"), "TAR", "MENU", true, {}});
-        EXPECT_EQ(w->TB_FECHA_APERTURA->date(), c.esperada);
+        EXPECT_EQ(w->TB_FECHA_APERTURA->date(), hoy);
         w->Descargar();
     }
 }
 
+// A request for a task that already exists with that identifier from the main window (a new one) is
+// refused rather than overwritten; the lead schedule's fixed identifier shows the stored task.
 TEST_F(VentanaTareas, TareaYaGuardadaNoSeSobrescribe)
 {
     tarea(con(), "TAR_SUM", "A", kEva, kEva);

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/centrado.h"
 #include "core/usuario.h"
 #include "platform/widgets/check_delegate.h"
 #include "platform/widgets/grid.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -164,6 +166,15 @@ void ConsultaRegistros::Carga_Seleccion(int llamante, const QString& lista, Devo
     MI_Referencias_ASIG = llamante != 0 ? lista : QString();
     devolver_ = llamante != 0 ? std::move(devolver) : Devolucion{};
     cargaModo();
+}
+
+void ConsultaRegistros::showEvent(QShowEvent* evento)
+{
+    if (isWindow() && !colocada_) {
+        colocada_ = true;
+        Centra_Sobre_Principal(this);
+    }
+    Ventana::showEvent(evento);
 }
 
 void ConsultaRegistros::cargaModo()

@@ -52,6 +52,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    // A list shown on its own opens, the first time, centred over the main window and whole on the screen.
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void cargaModo();
@@ -63,6 +65,7 @@ private:
 
     riesgos::Registro tipo_;
     Devolucion devolver_;
+    bool colocada_ = false;
 };
 
 // Fills the print block for a page of the register of that kind (title, label, the project's auditor and
