@@ -121,7 +121,7 @@ BEGIN
   DECLARE filtroTareas TEXT;
   -- The session's user identifiers while one of the user's dated rows is in force, as text.
   DECLARE yoUsuario TEXT DEFAULT CONCAT(
-    'SELECT CAST(U.ID AS CHAR) FROM `', CONCAT(DATABASE(), '_datos'), '`.USU_USUARIOS U',
+    'SELECT CAST(U.ID AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_unicode_ci FROM `', CONCAT(DATABASE(), '_datos'), '`.USU_USUARIOS U',
     ' WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4)',
     ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN');
   DECLARE columnas TEXT;
@@ -301,6 +301,9 @@ SQL SECURITY INVOKER
 BEGIN
   DECLARE tabla VARCHAR(64);
   DECLARE columna VARCHAR(64);
+  DECLARE viejo TEXT;
+  DECLARE nuevo TEXT;
+  DECLARE sentencia TEXT;
   DECLARE fin INT DEFAULT 0;
   DECLARE tablas CURSOR FOR
     SELECT T.TABLE_NAME,
@@ -327,16 +330,17 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
     EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
     EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
-    EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
-                             'IF ', VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW'),
-                             ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-    EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
-                             'IF ', VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD'), ' OR ',
-                             VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW'),
-                             ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-    EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
-                             'IF ', VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD'),
-                             ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+    SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
+    SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
+    SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
+                           'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+    EXECUTE IMMEDIATE sentencia;
+    SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
+                           'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+    EXECUTE IMMEDIATE sentencia;
+    SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
+                           'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+    EXECUTE IMMEDIATE sentencia;
   END LOOP;
   CLOSE tablas;
 END$$
