@@ -244,12 +244,13 @@ BEGIN
      OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 50000000 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
   END IF;
-  -- An ordinary user takes identifiers only for a table he may insert into (its declared class), and a
-  -- project's own counter only for a project of his team: the run handed out tells what the table holds.
+  -- An ordinary user takes identifiers only for a table his kind of account reads (its declared class:
+  -- not the staff costs), and a project's own counter only for a project of his team: the run handed out
+  -- tells what the table holds.
   IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
     IF EXISTS (SELECT 1 FROM VELMO_DERECHOS_TABLAS D JOIN VELMO_DERECHOS_CLASES K ON K.CLASE = D.CLASE
                 WHERE D.TABLA = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*')
-                  AND CONCAT(K.MIEMBRO, K.AJENO, K.MINIMO) NOT REGEXP '[IM]')
+                  AND CONCAT(K.MIEMBRO, K.AJENO, K.MINIMO) NOT LIKE '%S%')
        OR (LOCATE('#', pAmbito) > 0 AND CAST(SUBSTRING_INDEX(pAmbito, '#', -1) AS SIGNED) > 0
            AND NOT VELMO_EN_EQUIPO(CAST(SUBSTRING_INDEX(pAmbito, '#', -1) AS SIGNED))) THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';

@@ -194,10 +194,14 @@ BEGIN
       FROM (SELECT C.CUENTA, C.CADUCADA,
                    EXISTS (SELECT 1 FROM USU_USUARIOS U
                             WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY SUBSTRING_INDEX(C.CUENTA, '$', 1)
-                              AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN) AS VIGENTE
+                              AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN) AS VIGENTE,
+                   EXISTS (SELECT 1 FROM USU_USUARIOS U
+                            WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY SUBSTRING_INDEX(C.CUENTA, '$', 1)) AS USUARIO
               FROM VELMO_CUENTAS C
              WHERE NOT BINARY C.CUENTA = BINARY 'Admin' AND FIND_IN_SET(C.CUENTA, vVistas) = 0) V
-     WHERE V.VIGENTE = V.CADUCADA
+     -- Opened again, or locked: an account of no user row at all (the set-up's, before its user is saved)
+     -- is no ended user's.
+     WHERE (V.VIGENTE = 1 AND V.CADUCADA = 1) OR (V.VIGENTE = 0 AND V.CADUCADA = 0 AND V.USUARIO = 1)
      LIMIT 1;
     IF vCuenta IS NULL THEN
       LEAVE cambios;

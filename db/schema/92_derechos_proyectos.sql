@@ -175,10 +175,6 @@ BEGIN
       IF NOT VELMO_EN_EQUIPO(OLD.ID) THEN
         CALL VELMO_FUERA_DEL_EQUIPO();
       END IF;
-    ELSEIF NOT VELMO_PUEDE_MANTENER_PROYECTOS() THEN
-      -- The lowest profile sees the project's window read-only ("Proyecto activo" 'L'): it changes no
-      -- project row.
-      CALL VELMO_SIN_DERECHO_EQUIPO();
     ELSEIF NOT VELMO_EN_EQUIPO(OLD.ID)
        AND NOT (COALESCE(NEW.PROYECTO_PADRE, 0) = 0 AND COALESCE(OLD.PROYECTO_PADRE, 0) <> 0
                 AND VELMO_EN_EQUIPO(OLD.PROYECTO_PADRE)
@@ -188,6 +184,10 @@ BEGIN
                 AND OLD.FECHA_CIERRE <=> NEW.FECHA_CIERRE AND OLD.ID_SISTEMA_REF <=> NEW.ID_SISTEMA_REF
                 AND OLD.PLAN_CONTABLE_INICIAL <=> NEW.PLAN_CONTABLE_INICIAL) THEN
       CALL VELMO_FUERA_DEL_EQUIPO();
+    ELSEIF NOT VELMO_PUEDE_MANTENER_PROYECTOS() THEN
+      -- The lowest profile sees the project's window read-only ("Proyecto activo" 'L'): it changes no
+      -- project row.
+      CALL VELMO_SIN_DERECHO_EQUIPO();
     END IF;
     -- A project hangs only from a project of its maker's own team: the parent's rows go with the child
     -- to a laptop's synchronisation.

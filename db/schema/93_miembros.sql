@@ -318,31 +318,32 @@ BEGIN
                                                       WHEN UPPER(T.TABLE_NAME) = 'PRO_TAREAS' THEN 'PROYECTO'
                                                       ELSE 'ID_PROYECTO' END);
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
-  IF DATABASE() IS NULL OR DATABASE() NOT LIKE '%\_datos' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_INSTALA_SOLO_LECTURA se ejecuta en la base de datos de los datos';
+  -- Where the tables are still the application database's own (a database of an earlier version, before
+  -- its conversion moves them), nothing: the conversion runs the files again in the companion.
+  IF DATABASE() IS NOT NULL AND RIGHT(DATABASE(), 6) = '_datos' THEN
+    OPEN tablas;
+    recorrido: LOOP
+      FETCH tablas INTO tabla, columna;
+      IF fin = 1 THEN
+        LEAVE recorrido;
+      END IF;
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
+      SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
+      SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
+      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
+                             'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE sentencia;
+      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
+                             'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE sentencia;
+      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
+                             'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE sentencia;
+    END LOOP;
+    CLOSE tablas;
   END IF;
-  OPEN tablas;
-  recorrido: LOOP
-    FETCH tablas INTO tabla, columna;
-    IF fin = 1 THEN
-      LEAVE recorrido;
-    END IF;
-    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
-    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
-    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
-    SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
-    SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
-    SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
-                           'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-    EXECUTE IMMEDIATE sentencia;
-    SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
-                           'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-    EXECUTE IMMEDIATE sentencia;
-    SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
-                           'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-    EXECUTE IMMEDIATE sentencia;
-  END LOOP;
-  CLOSE tablas;
 END$$
 
 -- For VELMO_INSTALA_SOLO_LECTURA: the test, as a trigger of table `pTabla` writes it, that row `pFila`
