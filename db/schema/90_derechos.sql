@@ -6,10 +6,11 @@
 -- gets no right for users. The administrator role may also add tables and columns (the update packages
 -- do), but drops nothing and holds no right on the server itself. Classes:
 --   PROYECTO   rows of a project: the server's views show and take only the rows of the projects whose
---              team the user is in (93_miembros.sql); the firm's templates among them (project -999)
---              change only for the profiles that keep them.
---   EQUIPO     the projects: read by every user; a project changes only for its team, its team only
---              for a member whose profile maintains projects (92_derechos_proyectos.sql).
+--              team the user is in (93_miembros.sql), and a member whose state there is "Solo lectura"
+--              only reads them; the firm's templates among them (project -999) change only for the
+--              profiles that keep them.
+--   EQUIPO     the projects: read by every user; a project changes only for its team whose profile
+--              maintains projects (92_derechos_proyectos.sql); the lowest profile reads it.
 --   PERMISOS_PROYECTO  the project-level menu rights: read by every user, changed by the project's
 --              team with the projects' windows.
 --   REGISTRO   the register of open documents: read by every user, written by a member of the
@@ -50,20 +51,36 @@ CREATE TABLE IF NOT EXISTS VELMO_DERECHOS_CLASES (
   PRIMARY KEY (CLASE)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
-INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR) VALUES
-  ('PROYECTO', 'SIUDC', '', 'SIUDC', 'SIUDC'),
-  ('EQUIPO', 'SIUDC', 'SIC', 'SU', 'SIUDC'),
-  ('PERMISOS_PROYECTO', 'SIUDC', 'S', 'S', 'SIUDC'),
-  ('REGISTRO', 'SIUDC', 'S', 'SD', 'SIUDC'),
-  ('DATOS', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC'),
-  ('PROPIA', 'SIUDC', '', '', 'SIUDC'),
-  ('MANTENIDA', 'SM', 'SM', 'SM', 'SIUDC'),
-  ('SEGURIDAD', 'S', 'S', 'S', 'SIUDC'),
-  ('LECTURA', 'S', 'S', 'S', 'SIUDC'),
-  ('CUENTAS', '', '', '', 'SIUDC'),
-  ('INTERNA', '', '', '', 'S')
+-- The kinds of account a project's team states and the users' validity make, each of the manager's
+-- profile: LECTOR, a member whose state in the team is "Solo lectura"; DENEGADO, one whose state is
+-- "Denegado"; CADUCADO, a member of the team whose user's validity ended while his session was open (his
+-- account is locked for later logins: VELMO_CUENTAS_VIGENCIA); REINICIADO, the maker of the project, out
+-- of its team, in a session whose number a session of an earlier start of the server had when it made the
+-- project.
+ALTER TABLE VELMO_DERECHOS_CLASES ADD COLUMN IF NOT EXISTS LECTOR VARCHAR(5) NOT NULL DEFAULT '';
+ALTER TABLE VELMO_DERECHOS_CLASES ADD COLUMN IF NOT EXISTS DENEGADO VARCHAR(5) NOT NULL DEFAULT '';
+ALTER TABLE VELMO_DERECHOS_CLASES ADD COLUMN IF NOT EXISTS CADUCADO VARCHAR(5) NOT NULL DEFAULT '';
+ALTER TABLE VELMO_DERECHOS_CLASES ADD COLUMN IF NOT EXISTS REINICIADO VARCHAR(5) NOT NULL DEFAULT '';
+
+--   PERSONAL   rows of one user and the firm's (the user's parameters, print configurations, reports):
+--              every user reads them; an ordinary user writes only the rows in his own name, the firm's
+--              and other users' rows only the administrators (94_derechos_tablas.sql).
+INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR, LECTOR, DENEGADO, CADUCADO, REINICIADO) VALUES
+  ('PROYECTO', 'SIUDC', '', 'SIUDC', 'SIUDC', 'S', '', '', ''),
+  ('EQUIPO', 'SIUDC', 'SIC', 'S', 'SIUDC', 'SIC', 'SIC', 'S', 'SIC'),
+  ('PERMISOS_PROYECTO', 'SIUDC', 'S', 'S', 'SIUDC', 'S', 'S', 'S', 'S'),
+  ('REGISTRO', 'SIUDC', 'S', 'SD', 'SIUDC', 'S', 'S', 'S', 'S'),
+  ('DATOS', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC'),
+  ('PERSONAL', 'SIUDC', 'S', 'S', 'SIUDC', 'S', 'S', 'S', 'S'),
+  ('PROPIA', 'SIUDC', '', '', 'SIUDC', '', '', '', ''),
+  ('MANTENIDA', 'SM', 'SM', 'SM', 'SIUDC', 'SM', 'SM', 'S', 'SM'),
+  ('SEGURIDAD', 'S', 'S', 'S', 'SIUDC', 'S', 'S', 'S', 'S'),
+  ('LECTURA', 'S', 'S', 'S', 'SIUDC', 'S', 'S', 'S', 'S'),
+  ('CUENTAS', '', '', '', 'SIUDC', '', '', '', ''),
+  ('INTERNA', '', '', '', 'S', '', '', '', '')
   ON DUPLICATE KEY UPDATE MIEMBRO = VALUES(MIEMBRO), AJENO = VALUES(AJENO), MINIMO = VALUES(MINIMO),
-                          ADMINISTRADOR = VALUES(ADMINISTRADOR);
+                          ADMINISTRADOR = VALUES(ADMINISTRADOR), LECTOR = VALUES(LECTOR), DENEGADO = VALUES(DENEGADO),
+                          CADUCADO = VALUES(CADUCADO), REINICIADO = VALUES(REINICIADO);
 
 -- MENUS: the menu entries ('S') that open the writes of a maintained table to a user; OCULTAS: columns no
 -- account of the application, administrators included, reads or writes (VELMO_INSTALA_DERECHOS grants the
@@ -194,6 +211,7 @@ END$$
 -- server's list of sessions. Only a range really full is refused. One session at a time per counter
 -- takes identifiers (a named lock of the server, held for the call only), so the search never misses a
 -- run being taken.
+DROP PROCEDURE IF EXISTS VELMO_RESERVA_IDS$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_RESERVA_IDS(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pSuelo BIGINT, IN pCantidad BIGINT)
 SQL SECURITY DEFINER
 BEGIN
@@ -225,6 +243,18 @@ BEGIN
   IF pAmbito IS NULL OR NOT pAmbito REGEXP '^[A-Z_][A-Z0-9_]*[*]?(#-?[0-9]+)?$' OR pSuelo IS NULL
      OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 50000000 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
+  END IF;
+  -- An ordinary user takes identifiers only for a table his kind of account reads (its declared class:
+  -- not the staff costs), and a project's own counter only for a project of his team: the run handed out
+  -- tells what the table holds.
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+    IF EXISTS (SELECT 1 FROM VELMO_DERECHOS_TABLAS D JOIN VELMO_DERECHOS_CLASES K ON K.CLASE = D.CLASE
+                WHERE D.TABLA = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*')
+                  AND CONCAT(K.MIEMBRO, K.AJENO, K.MINIMO) NOT LIKE '%S%')
+       OR (LOCATE('#', pAmbito) > 0 AND CAST(SUBSTRING_INDEX(pAmbito, '#', -1) AS SIGNED) > 0
+           AND NOT VELMO_EN_EQUIPO(CAST(SUBSTRING_INDEX(pAmbito, '#', -1) AS SIGNED))) THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
+    END IF;
   END IF;
   IF COALESCE(GET_LOCK(vCerrojo, 30), 0) <> 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'El servidor tarda en dar identificadores: pruebe de nuevo';
@@ -699,6 +729,8 @@ BEGIN
   END;
 
   -- The account routines: administrators run them all, a user only the change of their own password.
+  -- Any login applies the users' validity to their accounts (VELMO_CUENTAS_VIGENCIA).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_CUENTAS_VIGENCIA` TO ', rolUsuario, ', ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_CUENTA_PASSWORD_PROPIA` TO ',
                            rolUsuario, ', ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_CUENTA_CREAR` TO ', rolAdmin);

@@ -20,6 +20,9 @@ CREATE TABLE IF NOT EXISTS VELMO_CUENTAS (
   CREADA DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (CUENTA)
 ) ENGINE=InnoDB;
+-- CADUCADA: the account was locked because no dated row of its user is in force (VELMO_CUENTAS_VIGENCIA),
+-- and opens again when one is.
+ALTER TABLE VELMO_CUENTAS ADD COLUMN IF NOT EXISTS CADUCADA TINYINT NOT NULL DEFAULT 0;
 
 DELIMITER $$
 
@@ -169,6 +172,60 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', QUOTE(pCuenta), '@''%''');
     DELETE FROM VELMO_CUENTAS WHERE CUENTA = pCuenta;
   END IF;
+END$$
+
+-- A user whose validity has ended keeps no account that opens: every account whose user has no dated row
+-- in force today is locked, and opens again once one is (a row added, or its dates changed). Only the locks
+-- this routine put are taken off; an account locked for another reason stays locked. The server keeps no
+-- calendar of its own for this (its event scheduler may be off): the program's login runs it, whoever logs
+-- in, and so does every save of the users' window, so an ended user's account is locked by the first login
+-- or save after his last day. The shipped 'Admin' is the set-up's own.
+DROP PROCEDURE IF EXISTS VELMO_CUENTAS_VIGENCIA$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTAS_VIGENCIA()
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vCuenta VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+  DECLARE vVigente TINYINT;
+  DECLARE vVistas TEXT DEFAULT '';
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  cambios: LOOP
+    SET vCuenta = NULL;
+    SELECT V.CUENTA, V.VIGENTE INTO vCuenta, vVigente
+      FROM (SELECT C.CUENTA, C.CADUCADA,
+                   EXISTS (SELECT 1 FROM USU_USUARIOS U
+                            WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY SUBSTRING_INDEX(C.CUENTA, '$', 1)
+                              AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN) AS VIGENTE,
+                   EXISTS (SELECT 1 FROM USU_USUARIOS U
+                            WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY SUBSTRING_INDEX(C.CUENTA, '$', 1)) AS USUARIO
+              FROM VELMO_CUENTAS C
+             WHERE NOT BINARY C.CUENTA = BINARY 'Admin' AND FIND_IN_SET(C.CUENTA, vVistas) = 0) V
+     -- Opened again, or locked: an account of no user row at all (the set-up's, before its user is saved)
+     -- is no ended user's.
+     WHERE (V.VIGENTE = 1 AND V.CADUCADA = 1) OR (V.VIGENTE = 0 AND V.CADUCADA = 0 AND V.USUARIO = 1)
+     LIMIT 1;
+    IF vCuenta IS NULL THEN
+      LEAVE cambios;
+    END IF;
+    -- Each account once per call, whatever the server answers for it.
+    SET vVistas = CONCAT(vVistas, ',', vCuenta);
+    BEGIN
+      DECLARE vBien TINYINT DEFAULT 1;
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET vBien = 0;
+      CALL VELMO_CUENTA_DE_LA_APLICACION(vCuenta);
+      -- An account already locked (by an administrator) is left to whoever locked it.
+      IF vBien AND NOT vVigente
+         AND EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = vCuenta AND G.Host = '%'
+                        AND JSON_VALUE(G.Priv, '$.account_locked') = 'true') THEN
+        SET vBien = 0;
+      END IF;
+      IF vBien THEN
+        EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(vCuenta), '@''%''', IF(vVigente, ' ACCOUNT UNLOCK', ' ACCOUNT LOCK'));
+      END IF;
+      IF vBien THEN
+        UPDATE VELMO_CUENTAS SET CADUCADA = IF(vVigente, 0, 1) WHERE CUENTA = vCuenta;
+      END IF;
+    END;
+  END LOOP;
 END$$
 
 -- The caller's own account and the stored hash of the caller's own user rows. The account is the

@@ -14,13 +14,19 @@
 -- import layouts) are only read by users (VELMO_DERECHOS_TABLAS).
 --
 -- VELMO_PROYECTOS_NUEVOS: the projects made in each session, so that their maker fills in their team and
--- rights before belonging to it.
+-- rights before belonging to it. A session is its number (CONNECTION_ID) within one start of the server
+-- (ARRANQUE, the moment the server started): the numbers start again with the server, so a row of an
+-- earlier start names no session any more, and goes when the next project is made.
 CREATE TABLE IF NOT EXISTS VELMO_PROYECTOS_NUEVOS (
   ID_PROYECTO INT NOT NULL,
   CODIGO VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
   CONEXION BIGINT NOT NULL,
+  ARRANQUE DATETIME NULL,
   PRIMARY KEY (ID_PROYECTO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+ALTER TABLE VELMO_PROYECTOS_NUEVOS ADD COLUMN IF NOT EXISTS ARRANQUE DATETIME NULL;
+-- Rows of earlier versions name no start of the server: they count for no session.
+DELETE FROM VELMO_PROYECTOS_NUEVOS WHERE ARRANQUE IS NULL;
 
 INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES
   ('APP_PROPIEDADES', 'LECTURA'),
@@ -49,16 +55,16 @@ END$$
 
 -- A project-level right `pMenu` the caller takes for themselves into project `pProyecto`: they belong to
 -- the project and hold the entry at user level.
+DROP FUNCTION IF EXISTS VELMO_DERECHO_PROPIO_EN_PROYECTO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_DERECHO_PROPIO_EN_PROYECTO(pUsuario INT, pMenu INT, pProyecto INT)
 RETURNS TINYINT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vYo INT DEFAULT VELMO_USUARIO_SESION();
   RETURN vYo IS NOT NULL AND pUsuario = vYo
-     AND EXISTS (SELECT 1 FROM USU_PROYECTOS P
-                  WHERE P.ID = pProyecto
-                    AND (P.SOCIO = vYo OR P.GERENTE = vYo OR P.JEFE_EQUIPO = vYo
-                         OR CONCAT('$', P.USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', vYo, '$%')))
+     AND EXISTS (SELECT 1 FROM VELMO_MIEMBROS M
+                  WHERE M.ID_PROYECTO = pProyecto
+                    AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin)
      AND EXISTS (SELECT 1 FROM USU_USUARIOS_MENUS M JOIN APP_MENUS A ON A.CODIGO = M.ID_MENU
                   WHERE M.ID_USUARIO = vYo AND M.ID_MENU = pMenu AND A.PROYECTO = 1 AND M.VALOR IN ('S', 'L'));
 END$$
@@ -83,18 +89,36 @@ BEGIN
                     AND C.ADMINISTRADOR = 0);
 END$$
 
--- The caller may act as one of project `pProyecto`'s team: not an ordinary account, in its team
--- (VELMO_MIEMBROS), or the project was made in this session by this account.
+-- The moment the server started, to the second (read twice in a row it may differ by one second).
+DROP FUNCTION IF EXISTS VELMO_ARRANQUE$$
+CREATE FUNCTION IF NOT EXISTS VELMO_ARRANQUE()
+RETURNS DATETIME
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  RETURN (SELECT NOW() - INTERVAL VARIABLE_VALUE SECOND FROM information_schema.GLOBAL_STATUS
+           WHERE VARIABLE_NAME = 'UPTIME');
+END$$
+
+-- The caller may act as one of project `pProyecto`'s team: not an ordinary account; or, while one of the
+-- user's dated rows is in force, in its team with every right (VELMO_MIEMBROS: neither "Solo lectura" nor
+-- "Denegado"), or the project was made by this session (its number, in this start of the server).
+DROP FUNCTION IF EXISTS VELMO_EN_EQUIPO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_EN_EQUIPO(pProyecto INT)
 RETURNS TINYINT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vCodigo VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
     DEFAULT CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin;
-  RETURN NOT VELMO_ES_ORDINARIO()
-      OR EXISTS (SELECT 1 FROM VELMO_MIEMBROS M WHERE M.ID_PROYECTO = pProyecto AND M.CODIGO = vCodigo)
+  IF NOT VELMO_ES_ORDINARIO() THEN
+    RETURN 1;
+  END IF;
+  IF VELMO_USUARIO_SESION() IS NULL THEN
+    RETURN 0;
+  END IF;
+  RETURN EXISTS (SELECT 1 FROM VELMO_MIEMBROS M WHERE M.ID_PROYECTO = pProyecto AND M.CODIGO = vCodigo AND M.LECTURA = 0)
       OR EXISTS (SELECT 1 FROM VELMO_PROYECTOS_NUEVOS N
-                  WHERE N.ID_PROYECTO = pProyecto AND N.CODIGO = vCodigo AND N.CONEXION = CONNECTION_ID());
+                  WHERE N.ID_PROYECTO = pProyecto AND N.CODIGO = vCodigo AND N.CONEXION = CONNECTION_ID()
+                    AND ABS(TIMESTAMPDIFF(SECOND, N.ARRANQUE, VELMO_ARRANQUE())) <= 2);
 END$$
 
 CREATE PROCEDURE IF NOT EXISTS VELMO_FUERA_DEL_EQUIPO()
@@ -102,14 +126,30 @@ BEGIN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Usted no pertenece al equipo de este proyecto. Solo su equipo o un administrador pueden modificarlo o borrarlo.';
 END$$
 
+DROP PROCEDURE IF EXISTS VELMO_PADRE_AJENO$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_PADRE_AJENO()
+BEGIN
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'El proyecto padre debe ser de un proyecto de su equipo.';
+END$$
+
 DROP TRIGGER IF EXISTS TD_USU_PROYECTOS_EQUIPO_INS$$
 CREATE TRIGGER TD_USU_PROYECTOS_EQUIPO_INS BEFORE INSERT ON USU_PROYECTOS FOR EACH ROW
-  IF NOT VELMO_PUEDE_MANTENER_PROYECTOS() THEN CALL VELMO_SIN_DERECHO_EQUIPO(); END IF$$
+BEGIN
+  IF NOT VELMO_PUEDE_MANTENER_PROYECTOS() THEN
+    CALL VELMO_SIN_DERECHO_EQUIPO();
+  END IF;
+  IF VELMO_ES_ORDINARIO() AND COALESCE(NEW.PROYECTO_PADRE, 0) <> 0 AND NOT VELMO_EN_EQUIPO(NEW.PROYECTO_PADRE) THEN
+    CALL VELMO_PADRE_AJENO();
+  END IF;
+END$$
 DROP TRIGGER IF EXISTS TD_USU_PROYECTOS_NUEVO_INS$$
 CREATE TRIGGER TD_USU_PROYECTOS_NUEVO_INS AFTER INSERT ON USU_PROYECTOS FOR EACH ROW
   IF VELMO_ES_ORDINARIO() THEN
-    REPLACE INTO VELMO_PROYECTOS_NUEVOS (ID_PROYECTO, CODIGO, CONEXION)
-      VALUES (NEW.ID, CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4), CONNECTION_ID());
+    DELETE FROM VELMO_PROYECTOS_NUEVOS
+     WHERE ARRANQUE IS NULL OR ABS(TIMESTAMPDIFF(SECOND, ARRANQUE, VELMO_ARRANQUE())) > 2;
+    REPLACE INTO VELMO_PROYECTOS_NUEVOS (ID_PROYECTO, CODIGO, CONEXION, ARRANQUE)
+      VALUES (NEW.ID, CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4), CONNECTION_ID(),
+              VELMO_ARRANQUE());
   END IF$$
 DROP TRIGGER IF EXISTS TD_USU_PROYECTOS_NUEVO_DEL$$
 CREATE TRIGGER TD_USU_PROYECTOS_NUEVO_DEL AFTER DELETE ON USU_PROYECTOS FOR EACH ROW
@@ -144,6 +184,16 @@ BEGIN
                 AND OLD.FECHA_CIERRE <=> NEW.FECHA_CIERRE AND OLD.ID_SISTEMA_REF <=> NEW.ID_SISTEMA_REF
                 AND OLD.PLAN_CONTABLE_INICIAL <=> NEW.PLAN_CONTABLE_INICIAL) THEN
       CALL VELMO_FUERA_DEL_EQUIPO();
+    ELSEIF NOT VELMO_PUEDE_MANTENER_PROYECTOS() THEN
+      -- The lowest profile sees the project's window read-only ("Proyecto activo" 'L'): it changes no
+      -- project row.
+      CALL VELMO_SIN_DERECHO_EQUIPO();
+    END IF;
+    -- A project hangs only from a project of its maker's own team: the parent's rows go with the child
+    -- to a laptop's synchronisation.
+    IF COALESCE(NEW.PROYECTO_PADRE, 0) <> 0 AND NOT (OLD.PROYECTO_PADRE <=> NEW.PROYECTO_PADRE)
+       AND NOT VELMO_EN_EQUIPO(NEW.PROYECTO_PADRE) THEN
+      CALL VELMO_PADRE_AJENO();
     END IF;
   END IF;
 END$$

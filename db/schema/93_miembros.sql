@@ -10,40 +10,73 @@
 -- open documents: the login frees a user's own stale entries in a project they may have left since.
 --
 -- VELMO_MIEMBROS lists each project's team by user code (the account's name up to '$'), kept by the
--- triggers below as the teams and the users change, so the views read it once per statement.
+-- triggers below as the teams and the users change, so the views read it once per statement. A member
+-- listed in the project's permitted users counts with his state there (USUARIOS_PERMITIDOS_TIPO, the same
+-- position of the parallel '$' list): "Denegado" ('2') leaves him out of the team, so he reaches none of
+-- the project's rows; "Solo lectura" ('1') puts him in with LECTURA 1: he reads the project's rows and the
+-- triggers of VELMO_INSTALA_SOLO_LECTURA refuse his writes. The partner, the manager and the team leader
+-- are always in with every right.
 CREATE TABLE IF NOT EXISTS VELMO_MIEMBROS (
   CODIGO VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
   ID_PROYECTO INT NOT NULL,
+  LECTURA TINYINT NOT NULL DEFAULT 0,
   PRIMARY KEY (CODIGO, ID_PROYECTO),
   KEY IX_VELMO_MIEMBROS_PROYECTO (ID_PROYECTO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+ALTER TABLE VELMO_MIEMBROS ADD COLUMN IF NOT EXISTS LECTURA TINYINT NOT NULL DEFAULT 0;
 
 INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES ('VELMO_MIEMBROS', 'CUENTAS');
 
 DELIMITER $$
 
 -- Lays the team rows again for project `pProyecto` and user code `pCodigo` (NULL: every one).
+DROP PROCEDURE IF EXISTS VELMO_MIEMBROS_PONER$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_MIEMBROS_PONER(IN pProyecto INT, IN pCodigo VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 SQL SECURITY INVOKER
 BEGIN
   DELETE FROM VELMO_MIEMBROS
    WHERE (pProyecto IS NULL OR ID_PROYECTO = pProyecto) AND (pCodigo IS NULL OR CODIGO = pCodigo);
-  INSERT IGNORE INTO VELMO_MIEMBROS (CODIGO, ID_PROYECTO)
-    SELECT UPPER(TRIM(U.CODIGO)), P.ID
-      FROM USU_PROYECTOS P
-      JOIN USU_USUARIOS U
-        ON U.ID IN (P.SOCIO, P.GERENTE, P.JEFE_EQUIPO)
-           OR FIND_IN_SET(U.ID, REPLACE(REPLACE(P.USUARIOS_PERMITIDOS, ' ', ''), '$', ',')) > 0
-     WHERE (pProyecto IS NULL OR P.ID = pProyecto)
-       AND (pCodigo IS NULL OR UPPER(TRIM(U.CODIGO)) = pCodigo);
+  INSERT INTO VELMO_MIEMBROS (CODIGO, ID_PROYECTO, LECTURA)
+    SELECT E.CODIGO, E.ID, MIN(E.ESTADO)
+      FROM (SELECT UPPER(TRIM(U.CODIGO)) AS CODIGO, P.ID,
+                   CASE WHEN U.ID IN (P.SOCIO, P.GERENTE, P.JEFE_EQUIPO) THEN 0
+                        ELSE VELMO_ESTADO_EN_LISTA(U.ID, P.USUARIOS_PERMITIDOS, P.USUARIOS_PERMITIDOS_TIPO) END AS ESTADO
+              FROM USU_PROYECTOS P
+              JOIN USU_USUARIOS U
+                ON U.ID IN (P.SOCIO, P.GERENTE, P.JEFE_EQUIPO)
+                   OR FIND_IN_SET(U.ID, REPLACE(REPLACE(P.USUARIOS_PERMITIDOS, ' ', ''), '$', ',')) > 0
+             WHERE (pProyecto IS NULL OR P.ID = pProyecto)
+               AND (pCodigo IS NULL OR UPPER(TRIM(U.CODIGO)) = pCodigo)) E
+     WHERE E.ESTADO < 2
+     GROUP BY E.CODIGO, E.ID;
+END$$
+
+-- The state of user `pUsuario` in a project's permitted users `pLista` with their states `pTipos` (the
+-- parallel '$' lists of USU_PROYECTOS): 0 "Permitido" (also a listed user whose state is missing, as
+-- older rows have it), 1 "Solo lectura", 2 "Denegado" or not listed.
+DROP FUNCTION IF EXISTS VELMO_ESTADO_EN_LISTA$$
+CREATE FUNCTION IF NOT EXISTS VELMO_ESTADO_EN_LISTA(pUsuario INT, pLista TEXT, pTipos TEXT)
+RETURNS TINYINT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  DECLARE vPosicion INT DEFAULT FIND_IN_SET(pUsuario, REPLACE(REPLACE(COALESCE(pLista, ''), ' ', ''), '$', ','));
+  DECLARE vEstado VARCHAR(20);
+  IF pUsuario IS NULL OR vPosicion = 0 THEN
+    RETURN 2;
+  END IF;
+  SET vEstado = TRIM(SUBSTRING_INDEX(SUBSTRING_INDEX(CONCAT(COALESCE(pTipos, ''), REPEAT('$', vPosicion)), '$',
+                                                     vPosicion), '$', -1));
+  RETURN CASE vEstado WHEN '1' THEN 1 WHEN '2' THEN 2 ELSE 0 END;
 END$$
 
 CREATE TRIGGER IF NOT EXISTS TM_USU_PROYECTOS_MIEMBROS_INS AFTER INSERT ON USU_PROYECTOS FOR EACH ROW
   CALL VELMO_MIEMBROS_PONER(NEW.ID, NULL)$$
+DROP TRIGGER IF EXISTS TM_USU_PROYECTOS_MIEMBROS_UPD$$
 CREATE TRIGGER IF NOT EXISTS TM_USU_PROYECTOS_MIEMBROS_UPD AFTER UPDATE ON USU_PROYECTOS FOR EACH ROW
 BEGIN
   IF NOT (OLD.ID <=> NEW.ID) OR NOT (OLD.SOCIO <=> NEW.SOCIO) OR NOT (OLD.GERENTE <=> NEW.GERENTE)
-     OR NOT (OLD.JEFE_EQUIPO <=> NEW.JEFE_EQUIPO) OR NOT (OLD.USUARIOS_PERMITIDOS <=> NEW.USUARIOS_PERMITIDOS) THEN
+     OR NOT (OLD.JEFE_EQUIPO <=> NEW.JEFE_EQUIPO) OR NOT (OLD.USUARIOS_PERMITIDOS <=> NEW.USUARIOS_PERMITIDOS)
+     OR NOT (OLD.USUARIOS_PERMITIDOS_TIPO <=> NEW.USUARIOS_PERMITIDOS_TIPO) THEN
     IF NOT (OLD.ID <=> NEW.ID) THEN
       DELETE FROM VELMO_MIEMBROS WHERE ID_PROYECTO = OLD.ID;
     END IF;
@@ -85,6 +118,12 @@ BEGIN
   DECLARE pendientes TEXT DEFAULT NULL;
   DECLARE filtroCabecera TEXT;
   DECLARE filtroPropio TEXT;
+  DECLARE filtroTareas TEXT;
+  -- The session's user identifiers while one of the user's dated rows is in force, as text.
+  DECLARE yoUsuario TEXT DEFAULT CONCAT(
+    'SELECT CAST(U.ID AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_unicode_ci FROM `', CONCAT(DATABASE(), '_datos'), '`.USU_USUARIOS U',
+    ' WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4)',
+    ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN');
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
@@ -170,6 +209,11 @@ BEGIN
                                                               '`.USU_DOCUMENTOS_VINCULADOS_CAB H WHERE ')),
                                                '`{COLUMNA}`', 'H.ID_PROYECTO'), '{CIERRE}', ')'), '{MAS}', '');
   SET filtro = REPLACE(filtro, '{CIERRE}', '');
+  -- A task of no project (0) is its maker's or the user's it is given to, no one else's.
+  SET filtroTareas = REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', 'PROYECTO'), '{DESDE}', '1'), '{MAS}', '');
+  SET filtroTareas = REPLACE(filtroTareas, ' WHERE (`PROYECTO` IS NULL OR `PROYECTO` < 1',
+    CONCAT(' WHERE (((`PROYECTO` IS NULL OR `PROYECTO` < 1) AND (TRIM(`CREADA_POR`) IN (', yoUsuario, ')',
+           ' OR TRIM(`ASIGNADA_A`) IN (', yoUsuario, ')))'));
   -- The rows a user made (USUARIO_CREACION, the user's identifier), for an ordinary account.
   SET filtroPropio = CONCAT(
     ' WHERE (`USUARIO_CREACION` IN (SELECT U.ID FROM `', datos, '`.USU_USUARIOS U',
@@ -188,6 +232,7 @@ BEGIN
                              CASE WHEN deProyecto IS NULL THEN ''
                                   WHEN deProyecto = 'CABECERA' THEN REPLACE(filtroCabecera, '{DESDE}', '1')
                                   WHEN deProyecto = 'PROPIO' THEN filtroPropio
+                                  WHEN deProyecto = 'PROYECTO' THEN filtroTareas
                                   ELSE REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
                                                        IF(deProyecto = 'PROYECTO' OR UPPER(tabla) IN
                                                           ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_FUSIONADOS'), '1', '0')),
@@ -242,14 +287,96 @@ DELIMITER ;
 
 DELIMITER $$
 
+-- The writes of a member whose state in a project is "Solo lectura" (LECTURA 1 in VELMO_MIEMBROS): every
+-- table of the projects' rows (class PROYECTO of VELMO_DERECHOS_TABLAS) gets triggers that refuse, inside
+-- the statement, an insert, change or delete of a row of such a project by that member's account, whatever
+-- program sends it; he still reads them through the views. The application's administrators and accounts
+-- it did not make are not checked. The test reads one key of VELMO_MIEMBROS per row (the session's code
+-- and the row's project); the account is looked up only for a member who is read-only there. A linked
+-- model's cells take the project of their header. Run by whoever builds the database, in the companion
+-- database (which holds the tables), again at every conversion: a table added since gets its triggers.
+DROP PROCEDURE IF EXISTS VELMO_INSTALA_SOLO_LECTURA$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_SOLO_LECTURA()
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE tabla VARCHAR(64);
+  DECLARE columna VARCHAR(64);
+  DECLARE viejo TEXT;
+  DECLARE nuevo TEXT;
+  DECLARE sentencia TEXT;
+  DECLARE fin INT DEFAULT 0;
+  DECLARE tablas CURSOR FOR
+    SELECT T.TABLE_NAME,
+           CASE WHEN UPPER(T.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'ID'
+                WHEN UPPER(T.TABLE_NAME) = 'PRO_TAREAS' THEN 'PROYECTO' ELSE 'ID_PROYECTO' END
+      FROM information_schema.TABLES T
+      JOIN VELMO_DERECHOS_TABLAS D ON D.TABLA = UPPER(T.TABLE_NAME) AND D.CLASE = 'PROYECTO'
+     WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_TYPE = 'BASE TABLE'
+       AND EXISTS (SELECT 1 FROM information_schema.COLUMNS C
+                    WHERE C.TABLE_SCHEMA = T.TABLE_SCHEMA AND C.TABLE_NAME = T.TABLE_NAME
+                      AND UPPER(C.COLUMN_NAME) = CASE WHEN UPPER(T.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'ID'
+                                                      WHEN UPPER(T.TABLE_NAME) = 'PRO_TAREAS' THEN 'PROYECTO'
+                                                      ELSE 'ID_PROYECTO' END);
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
+  -- Where the tables are still the application database's own (a database of an earlier version, before
+  -- its conversion moves them), nothing: the conversion runs the files again in the companion.
+  IF DATABASE() IS NOT NULL AND RIGHT(DATABASE(), 6) = '_datos' THEN
+    OPEN tablas;
+    recorrido: LOOP
+      FETCH tablas INTO tabla, columna;
+      IF fin = 1 THEN
+        LEAVE recorrido;
+      END IF;
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
+      SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
+      SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
+      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
+                             'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE sentencia;
+      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
+                             'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE sentencia;
+      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
+                             'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE sentencia;
+    END LOOP;
+    CLOSE tablas;
+  END IF;
+END$$
+
+-- For VELMO_INSTALA_SOLO_LECTURA: the test, as a trigger of table `pTabla` writes it, that row `pFila`
+-- (OLD or NEW) belongs to a project in which the session's user is a read-only member.
+DROP FUNCTION IF EXISTS VELMO_SOLO_LECTURA_TEXTO$$
+CREATE FUNCTION IF NOT EXISTS VELMO_SOLO_LECTURA_TEXTO(pTabla VARCHAR(64), pColumna VARCHAR(64), pFila VARCHAR(3))
+RETURNS TEXT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  RETURN CONCAT('(EXISTS (SELECT 1 FROM VELMO_MIEMBROS M WHERE M.LECTURA = 1',
+                ' AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
+                ' AND M.ID_PROYECTO = ',
+                IF(UPPER(pTabla) = 'USU_DOCUMENTOS_VINCULADOS_DET',
+                   CONCAT('(SELECT H.ID_PROYECTO FROM USU_DOCUMENTOS_VINCULADOS_CAB H WHERE H.ID = ', pFila, '.`', pColumna, '`)'),
+                   CONCAT(pFila, '.`', pColumna, '`')),
+                ') AND VELMO_ES_ORDINARIO())');
+END$$
+
+DROP PROCEDURE IF EXISTS VELMO_SIN_ESCRITURA$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_SIN_ESCRITURA()
+BEGIN
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Su acceso a este proyecto es de solo lectura: no puede cambiar sus datos.';
+END$$
+
 -- A project goes only with its rows, and an ordinary user reaches the rows of their team's projects alone:
 -- the deletion of another team's project, whatever program sends it, would leave its rows behind.
+DROP TRIGGER IF EXISTS TD_USU_PROYECTOS_MIEMBRO_DEL$$
 CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_MIEMBRO_DEL BEFORE DELETE ON USU_PROYECTOS FOR EACH ROW
   IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C
               WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
                 AND C.ADMINISTRADOR = 0)
      AND NOT EXISTS (SELECT 1 FROM VELMO_MIEMBROS M
-                      WHERE M.ID_PROYECTO = OLD.ID
+                      WHERE M.ID_PROYECTO = OLD.ID AND M.LECTURA = 0
                         AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Usted no pertenece al equipo de este proyecto. Solo su equipo o un administrador pueden modificarlo o borrarlo.';
   END IF$$

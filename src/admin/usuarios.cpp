@@ -424,6 +424,14 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
     g.base = baseActual(c);
     conCuenta(
         c, f.id, [&] { g.escribirFilas(); }, [&](Deshacer& d) { g.cambiarCuenta(d); });
+    // The dates just saved decide whether the user's account opens (a validity ended locks it, a new row
+    // in force opens it again). The save stands whatever the server answers here: the next login or save
+    // applies them again.
+    try {
+        cuentas_bd::aplicarVigencias(c);
+    } catch (const ErrorEjecucion&) {
+        c.limpiarErrores();
+    }
 }
 
 void cambiarPasswordPropia(Conexion& c, int id, const QString& password)

@@ -80,7 +80,8 @@ int Dame_Proyectos_Usuario(int usuario, QString& lista, int cliente)
     int cuenta = 0;
     try {
         QString sql = QStringLiteral(
-            "SELECT ID, CODIGO, DESCRIPCION, FECHA_CIERRE, USUARIOS_PERMITIDOS, GERENTE, JEFE_EQUIPO, SOCIO "
+            "SELECT ID, CODIGO, DESCRIPCION, FECHA_CIERRE, USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, GERENTE, "
+            "JEFE_EQUIPO, SOCIO "
             "FROM USU_PROYECTOS WHERE ID IN (SELECT ID FROM USU_PROYECTOS "
             "WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') OR GERENTE = ? OR JEFE_EQUIPO = ? OR SOCIO = ?)");
         QVector<QVariant> parametros{QString::number(usuario), usuario, usuario, usuario};
@@ -100,10 +101,13 @@ int Dame_Proyectos_Usuario(int usuario, QString& lista, int cliente)
                 if (permitidos.isNull())
                     return QString();
                 const QString texto = permitidos.toString();
+                const QString estados = rs.Fields("USUARIOS_PERMITIDOS_TIPO").toString();
                 const int n = Cuenta_Tokens(texto, QStringLiteral("$"));
+                // The first entry of the user counts, with its state: a denied member is out of the team.
                 for (int i = 1; i <= n + 1; ++i)
                     if (esUsuario(Dame_Token(texto, i, QStringLiteral("$")), usuario))
-                        return id;
+                        return Dame_Token(estados, i, QStringLiteral("$")).trimmed() == QLatin1String("2") ? QString()
+                                                                                                              : id;
                 return QString();
             });
             if (proyecto && !proyecto->isEmpty()) {

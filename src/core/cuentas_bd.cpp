@@ -109,6 +109,10 @@ QString problemaCodigo(const QString& codigo)
     for (const QChar ch : c) {
         if (ch.isSurrogate() || !(ch.isLetterOrNumber() || ch == u'_' || ch == u'.' || ch == u'-'))
             return QStringLiteral("El código de usuario solo puede tener letras, cifras y los signos '_', '.' y '-'.");
+        // The account is named with the code in capitals: where a capital is two letters the server, which
+        // keeps the letter as it is, would never tie the account back to its user.
+        if (QString(ch).toUpper().size() != 1)
+            return QStringLiteral("El código de usuario no puede tener letras cuya mayúscula son dos letras (como ß).");
     }
     return {};
 }
@@ -182,6 +186,11 @@ void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a)
     exigeNombre(cuenta);
     llamar(c, QStringLiteral("CALL VELMO_CUENTA_COPIAR(?, ?, ?, ?)"),
            {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0}, a.digest);
+}
+
+void aplicarVigencias(Conexion& c)
+{
+    c.ejecuta(QStringLiteral("CALL VELMO_CUENTAS_VIGENCIA()"));
 }
 
 void ponerHash(Conexion& c, int id, const QString& hash)

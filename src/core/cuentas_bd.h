@@ -28,12 +28,18 @@ void renombrar(Conexion& c, const QString& de, const QString& a);
 // user rows of that account's code; needs no right beyond the user role.
 void cambiarPasswordPropia(Conexion& c, const QString& password, const QString& hash = {});
 
+// Locks the accounts of the users of the connection's database whose validity has ended (no dated row
+// in force today) and opens again those it locked whose user has one again (VELMO_CUENTAS_VIGENCIA). Any
+// account of the application may run it; the login and the users' saves do.
+void aplicarVigencias(Conexion& c);
+
 // Longest user code: the users table's column, and its account name stays within the server's limit.
 inline constexpr int kLargoCodigo = 50;
 // Empty when a user code can name an account; otherwise why not, for the user. A code has letters,
 // digits, '_', '.' and '-' only, as the account routines require: the server keeps account names in a
 // 3-byte character set and would store a 4-byte character as '?', so two such codes would share one
-// account, and no quote, backslash, '@' or '$' may reach an account statement.
+// account, and no quote, backslash, '@' or '$' may reach an account statement. No letter whose capital is
+// two letters ('ß', 'ﬀ'): the account, named in capitals, would not tie back to the user.
 QString problemaCodigo(const QString& codigo);
 
 // How the server of `c` authenticates an account of the application ("tipo digest administrador": the

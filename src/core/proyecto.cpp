@@ -259,15 +259,21 @@ void Carga_Variable_G_Proyecto(const QString& id)
 QString condicionMiembroProyecto(const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    // The entry's state is the same position of the parallel list of states (padded, so that a short
+    // list gives an empty state, which is "Permitido").
     return QStringLiteral(
                "(%1SOCIO = ? OR %1GERENTE = ? OR %1JEFE_EQUIPO = ? "
-               "OR CONCAT('$', %1USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))")
+               "OR (FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ',')) > 0 "
+               "AND TRIM(SUBSTRING_INDEX(SUBSTRING_INDEX(CONCAT(COALESCE(%1USUARIOS_PERMITIDOS_TIPO, ''), "
+               "REPEAT('$', FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ',')))), '$', "
+               "FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ','))), '$', -1)) <> '2'))")
         .arg(a);
 }
 
 QVector<QVariant> parametrosMiembroProyecto(int usuario)
 {
-    return {usuario, usuario, usuario, QString::number(usuario)};
+    const QString texto = QString::number(usuario);
+    return {usuario, usuario, usuario, texto, texto, texto};
 }
 
 const QString kProyectoDeOtroEquipo = QStringLiteral(

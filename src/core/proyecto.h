@@ -69,7 +69,8 @@ QString Nombre_Plan(Conexion& con, int proyecto, const QString& plan);
 QString Codigo_Proyecto(Conexion& con, int proyecto);
 
 // The projects a user works on: partner, manager or team leader of it, or an exact entry of its "$"-list
-// of permitted users (5 is not in "15$51"; a NULL column matches nobody). A condition on USU_PROYECTOS
+// of permitted users (5 is not in "15$51"; a NULL column matches nobody) whose state there is not
+// "Denegado" (a denied member reaches none of the project's rows). A condition on USU_PROYECTOS
 // under `alias` (empty: no alias), and the values it binds, in order.
 QString condicionMiembroProyecto(const QString& alias = QString());
 QVector<QVariant> parametrosMiembroProyecto(int usuario);

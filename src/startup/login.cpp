@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/conexion_explicita.h"
+#include "core/cuentas_bd.h"
 #include "core/configuracion.h"
 #include "core/direccion_servidor.h"
 #include "core/esquema.h"
@@ -198,6 +199,13 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
         MsgBox(esquema::textoInstalacionIncompleta(baseAbierta), Boton::Aceptar, Icono::Critico);
         G_Conexion.cerrar();
         return false;
+    }
+    // Every login applies the users' validity to their accounts: an ended user's account is locked by
+    // the first login after his last day, whoever logs in. A database without the routine goes on.
+    try {
+        cuentas_bd::aplicarVigencias(G_Conexion);
+    } catch (const ErrorEjecucion&) {
+        G_Conexion.limpiarErrores();
     }
 
     // Refusing to end the other session leaves this one unused: it is closed at once, so that it is not

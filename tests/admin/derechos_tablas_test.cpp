@@ -1,6 +1,9 @@
 // The declared rights of every table (VELMO_DERECHOS_TABLAS, VELMO_DERECHOS_CLASES), walked on the real
 // server as the accounts of real users: a member of a project's team, a user of the same profile outside
-// it, a member of the lowest profile and an administrator. For every table of the database each kind of
+// it, a member of the lowest profile, an administrator, a member whose state in the team is "Solo lectura",
+// one whose state is "Denegado", a member whose validity ended while his session was open, and the
+// project's maker out of its team in a session whose number an earlier start of the server gave to the
+// session that made it. For every table of the database each kind of
 // statement (read, insert, change, delete, bulk load) is tried on a row of that project and what the
 // server did is compared with what the declaration says.
 #include "core/cuentas_bd.h"
@@ -40,24 +43,40 @@ using Fila = std::map<QString, QVariant>;
 
 class DerechosTablas : public UsuariosBase {
 protected:
-    enum Cuenta { Miembro, Ajeno, Minimo, Administrador };
-    static constexpr const char* kNombres[] = {"MIEMBRO", "AJENO", "MINIMO", "ADMINISTRADOR"};
-    static constexpr const char* kCodigos[] = {"PRUMIE", "PRUAJE", "PRUMIN", "PRUADM"};
-    static constexpr int kIds[] = {911, 912, 913, 914};
+    enum Cuenta { Miembro, Ajeno, Minimo, Administrador, Lector, Denegado, Caducado, Reiniciado };
+    static constexpr int kCuentas = 8;
+    static constexpr const char* kNombres[] = {"MIEMBRO", "AJENO",    "MINIMO",   "ADMINISTRADOR",
+                                               "LECTOR",  "DENEGADO", "CADUCADO", "REINICIADO"};
+    static constexpr const char* kCodigos[] = {"PRUMIE", "PRUAJE", "PRUMIN", "PRUADM",
+                                               "PRULEC", "PRUDEN", "PRUCAD", "PRUREI"};
+    static constexpr int kIds[] = {911, 912, 913, 914, 915, 916, 917, 918};
     // The shipped profiles: a manager (he keeps projects and the firm's templates), the assistant (the
-    // lowest), the administrator.
-    static constexpr int kPerfiles[] = {4, 4, 7, 2};
+    // lowest), the administrator; the team's other kinds are managers too.
+    static constexpr int kPerfiles[] = {4, 4, 7, 2, 4, 4, 4, 4};
+
+    // The team of the walked project, with each permitted user's state as the project window saves them.
+    static QString equipo()
+    {
+        return QString("%1$%2$%3$%4$%5")
+            .arg(kIds[Miembro])
+            .arg(kIds[Minimo])
+            .arg(kIds[Lector])
+            .arg(kIds[Denegado])
+            .arg(kIds[Caducado]);
+    }
+    static QString estados() { return QStringLiteral("0$0$1$2$0$"); }
 
     void SetUp() override
     {
         UsuariosBase::SetUp();
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kCuentas; ++i) {
             usuarios::Ficha f = ficha(kIds[i], kCodigos[i], "Clave1234");
             f.perfil = kPerfiles[i];
             alta(f);
         }
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (?, 'PRUDER', ?, ?)",
-                      {kProyecto, kIds[Miembro], QString("%1$%2").arg(kIds[Miembro]).arg(kIds[Minimo])});
+        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO) "
+                      "VALUES (?, 'PRUDER', ?, ?, ?)",
+                      {kProyecto, kIds[Miembro], equipo(), estados()});
         // A model of the lowest level, which every profile may change: the walk tries the team's rights (the
         // models' levels are tried by the linked documents' own tests).
         con().ejecuta("INSERT INTO " + datos("USU_DOCUMENTOS_VINCULADOS_CAB") +
@@ -179,8 +198,17 @@ protected:
             } else if (t.nombre == "USU_PROYECTOS" && (c.nombre == "SOCIO" || c.nombre == "GERENTE" ||
                                                           c.nombre == "JEFE_EQUIPO")) {
                 v = c.nombre == "SOCIO" && k == 1 ? kIds[Miembro] : 0;
+            } else if (t.nombre == "USU_PROYECTOS" && c.nombre == "PROYECTO_PADRE") {
+                v = 0;  // no parent: a member hangs a project only from one of his own team's
             } else if (t.nombre == "USU_PROYECTOS" && c.nombre == "USUARIOS_PERMITIDOS") {
-                v = k == 1 ? QString("%1$%2").arg(kIds[Miembro]).arg(kIds[Minimo]) : QString();
+                v = k == 1 ? equipo() : QString();
+            } else if (t.nombre == "USU_PROYECTOS" && c.nombre == "USUARIOS_PERMITIDOS_TIPO") {
+                v = k == 1 ? estados() : QString();
+            } else if ((t.nombre == "USU_INFORMES" || t.nombre == "USU_INFORMES_GRUPOS") && c.nombre == "USUARIO") {
+                v = QString::fromLatin1(kCodigos[Miembro]);  // the member's own report
+            } else if ((t.nombre == "USU_USUARIOS_PARAMETROS" && c.nombre == "ID_USUARIO") ||
+                       (t.nombre == "USU_IMPRESION_CONFIGURACION" && c.nombre == "IMP_USUARIO")) {
+                v = kIds[Miembro];  // the member's own row
             } else if (t.nombre == "PRO_DOCUMENTOS_ABIERTOS" && c.nombre == "USUARIO") {
                 v = QString::fromLatin1(kCodigos[Miembro]);
             } else if (t.nombre == "USU_FILTROS_GUARDADOS" && c.nombre == "USUARIO_CREACION") {
@@ -345,6 +373,15 @@ protected:
         return letras;
     }
 
+    // The walked project, made by the maker's account in a session of an earlier start of the server whose
+    // number is `sesion` (what a restart leaves: the maker's row, and session numbers that start again).
+    static void hechoPorSesionAnterior(long long sesion)
+    {
+        con().ejecuta("REPLACE INTO " + datos("VELMO_PROYECTOS_NUEVOS") +
+                          " (ID_PROYECTO, CODIGO, CONEXION, ARRANQUE) SELECT ?, ?, ?, VELMO_ARRANQUE() - INTERVAL 1 DAY",
+                      {kProyecto, QString::fromLatin1(kCodigos[Reiniciado]), sesion});
+    }
+
     // What the declaration lets account `cuenta` do on `tabla`: its class's letters, M standing for the
     // writes when the account's menu rights hold one of the table's entries.
     static QString declarado(const QString& tabla, int cuenta)
@@ -389,8 +426,8 @@ TEST_F(DerechosTablas, TablaSinClaseDeclaradaSeDetecta)
 // account, the administrator's included, whatever the table's class lets it do with the other columns.
 TEST_F(DerechosTablas, ColumnasOcultasNadieLasLeeNiEscribe)
 {
-    Conexion cuentas[4];
-    for (int i = 0; i < 4; ++i)
+    Conexion cuentas[kCuentas];
+    for (int i = 0; i < kCuentas; ++i)
         cuentas[i] = conectar(kCodigos[i], "Clave1234");
     QStringList ocultas;
     for (const Tabla& t : tablas())
@@ -406,7 +443,7 @@ TEST_F(DerechosTablas, ColumnasOcultasNadieLasLeeNiEscribe)
                 "DELETE FROM " + t.nombre + " WHERE 1 = 0 AND `" + c + "` IS NULL",
                 "INSERT INTO " + t.nombre + " (`" + c + "`) SELECT NULL FROM DUAL WHERE 1 = 0",
             };
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < kCuentas; ++i)
                 for (const QString& sql : sentencias) {
                     bool rechazada = false;
                     try {
@@ -424,9 +461,14 @@ TEST_F(DerechosTablas, ColumnasOcultasNadieLasLeeNiEscribe)
 TEST_F(DerechosTablas, CadaTablaComoDeclaraSuClase)
 {
     ASSERT_TRUE(sinDeclarar().isEmpty()) << sinDeclarar().join(", ").toStdString();
-    Conexion cuentas[4];
-    for (int i = 0; i < 4; ++i)
+    Conexion cuentas[kCuentas];
+    for (int i = 0; i < kCuentas; ++i)
         cuentas[i] = conectar(kCodigos[i], "Clave1234");
+    // The ended member logged in while his validity lasted; it ends with his session open.
+    con().ejecuta("UPDATE USU_USUARIOS SET FECHA_INICIO = '2020-01-01', FECHA_FIN = CURDATE() - INTERVAL 1 DAY "
+                  "WHERE ID = ?",
+                  {kIds[Caducado]});
+    const long long sesionReiniciada = cuentas[Reiniciado].consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
     QStringList diferencias;
     int tablasRecorridas = 0;
     const QVector<Tabla> todas = tablas();
@@ -461,7 +503,9 @@ TEST_F(DerechosTablas, CadaTablaComoDeclaraSuClase)
             continue;
         }
         ++tablasRecorridas;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kCuentas; ++i) {
+            if (i == Reiniciado)
+                hechoPorSesionAnterior(sesionReiniciada);
             const QString esperado = declarado(t.nombre, i);
             const QString real = hecho(cuentas[i], t);
             if (real != esperado)
@@ -470,6 +514,27 @@ TEST_F(DerechosTablas, CadaTablaComoDeclaraSuClase)
     }
     EXPECT_GT(tablasRecorridas, 100);
     EXPECT_TRUE(diferencias.isEmpty()) << diferencias.join("\n").toStdString();
+}
+
+// The maker of a project counts as one of its team in the session that made it, and in no later one: a
+// session of a later start of the server with the same number changes neither the project nor its team.
+TEST_F(DerechosTablas, ElCreadorSoloEnLaSesionQueLoHizo)
+{
+    Conexion u = conectar(kCodigos[Reiniciado], "Clave1234");
+    const long long sesion = u.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+    con().ejecuta("REPLACE INTO " + datos("VELMO_PROYECTOS_NUEVOS") +
+                      " (ID_PROYECTO, CODIGO, CONEXION, ARRANQUE) SELECT ?, ?, ?, VELMO_ARRANQUE()",
+                  {kProyecto, QString::fromLatin1(kCodigos[Reiniciado]), sesion});
+    EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET DESCRIPCION = 'Hecho en esta sesión' WHERE ID = ?", {kProyecto}), 1);
+    hechoPorSesionAnterior(sesion);
+    for (const char* sql : {"UPDATE USU_PROYECTOS SET DESCRIPCION = 'Otra' WHERE ID = ?",
+                            "UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '918' WHERE ID = ?"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(u.ejecuta(sql, {kProyecto}), ErrorEjecucion);
+        u.limpiarErrores();
+    }
+    EXPECT_EQ(con().consulta("SELECT DESCRIPCION FROM USU_PROYECTOS WHERE ID = ?", {kProyecto}).valor(0, 0).toString(),
+              QStringLiteral("Hecho en esta sesión"));
 }
 
 }  // namespace

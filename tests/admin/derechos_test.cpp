@@ -297,6 +297,8 @@ TEST_F(Derechos, ContadorEmpujadoPorUnUsuarioNoPasaDeSusFilas)
     struct Limpieza {
         ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 7601"); }
     } limpieza;
+    // A project of the user's team: a project's own counters are his team's only.
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (7601, 'PRUCONT', 901, '901')");
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) VALUES (41, 7601)");
     Conexion u = conectar("PRUUSU", "Usu12345");
     struct Caso {
@@ -470,6 +472,7 @@ TEST_F(Derechos, LoGuardadoNoCuentaEnLaParteDeUnUsuario)
 {
     usuarioYAdministrador();
     const ContadoresGuardados guardados{"PRO_FICHEROS#7603"};
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (7603, 'PRUCONT', 901, '901')");
     struct Limpieza {
         ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 7603"); }
     } limpieza;
@@ -516,8 +519,9 @@ TEST_F(Derechos, ContadorSinTablaAlFinalSigueNumerando)
             G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 7602");
         }
     } limpieza;
-    // The other user saves his task in a project of his team.
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO) VALUES (7602, 'PRUTAREAS', 903)");
+    // The other user saves his task in a project of his team, which the first user is in too (a project's
+    // own counters are its team's only).
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (7602, 'PRUTAREAS', 903, '901')");
     con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, 2147483600)", {ambito});
     Conexion segunda = conectar("PRUUSU", "Usu12345");
     QVector<QPair<long long, long long>> tomados;
@@ -843,6 +847,9 @@ TEST_F(Derechos, CodigosQueLaCuentaNoPuedeLlevar)
         {QStringLiteral("PRU") + QString(48, u'X'), "más de 50 caracteres"},
         {QStringLiteral("PRU") + QString(47, u'X'), ""},
         {QString::fromUtf8("PRUÑ.X-1_"), ""},
+        // A capital of two letters: the account, named in capitals, would not tie back to the user.
+        {QString::fromUtf8("PRUß"), "mayúscula son dos letras"},
+        {QString::fromUtf8("PRUﬀ"), "mayúscula son dos letras"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo.toStdString());
@@ -855,16 +862,16 @@ TEST_F(Derechos, CodigosQueLaCuentaNoPuedeLlevar)
     }
 
     // Two codes whose accounts would be one: the second is refused, the first keeps its account.
-    alta(ficha(905, QString::fromUtf8("PRUß")));
+    alta(ficha(905, QStringLiteral("pruss")));
     const usuarios::Ficha segunda = ficha(906, QStringLiteral("PRUSS"));
-    ASSERT_EQ(usuarios::cuentaDe(segunda.codigo), usuarios::cuentaDe(QString::fromUtf8("PRUß")));
+    ASSERT_EQ(usuarios::cuentaDe(segunda.codigo), usuarios::cuentaDe(QStringLiteral("pruss")));
     const auto fallo = usuarios::validar(con(), segunda, std::nullopt);
     ASSERT_TRUE(fallo);
     EXPECT_TRUE(fallo->mensaje.contains("ya se encuentra registrado")) << fallo->mensaje.toStdString();
     // Past the window's checks, the account routine still refuses to hand the account over.
     EXPECT_THROW(usuarios::guardar(con(), segunda, std::nullopt, Filas::Nuevo), ErrorEjecucion);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 906"), 0);
-    EXPECT_TRUE(entra(QString::fromUtf8("PRUß"), "Clave1234"));
+    EXPECT_TRUE(entra(QStringLiteral("pruss"), "Clave1234"));
 }
 
 }  // namespace

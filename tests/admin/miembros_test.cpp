@@ -1,8 +1,10 @@
 // A project's rows belong to its team: the server shows and takes them, from any program, only for the
 // users the project's team names (partner, manager, team leader, permitted users) and for the
 // administrators. Tried with the real accounts the users log in with.
+#include "core/consultas_usuario.h"
 #include "core/cuentas_bd.h"
 #include "core/esquema.h"
+#include "core/proyecto.h"
 #include "core/recordset.h"
 #include "datos_usuarios.h"
 
@@ -111,16 +113,19 @@ TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
     EXPECT_EQ(vistas(con(), kAjeno).first, 3);
 }
 
-// The tasks name their project in a column of their own; a task raised with no project open (0) is
-// everyone's, as the templates are.
+// The tasks name their project in a column of their own; a task raised with no project open (0) is its
+// maker's and its assignee's only.
 TEST_F(Miembros, TareasDeOtroProyectoNiSeVenNiSeEscriben)
 {
     struct Limpieza {
         ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_TAREAS WHERE ID LIKE 'PRUMIEMBRO-%'"); }
     } limpieza;
     for (int p : {kPropio, kAjeno, 0})
-        con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE) VALUES (?, ?, 'Circularizar')",
+        con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, CREADA_POR) VALUES (?, ?, 'Circularizar', '903')",
                       {p, "PRUMIEMBRO-" + QString::number(p)});
+    // Another user's task of no project, and one given to PRUUSU.
+    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, CREADA_POR, ASIGNADA_A) "
+                  "VALUES (0, 'PRUMIEMBRO-0B', 'Revisar', '903', '901')");
     Conexion u = conectar("PRUUSU", "Usu12345");
     const auto tareas = [&](Conexion& c, int p) {
         return c.consulta("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID LIKE 'PRUMIEMBRO-%'", {p})
@@ -128,8 +133,13 @@ TEST_F(Miembros, TareasDeOtroProyectoNiSeVenNiSeEscriben)
             .toLongLong();
     };
     EXPECT_EQ(tareas(u, kPropio), 1);
-    EXPECT_EQ(tareas(u, 0), 1);
+    EXPECT_EQ(tareas(u, 0), 1);  // the one given to him
     EXPECT_EQ(tareas(u, kAjeno), 0);
+    EXPECT_EQ(u.ejecuta("UPDATE PRO_TAREAS SET NOMBRE = 'X' WHERE ID = 'PRUMIEMBRO-0'"), 0);
+    EXPECT_EQ(u.ejecuta("DELETE FROM PRO_TAREAS WHERE ID = 'PRUMIEMBRO-0'"), 0);
+    rechazada(u, "INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR) VALUES (0, 'PRUMIEMBRO-Z', '903')");
+    EXPECT_EQ(u.ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR) VALUES (0, 'PRUMIEMBRO-W', '901')"), 1);
+    EXPECT_EQ(tareas(u, 0), 2);
     rechazada(u, "INSERT INTO PRO_TAREAS (PROYECTO, ID) VALUES (?, 'PRUMIEMBRO-X')", {kAjeno});
     rechazada(u, "UPDATE PRO_TAREAS SET PROYECTO = ? WHERE ID = ?", {kAjeno, "PRUMIEMBRO-" + QString::number(kPropio)});
     EXPECT_EQ(u.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = ?", {kAjeno}), 0);
@@ -257,6 +267,165 @@ TEST_F(Miembros, SoloElEquipoBorraElProyecto)
     Conexion a = conectar("PRUADM", "Adm12345");
     EXPECT_EQ(a.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kAjeno}), 3);
     EXPECT_EQ(a.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kAjeno}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The member's state in the team, as the project window saves it in the parallel list of states: "Solo
+// lectura" reads the project's rows and writes none, "Denegado" reaches none; with his own account, from
+// any program. The program's own project lists leave the denied member out too.
+TEST_F(Miembros, ElEstadoDelMiembroEnElEquipoLoDecideElServidor)
+{
+    const auto proyectosDe = [](int usuario) {
+        QString lista;
+        Dame_Proyectos_Usuario(usuario, lista, -1);
+        QVector<QVariant> p = parametrosMiembroProyecto(usuario);
+        p << kPropio;
+        const bool enCondicion =
+            con().consulta("SELECT COUNT(*) FROM USU_PROYECTOS WHERE " + condicionMiembroProyecto() + " AND ID = ?", p)
+                .valor(0, 0)
+                .toInt() > 0;
+        return std::make_pair(lista.split(',').contains(QString::number(kPropio)), enCondicion);
+    };
+    struct Caso {
+        const char* tipos;
+        long long vistas;
+        bool escribe;
+    };
+    for (const Caso& c : {Caso{"0$1$", 3, false}, Caso{"0$2$", 0, false}, Caso{"0$0$", 3, true}, Caso{"", 3, true}}) {
+        SCOPED_TRACE(c.tipos);
+        con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = ? WHERE ID = ?", {c.tipos, kPropio});
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        EXPECT_EQ(vistas(u, kPropio).first, c.vistas);
+        const bool listado = c.vistas > 0;
+        EXPECT_EQ(proyectosDe(901), std::make_pair(listado, listado));
+        const auto intenta = [&](const QString& sql) {
+            try {
+                return u.ejecuta(sql, {kPropio}) > 0;
+            } catch (const ErrorEjecucion&) {
+                u.limpiarErrores();
+                return false;
+            }
+        };
+        EXPECT_EQ(intenta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Leído' WHERE ID_PROYECTO = ?"), c.escribe);
+        EXPECT_EQ(intenta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) "
+                          "VALUES (1900160, ?, 2025, 1, 1)"),
+                  c.escribe);
+        bool cargada = false;
+        try {
+            cargada = cargar(u, 1900170, {kPropio}, "2") > 0;
+        } catch (const ErrorEjecucion&) {
+            u.limpiarErrores();
+        }
+        EXPECT_EQ(cargada, c.escribe);
+        EXPECT_EQ(intenta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?"), c.escribe);
+        EXPECT_EQ(todas(kPropio), c.escribe ? 0 : 3);
+        // The rows as they were, for the next case.
+        con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID BETWEEN 1900000 AND 1900999",
+                      {kPropio});
+        for (int i = 1; i <= 3; ++i)
+            con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+                          "VALUES (?, ?, 2025, 1, '430', 10.25)",
+                          {fila(kPropio, i), kPropio});
+    }
+}
+
+// A user whose validity ended: his account is locked by the next login or save of anyone (the routine they
+// run), and opens again when a dated row of his is in force; the session he had open changes neither his
+// projects, nor their register of open papers, nor takes them to a laptop.
+TEST_F(Miembros, ElUsuarioSinVigenciaQuedaFueraDeSuCuentaYDeSusProyectos)
+{
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10000, 'S')");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    con().ejecuta(
+        "UPDATE USU_USUARIOS SET FECHA_INICIO = '2020-01-01', FECHA_FIN = CURDATE() - INTERVAL 1 DAY WHERE ID = 901");
+    rechazada(u, "UPDATE USU_PROYECTOS SET DESCRIPCION = 'Otra', MEMO1 = 'x' WHERE ID = ?", {kPropio});
+    rechazada(u, "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, USUARIO, REFERENCIA) VALUES (?, 'PRUUSU', 'D1')",
+              {kPropio});
+    EXPECT_EQ(u.consulta("SELECT COUNT(*) FROM VELMO_SINC_ALCANCE WHERE ID = ?", {kPropio}).valor(0, 0).toInt(), 0);
+
+    Conexion otro = conectar("PRUOTRO", "Otr12345");
+    cuentas_bd::aplicarVigencias(otro);
+    EXPECT_FALSE(entra("PRUUSU", "Usu12345"));
+    EXPECT_TRUE(entra("PRUOTRO", "Otr12345"));
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, "
+        "FECHA_FIN) SELECT ID, CODIGO, NOMBRE, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, CURDATE(), '2222-12-31' "
+        "FROM USU_USUARIOS WHERE ID = 901");
+    cuentas_bd::aplicarVigencias(otro);
+    EXPECT_TRUE(entra("PRUUSU", "Usu12345"));
+}
+
+// What a member may do to the projects' list: hang his project only from one of his own team's (the parent
+// goes with it to a laptop), and take identifiers only of his own projects and of tables he writes.
+TEST_F(Miembros, ElMiembroNoAlcanzaOtroProyectoNiSusIdentificadores)
+{
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10000, 'S')");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    rechazada(u, "UPDATE USU_PROYECTOS SET PROYECTO_PADRE = ? WHERE ID = ?", {kAjeno, kPropio});
+    EXPECT_EQ(u.consulta("SELECT COUNT(*) FROM VELMO_SINC_ALCANCE WHERE ID = ?", {kAjeno}).valor(0, 0).toInt(), 0);
+    rechazada(u, "CALL VELMO_RESERVA_IDS(?, 99999999, 1)", {QString("PRO_CON_DATOS_ASIENTOS#%1").arg(kAjeno)});
+    rechazada(u, "CALL VELMO_RESERVA_IDS('USU_USUARIOS_COSTE', 99999999, 1)");
+    EXPECT_GT(u.consulta("CALL VELMO_RESERVA_IDS(?, 1, 1)", {QString("PRO_CON_DATOS_ASIENTOS#%1").arg(kPropio)})
+                  .valor(0, 0)
+                  .toLongLong(),
+              0);
+}
+
+// The rows every user reads and each writes in his own name: the firm's print defaults (user 0) and
+// another user's parameters are refused to an ordinary account, by statement or by bulk load.
+TEST_F(Miembros, CadaUsuarioEscribeSoloSusFilasComunes)
+{
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (901, 903)");
+            G_Conexion.ejecuta("DELETE FROM USU_IMPRESION_CONFIGURACION WHERE IMP_COD_CONFIGURACION = 'PRUFIRMA'");
+        }
+    } limpieza;
+    con().ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (903, 'PRU', 'suyo')");
+    con().ejecuta(
+        "INSERT INTO USU_IMPRESION_CONFIGURACION (IMP_USUARIO, IMP_COD_CONFIGURACION) VALUES (0, 'PRUFIRMA')");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    rechazada(u, "UPDATE USU_IMPRESION_CONFIGURACION SET IMP_TIPO_LETRA = 'X' WHERE IMP_USUARIO = 0");
+    rechazada(u, "UPDATE USU_USUARIOS_PARAMETROS SET VALOR = 'mío' WHERE ID_USUARIO = 903");
+    bool cargada = false;
+    try {
+        bool dada = false;
+        cargada = u.cargaMasiva("USU_USUARIOS_PARAMETROS", {"ID_USUARIO", "PARAMETRO", "VALOR"},
+                                [&](QVector<QVariant>& f) {
+                                    if (dada)
+                                        return false;
+                                    f = {903, "PRU2", "mío"};
+                                    dada = true;
+                                    return true;
+                                }) > 0;
+    } catch (const ErrorEjecucion&) {
+        u.limpiarErrores();
+    }
+    EXPECT_FALSE(cargada);
+    EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 903"), 1);
+    EXPECT_EQ(u.ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (901, 'PRU', 'x')"),
+              1);
+    EXPECT_EQ(u.ejecuta("INSERT INTO USU_IMPRESION_CONFIGURACION (IMP_USUARIO, IMP_COD_CONFIGURACION) "
+                        "VALUES (901, 'PRUFIRMA')"),
+              1);
+}
+
+// A code whose capital letter is two letters would name an account that never ties back to its user.
+TEST_F(Miembros, CodigoConLetraDeMayusculaDobleSeRechaza)
+{
+    for (const char* codigo : {"PRUß", "PRUﬀ"}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_FALSE(cuentas_bd::problemaCodigo(QString::fromUtf8(codigo)).isEmpty());
+        rechazada(con(),
+                  "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, FECHA_INICIO, FECHA_FIN) "
+                  "VALUES (950, ?, 'X', CURDATE(), '2222-12-31')",
+                  {QString::fromUtf8(codigo)});
+    }
+    EXPECT_TRUE(cuentas_bd::problemaCodigo(QStringLiteral("PRU.Ñ-X")).isEmpty());
 }
 
 }  // namespace

@@ -510,7 +510,8 @@ protected:
         // The server's administrator again, for the programs' other walks; the auditor goes.
         if (administrador().abierta()) {
             G_Conexion = std::move(administrador());
-            for (const auto& [codigo, id] : {std::pair{kAuditor, kIdAuditor}, std::pair{kCompanero, kIdCompanero}}) {
+            for (const auto& [codigo, id] : {std::pair{kAuditor, kIdAuditor}, std::pair{kCompanero, kIdCompanero},
+                                             std::pair{kLector, kIdLector}}) {
                 quitarCuenta(usuarios::cuentaDe(QString::fromLatin1(codigo)));
                 G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
                 G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {id});
@@ -557,11 +558,14 @@ protected:
         bool grabado = false;
         CLS_USUARIO auditor;  // who does the day's work, on his own account
         CLS_USUARIO companero;  // a second auditor of the team, on his own account
+        CLS_USUARIO lector;   // an auditor of the team whose state in it is "Solo lectura"
     };
     static constexpr const char* kAuditor = "PRUDIA";
     static constexpr int kIdAuditor = 9803;
     static constexpr const char* kCompanero = "PRUDIB";
     static constexpr int kIdCompanero = 9804;
+    static constexpr const char* kLector = "PRULEE";
+    static constexpr int kIdLector = 9805;
     // The server administrator's connection while the day runs on the auditor's.
     static Conexion& administrador()
     {
@@ -643,12 +647,16 @@ protected:
         d.auditor = auditorDelDia();
         quitarCuenta(usuarios::cuentaDe(kCompanero));  // left by a run cut short
         d.companero = altaAuditor(con(), kIdCompanero, QString::fromLatin1(kCompanero), QStringLiteral("Dia.Clave2"));
+        quitarCuenta(usuarios::cuentaDe(kLector));
+        d.lector = altaAuditor(con(), kIdLector, QString::fromLatin1(kLector), QStringLiteral("Lee.Clave1"));
         a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
                                        proyectos::kPermitido, G_Usuario.Perfil},
                     proyectos::Miembro{d.auditor.ID, d.auditor.CODIGO, d.auditor.Descripcion_Perfil,
                                        proyectos::kPermitido, d.auditor.Perfil},
                     proyectos::Miembro{d.companero.ID, d.companero.CODIGO, d.companero.Descripcion_Perfil,
-                                       proyectos::kPermitido, d.companero.Perfil}};
+                                       proyectos::kPermitido, d.companero.Perfil},
+                    proyectos::Miembro{d.lector.ID, d.lector.CODIGO, d.lector.Descripcion_Perfil,
+                                       proyectos::kSoloLectura, d.lector.Perfil}};
         const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
         ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join(" | ").toStdString();
         d.proyecto = r.id;
@@ -844,6 +852,47 @@ TEST_F(DiaDeAuditoria, FormatoDecimalEquivocadoSeRechaza)
 
 // Each audit-area lead schedule: one line per three-digit account with a balance, each the sum of the
 // journal's accounts under it, to the cent.
+// An auditor of the team whose state in it is "Solo lectura", on his own account, reads the day's figures
+// as the lead schedules read them, and the server refuses him every change of the project's rows.
+TEST_F(DiaDeAuditoria, ElMiembroDeSoloLecturaLeeLasCifrasYNoEscribe)
+{
+    const Dia& d = dia();
+    Conexion lector;
+    lector.abrir(Parametros_Conexion(servidor(), {}, d.lector.Codigo_Real, d.lector.Password, nombreBase()));
+    // As the lead schedules read the journal, to the cent.
+    const Recordset porCuenta = lector.consulta(
+        "SELECT CUENTA, CAST(SUM(IMPORTE_DEBE * 100 - IMPORTE_HABER * 100) AS SIGNED) FROM "
+        "PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1 GROUP BY CUENTA",
+        {d.proyecto, kAgno});
+    std::map<QString, Centimos> leidos;
+    for (int i = 0; i < porCuenta.RecordCount(); ++i)
+        leidos[porCuenta.valor(i, 0).toString()] = porCuenta.valor(i, 1).toLongLong();
+    EXPECT_EQ(legible(leidos), legible(d.saldos));
+
+    const long long lineas = con().consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
+                                            {d.proyecto}).valor(0, 0).toLongLong();
+    for (const char* sql :
+         {"UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Cambiado' WHERE ID_PROYECTO = ?",
+          "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
+          "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+          "SELECT MAX(ID) + 1, ID_PROYECTO, AGNO, VERSION, CUENTA, 1 FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
+          "UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = 'Cambiada' WHERE ID_PROYECTO = ?",
+          "UPDATE USU_PROYECTOS SET DESCRIPCION = 'Cambiada' WHERE ID = ?"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(lector.ejecuta(sql, {d.proyecto}), ErrorEjecucion);
+        lector.limpiarErrores();
+    }
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {d.proyecto})
+                  .valor(0, 0)
+                  .toLongLong(),
+              lineas);
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND CONCEPTO = 'Cambiado'",
+                             {d.proyecto})
+                  .valor(0, 0)
+                  .toLongLong(),
+              0);
+}
+
 TEST_F(DiaDeAuditoria, SumariasConCifras)
 {
     const Dia& d = dia();
