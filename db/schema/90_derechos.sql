@@ -714,6 +714,8 @@ BEGIN
   -- synchronisation's copy of the users.
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_USUARIO_HASH` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_USUARIO_HASH_COPIA` TO ', rolAdmin);
+  -- The template of a new linked-document model, for every user the viewer of those models opens to.
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PLANTILLA_MODELO` TO ', rolUsuario, ', ', rolAdmin);
   -- Where the shipped administrator serves several databases of the server (VELMO_CUENTA_ADOPTAR).
   CREATE ROLE IF NOT EXISTS VELMO_ADMIN_BASES;
 END$$
