@@ -407,12 +407,12 @@ void NARO_FR_USUARIOS::CB_Desbloquear_Click()
         usuarios::desbloquear(G_Conexion, Reg_Usuario->id);
     } catch (const ErrorEjecucion& e) {
         MsgBox(QStringLiteral("La cuenta no se ha desbloqueado: ") + e.error().descripcion, Boton::Aceptar,
-               Icono::Critico, QString());
+               Icono::Critico);
         return;
     }
     Carga_Bloqueo();
     MsgBox(QStringLiteral("La cuenta del usuario ha quedado desbloqueada: ya puede entrar con su password."),
-           Boton::Aceptar, Icono::Informacion, QString());
+           Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_USUARIOS::abrirUsuario(std::optional<usuarios::FilaActual> fila)
@@ -441,7 +441,7 @@ void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
         // or one from a filter: nothing to load, and the panel must not keep the user shown before.
         const int id = textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt();
         if (const auto texto = trap([&] { return usuarios::sinFilaVigente(G_Conexion, id); }))
-            MsgBox(*texto, Boton::Aceptar, Icono::Exclamacion, QString());
+            MsgBox(*texto, Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     abrirUsuario(*fila);
