@@ -147,7 +147,9 @@ END$$
 DROP PROCEDURE IF EXISTS VELMO_COMPRUEBA_MANTENIDA$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_COMPRUEBA_MANTENIDA(IN pTabla VARCHAR(64))
 BEGIN
-  IF NOT VELMO_PUEDE_MANTENER_TABLA(pTabla) THEN
+  -- A linked-document model's new template comes through its own routine (95_plantillas_modelos.sql).
+  IF NOT VELMO_PUEDE_MANTENER_TABLA(pTabla)
+     AND NOT (pTabla IN ('USU_FICHEROS', 'USU_DOCUMENTOS') AND VELMO_ALTA_DE_MODELO()) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Su perfil no tiene permiso para cambiar estos datos comunes de la firma.';
   END IF;
 END$$

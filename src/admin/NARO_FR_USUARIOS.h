@@ -45,6 +45,7 @@ public:
     void CB_ELIMINAR_Click();
     void CB_Detalle_Click();
     void CB_Costes_Click();
+    void CB_Desbloquear_Click();
     void GRD_Usuarios_Abrir();
 
     bool Registro_Nuevo = false;
@@ -62,6 +63,8 @@ public:
     MultiColumnCombo *CBB_Categoria, *CBB_Centro, *CBB_Departamento, *CBB_ESTADO, *CBB_Perfil;
     QDateEdit* DT_FechaVig;
     QLabel *LB_Roac, *LB_Vinculo, *LB_Horas_Velmo;
+    QLabel* LB_Bloqueo;               // says when the server holds the shown user's account locked
+    QPushButton* CB_Desbloquear;      // unlocks it (an active user's)
     QLineEdit *TB_Horas_Auditoria, *TB_Coste_Hora;
     QDateEdit *DT_Fecha_Ini_Con, *DT_Fecha_Fin_Con;
     QPushButton *CB_NUEVO, *CB_Baja, *CB_GRABAR, *CB_FILTRAR, *CB_SALIR, *CB_IMPRIMIR, *CB_Ayuda, *CB_ELIMINAR,
@@ -85,6 +88,7 @@ private:
     void Carga_Usuario_Actual();
     void Carga_Usuario();
     void Carga_Costes();
+    void Carga_Bloqueo();
     void Limpia_Ficha();
     void Carga_Historico();
     void Carga_Futuro();

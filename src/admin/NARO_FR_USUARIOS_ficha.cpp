@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,21 @@ void NARO_FR_USUARIOS::construirFicha()
         f->addWidget(w, i % 10, (i / 10) * 2 + 1);
         ++i;
     }
+
+    // The account's lock, beside the last field of the second column.
+    LB_Bloqueo = new QLabel(FICHA);
+    LB_Bloqueo->setObjectName("LB_Bloqueo");
+    LB_Bloqueo->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    LB_Bloqueo->setWordWrap(true);
+    LB_Bloqueo->hide();
+    CB_Desbloquear = new QPushButton(QStringLiteral("Desbloquear cuenta"), FICHA);
+    CB_Desbloquear->setObjectName("CB_Desbloquear");
+    CB_Desbloquear->hide();
+    connect(CB_Desbloquear, &QPushButton::clicked, this, &NARO_FR_USUARIOS::CB_Desbloquear_Click);
+    auto* bloqueo = new QHBoxLayout;
+    bloqueo->addWidget(LB_Bloqueo, 1);
+    bloqueo->addWidget(CB_Desbloquear);
+    f->addLayout(bloqueo, 9, 2, 1, 2);
 
     construirPestanas();
     f->addWidget(SSTab1, 10, 0, 1, 4);
@@ -229,6 +245,8 @@ void NARO_FR_USUARIOS::Limpia_Ficha()
     Configura_GRD_Historico();
     Configura_GRD_Futuro();
     CB_GRABAR->setEnabled(true);
+    LB_Bloqueo->hide();
+    CB_Desbloquear->hide();
 }
 
 void NARO_FR_USUARIOS::Configura_GRD_Historico()
@@ -360,6 +378,43 @@ void NARO_FR_USUARIOS::Carga_Costes()
     });
 }
 
+void NARO_FR_USUARIOS::Carga_Bloqueo()
+{
+    LB_Bloqueo->hide();
+    CB_Desbloquear->hide();
+    // The user's own password change shows nothing of the kind: it is an administrator's business.
+    if (!Reg_Usuario || cambiarClave())
+        return;
+    const auto estado = trap([&] { return usuarios::estadoCuenta(G_Conexion, Reg_Usuario->codigo); });
+    if (!estado || !estado->bloqueada())
+        return;
+    const bool activo = Reg_Usuario->estado == 1;
+    if (estado->porPasswords)
+        LB_Bloqueo->setText(QStringLiteral("Cuenta bloqueada por demasiados intentos con una password errónea."));
+    else if (activo)
+        LB_Bloqueo->setText(QStringLiteral("Cuenta bloqueada."));
+    else
+        LB_Bloqueo->setText(QStringLiteral("Cuenta bloqueada: el usuario no está activo."));
+    LB_Bloqueo->show();
+    CB_Desbloquear->setVisible(activo);
+}
+
+void NARO_FR_USUARIOS::CB_Desbloquear_Click()
+{
+    if (!Reg_Usuario || cambiarClave())
+        return;
+    try {
+        usuarios::desbloquear(G_Conexion, Reg_Usuario->id);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(QStringLiteral("La cuenta no se ha desbloqueado: ") + e.error().descripcion, Boton::Aceptar,
+               Icono::Critico);
+        return;
+    }
+    Carga_Bloqueo();
+    MsgBox(QStringLiteral("La cuenta del usuario ha quedado desbloqueada: ya puede entrar con su password."),
+           Boton::Aceptar, Icono::Informacion);
+}
+
 void NARO_FR_USUARIOS::abrirUsuario(std::optional<usuarios::FilaActual> fila)
 {
     SSTab1->setCurrentIndex(cambiarClave() ? 1 : 0);
@@ -368,6 +423,7 @@ void NARO_FR_USUARIOS::abrirUsuario(std::optional<usuarios::FilaActual> fila)
     Carga_Historico();
     Carga_Futuro();
     Carga_Usuario();
+    Carga_Bloqueo();
     if (!cambiarClave())
         Carga_Costes();
 }
@@ -380,6 +436,14 @@ void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
         [&] { return usuarios::filaVigente(G_Conexion, textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt()); });
     if (!fila)
         return;
+    if (!*fila) {
+        // A list read before the user's validity ended (or another administrator changed or removed him),
+        // or one from a filter: nothing to load, and the panel must not keep the user shown before.
+        const int id = textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt();
+        if (const auto texto = trap([&] { return usuarios::sinFilaVigente(G_Conexion, id); }))
+            MsgBox(*texto, Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     abrirUsuario(*fila);
     CB_FILTRAR->setEnabled(false);
     CB_Detalle->setEnabled(false);

@@ -242,6 +242,56 @@ std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codig
         {codigo.trimmed(), dia}));
 }
 
+QString sinFilaVigente(Conexion& c, int id, const QDate& dia)
+{
+    const Recordset r = c.consulta("SELECT MAX(CASE WHEN FECHA_FIN < ? THEN FECHA_FIN END) AS FIN, "
+                                   "MIN(CASE WHEN FECHA_INICIO > ? THEN FECHA_INICIO END) AS INICIO, COUNT(*) AS N "
+                                   "FROM USU_USUARIOS WHERE ID = ?",
+                                   {dia, dia, id});
+    const QString base = QStringLiteral("El usuario seleccionado no tiene un registro vigente hoy");
+    if (r.Fields("N").toInt() == 0)
+        return QStringLiteral("El usuario seleccionado ya no existe: otro administrador lo ha eliminado.");
+    if (!r.Fields("INICIO").isNull())
+        return base + QStringLiteral(": su vigencia empieza el %1.").arg(r.Fields("INICIO").toDate().toString("dd/MM/yyyy"));
+    if (!r.Fields("FIN").isNull())
+        return base + QStringLiteral(": su vigencia terminó el %1.").arg(r.Fields("FIN").toDate().toString("dd/MM/yyyy"));
+    return base + QStringLiteral(".");
+}
+
+EstadoCuenta estadoCuenta(Conexion& c, const QString& codigo)
+{
+    EstadoCuenta e;
+    const QString cuenta = cuentaDe(codigo);
+    const auto parametros = c.parametros();
+    if (cuenta == QLatin1String("-999") || !parametros)
+        return e;
+    try {
+        e.cerrada = c.consulta("SELECT VELMO_CUENTA_BLOQUEADA(?)", {cuenta}).valor(0, 0).toInt() == 1;
+    } catch (const ErrorEjecucion&) {
+        c.limpiarErrores();
+        return e;  // not an account of the application (rows kept without one)
+    }
+    mariadb::ConnectParams p = *parametros;
+    p.user = cuenta;
+    p.password.clear();
+    p.database.clear();
+    e.porPasswords = mariadb::blockedByPasswordErrors(p);
+    return e;
+}
+
+void desbloquear(Conexion& c, int id)
+{
+    const auto fila = filaVigente(c, id);
+    if (!fila)
+        throw ErrorEjecucion(errores::kTipoNoValido, sinFilaVigente(c, id) +
+                                                         QStringLiteral(" Su cuenta sigue bloqueada."));
+    if (fila->estado != 1)
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("El usuario no está activo: su cuenta sigue bloqueada. Para "
+                                            "desbloquearla, elija el estado activo y guarde su ficha."));
+    cuentas_bd::desbloquear(c, cuentaValida(fila->codigo));
+}
+
 QStringList columnasLegibles(Conexion& c)
 {
     const Recordset r = c.consulta(

@@ -44,6 +44,24 @@ std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia = QD
 std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo,
                                                const QDate& dia = QDate::currentDate());
 
+// Why user `id` has no row in force on `dia`, for the user: his validity ended, has not begun yet, or
+// he no longer exists.
+QString sinFilaVigente(Conexion& c, int id, const QDate& dia = QDate::currentDate());
+
+// How the server holds a user's account: locked (a user deactivated, or whose validity has ended), or
+// blocked by too many wrong passwords in a row (by whoever typed them; asking does not count as one
+// more). Both false when the account is not one the application made. Needs the administrator role.
+struct EstadoCuenta {
+    bool cerrada = false;
+    bool porPasswords = false;
+    bool bloqueada() const { return cerrada || porPasswords; }
+};
+EstadoCuenta estadoCuenta(Conexion& c, const QString& codigo);
+// Unlocks the account of user `id`, of either kind, so that he logs in again with his password: only for
+// an active user with a row in force (a deactivated one stays locked until he is made active again);
+// otherwise raises ErrorEjecucion saying why. The server refuses it to any account but an administrator's.
+void desbloquear(Conexion& c, int id);
+
 // The columns of the users table an account of the application reads and writes: every one but those
 // the declared rights keep from every account (the stored hash).
 QStringList columnasLegibles(Conexion& c);

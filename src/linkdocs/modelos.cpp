@@ -176,7 +176,9 @@ int grabarAlta(Conexion& con, const Alta& a)
                 throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                                      QStringLiteral("No existe el archivo en base de datos"));
             fichero = Dame_Max_Id(con, QStringLiteral("USU_FICHEROS"));
-            con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"),
+            // The firm's stored files take a model's template from every user of the viewer, through the
+            // server's routine that adds it and touches nothing else.
+            con.ejecuta(QStringLiteral("CALL VELMO_PLANTILLA_MODELO(?, ?, ?, NULL, NULL, NULL)"),
                         {fichero, f->nombre, f->bytes});
         }
         id = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
@@ -297,14 +299,11 @@ int grabarComoNuevo(Conexion& con, int idOrigen, const NuevoModelo& n,
         throw ErrorEjecucion(errores::kErrorProveedor,
                              QStringLiteral("El código introducido ya existe registrado en BBDD."));
     const int fichero = Dame_Max_Id(con, QStringLiteral("USU_FICHEROS"));
-    con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"),
-                {fichero, nombre, n.libro});
     const int documento = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS"));
-    con.ejecuta(
-        QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, ORIGEN, IDIOMA, CATEGORIA, REFERENCIA, TIPO_DOC, NOMBRE, "
-                       "DETALLE, DESCRIPCION, CARPETA, ESTADO, COD_FICHERO, ACTIVO) "
-                       "VALUES (?, 5, 1, 9, ?, 7, ?, ?, ?, 0, 0, ?, 1)"),
-        {documento, referencia, nombre, descripcion, descripcion, fichero});
+    // The new template's stored file and its entry in the firm's catalogue, through the server's routine
+    // that adds them for every user of the viewer and touches no other row.
+    con.ejecuta(QStringLiteral("CALL VELMO_PLANTILLA_MODELO(?, ?, ?, ?, ?, ?)"),
+                {fichero, nombre, n.libro, documento, referencia, descripcion});
     const int nuevo = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
     con.ejecuta(
         QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +

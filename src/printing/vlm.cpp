@@ -281,11 +281,14 @@ void leerVLM(const QString& ruta, DocumentoImpresion& doc)
     }
     if (abierto.size > kTamanoMaximo)
         danado(ruta, QStringLiteral("tamaño excesivo"));
-    const QByteArray todo = f.read(kTamanoMaximo + 1);
+    // The header mark first: a file of another kind is refused on its first bytes, not once it has been
+    // read whole.
+    QByteArray todo = f.read(kCabecera.size());
+    if (todo != kCabecera)
+        danado(ruta, QStringLiteral("no es un documento de impresión"));
+    todo += f.read(kTamanoMaximo + 1 - todo.size());
     if (todo.size() > kTamanoMaximo)
         danado(ruta, QStringLiteral("tamaño excesivo"));
-    if (!todo.startsWith(kCabecera))
-        danado(ruta, QStringLiteral("no es un documento de impresión"));
     if (todo.size() < kCabecera.size() + 4 + kLongitudHash)
         danado(ruta, QStringLiteral("datos incompletos"));
     const QByteArray cuerpo = todo.left(todo.size() - kLongitudHash);

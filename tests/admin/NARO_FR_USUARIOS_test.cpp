@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -435,6 +436,87 @@ TEST_F(UsuariosVentana, PasswordPropiaSinFilaVigenteNoAbreNada)
     w.CB_NUEVO_Click();  // the pop-up entry
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID >= 900"), 0);
     w.CB_SALIR->click();
+}
+
+// A listed user whose rows are no longer (or not yet) in force when he is opened: the window says why and
+// stays on the list; the panel never shows the user opened before under the other one's name.
+TEST_F(UsuariosVentana, UsuarioListadoSinFilaVigenteNoAbreLaFichaDelAnterior)
+{
+    alta(ficha(901, "PRUEBA"));
+    alta(ficha(902, "PRUOTRO"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_TRUE(w.FICHA->isVisible());
+    EXPECT_EQ(w.TB_Usuario->text(), "PRUEBA");
+    mensajes::responder(Boton::Si);
+    w.CB_Volver->click();
+    ASSERT_TRUE(w.GRD_Usuarios->isVisible());
+    mensajes::limpiar();
+
+    const QDate hoy = QDate::currentDate();
+    struct Caso {
+        const char* cambio;  // what another administrator did meanwhile
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"UPDATE USU_USUARIOS SET FECHA_FIN = CURDATE() - INTERVAL 1 DAY WHERE ID = 902",
+         "El usuario seleccionado no tiene un registro vigente hoy: su vigencia terminó el " +
+             hoy.addDays(-1).toString("dd/MM/yyyy") + "."},
+        {"UPDATE USU_USUARIOS SET FECHA_INICIO = CURDATE() + INTERVAL 5 DAY, FECHA_FIN = '2222-12-31' WHERE ID = 902",
+         "El usuario seleccionado no tiene un registro vigente hoy: su vigencia empieza el " +
+             hoy.addDays(5).toString("dd/MM/yyyy") + "."},
+        {"DELETE FROM USU_USUARIOS WHERE ID = 902",
+         "El usuario seleccionado ya no existe: otro administrador lo ha eliminado."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cambio);
+        con().ejecuta(c.cambio);
+        w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUOTRO") + 1, 0);
+        w.CB_Detalle->click();
+        EXPECT_EQ(mensajes::textos(), QStringList{c.texto});
+        EXPECT_TRUE(w.GRD_Usuarios->isVisible());
+        EXPECT_FALSE(w.FICHA->isVisible());
+        EXPECT_FALSE(w.CB_GRABAR->isEnabled());
+        mensajes::limpiar();
+    }
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 1);
+}
+
+// The record of a user whose account the server blocked after wrong passwords says so, and its button
+// unlocks it: the user logs in again with his password.
+TEST_F(UsuariosVentana, CuentaBloqueadaSeMuestraYSeDesbloquea)
+{
+    alta(ficha(901, "PRUEBA"));
+    alta(ficha(902, "PRUOTRO"));
+    const int limite = con().consulta("SELECT @@max_password_errors").valor(0, 0).toInt();
+    ASSERT_LE(limite, 100);
+    for (int i = 0; i < limite; ++i)
+        ASSERT_FALSE(entra("PRUEBA", "mala" + QString::number(i)));
+    ASSERT_FALSE(entra("PRUEBA", "Clave1234"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUOTRO") + 1, 0);
+    w.CB_Detalle->click();
+    EXPECT_FALSE(w.LB_Bloqueo->isVisible());
+    EXPECT_FALSE(w.CB_Desbloquear->isVisible());
+    mensajes::responder(Boton::Si);
+    w.CB_Volver->click();
+    mensajes::limpiar();
+
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_TRUE(w.FICHA->isVisible());
+    EXPECT_TRUE(w.LB_Bloqueo->isVisible());
+    EXPECT_EQ(w.LB_Bloqueo->text(), "Cuenta bloqueada por demasiados intentos con una password errónea.");
+    ASSERT_TRUE(w.CB_Desbloquear->isVisible());
+    w.CB_Desbloquear->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"La cuenta del usuario ha quedado desbloqueada: ya puede entrar con su password."});
+    EXPECT_FALSE(w.LB_Bloqueo->isVisible());
+    EXPECT_FALSE(w.CB_Desbloquear->isVisible());
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
 }
 
 }  // namespace

@@ -313,6 +313,57 @@ TEST_F(UsuariosGuardar, BajaBloqueaYReactivarDesbloquea)
     EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
 }
 
+// Anyone guessing a user's password at the server blocks his account after the server's limit of wrong
+// ones in a row. An administrator sees it on his own account and unlocks it; asking the server counts as
+// no wrong password; an ordinary account may not unlock; a deactivated user's account is shown locked and
+// stays so until he is made active again.
+TEST_F(UsuariosGuardar, CuentaBloqueadaPorPasswordsSeVeYLaDesbloqueaUnAdministrador)
+{
+    usuarios::Ficha jefe = ficha(902, "PRUJEFE", "Jefe12345");
+    jefe.perfil = 2;
+    alta(jefe);
+    alta(ficha(901, "PRUEBA", "Clave1234"));
+    alta(ficha(903, "PRUOTRO", "Otra12345"));
+    Conexion administrador = conectar("PRUJEFE", "Jefe12345");
+    const int limite = con().consulta("SELECT @@max_password_errors").valor(0, 0).toInt();
+    ASSERT_GT(limite, 1);
+    ASSERT_LE(limite, 100) << "the private server limits wrong passwords";
+
+    for (int i = 0; i + 1 < limite; ++i)
+        ASSERT_FALSE(entra("PRUEBA", "mala" + QString::number(i)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(usuarios::estadoCuenta(administrador, "PRUEBA").bloqueada());
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234")) << "asking counted as a wrong password";
+
+    for (int i = 0; i < limite; ++i)
+        ASSERT_FALSE(entra("PRUEBA", "mala" + QString::number(i)));
+    EXPECT_FALSE(entra("PRUEBA", "Clave1234"));
+    usuarios::EstadoCuenta e = usuarios::estadoCuenta(administrador, "PRUEBA");
+    EXPECT_TRUE(e.porPasswords);
+    EXPECT_FALSE(e.cerrada);
+    EXPECT_FALSE(usuarios::estadoCuenta(administrador, "PRUOTRO").bloqueada());
+
+    {
+        Conexion otro = conectar("PRUOTRO", "Otra12345");
+        EXPECT_THROW(usuarios::desbloquear(otro, 901), ErrorEjecucion);
+    }
+    EXPECT_FALSE(entra("PRUEBA", "Clave1234"));
+    usuarios::desbloquear(administrador, 901);
+    EXPECT_FALSE(usuarios::estadoCuenta(administrador, "PRUEBA").bloqueada());
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
+
+    usuarios::darDeBaja(con(), 901, "PRUEBA");
+    e = usuarios::estadoCuenta(administrador, "PRUEBA");
+    EXPECT_TRUE(e.cerrada);
+    try {
+        usuarios::desbloquear(administrador, 901);
+        ADD_FAILURE() << "a deactivated user's account was unlocked";
+    } catch (const ErrorEjecucion& x) {
+        EXPECT_TRUE(x.error().descripcion.startsWith("El usuario no está activo")) << x.error().descripcion.toStdString();
+    }
+    EXPECT_FALSE(entra("PRUEBA", "Clave1234"));
+}
+
 TEST_F(UsuariosGuardar, EliminarQuitaFilasPermisosYCuenta)
 {
     alta(ficha(901, "PRUEBA"));

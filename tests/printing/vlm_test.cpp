@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace impresion;
@@ -122,6 +123,33 @@ TEST(Vlm, FicheroDanadoSeRechazaSinTocarElDocumento)
         }
         EXPECT_EQ(doc.paginas(), 4);
     }
+}
+
+// A file of another kind is refused on its first bytes: one of the largest size a document may have is
+// not read into memory before its header is looked at (a sparse file: it takes no disk).
+TEST(Vlm, OtroTipoSeRechazaPorSuCabeceraSinLeerloEntero)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("grande.vlm"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    rusage antes{};
+    getrusage(RUSAGE_SELF, &antes);
+    DocumentoImpresion doc;
+    try {
+        leerVLM(ruta, doc);
+        ADD_FAILURE() << "aceptado";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("no es un documento de impresión")))
+            << e.error().descripcion.toStdString();
+    }
+    rusage despues{};
+    getrusage(RUSAGE_SELF, &despues);
+    EXPECT_LT(despues.ru_maxrss - antes.ru_maxrss, 64 * 1024) << "KiB more at the peak";
 }
 
 TEST(Vlm, RecuentosImposiblesConSumaCorrectaNoReservanMemoria)

@@ -190,6 +190,25 @@ void Connection::open(const ConnectParams& p)
     autocommit_ = true;
 }
 
+bool blockedByPasswordErrors(const ConnectParams& p)
+{
+    MYSQL* db = mysql_init(nullptr);
+    if (!db)
+        return false;
+    const unsigned timeout = 10;
+    mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // Only the method whose empty answer the server takes as "no password": an account of another method
+    // asks to switch, and the library stops there without answering.
+    mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password");
+    const QByteArray host = p.host.toUtf8(), sock = p.socket.toUtf8(), user = p.user.toUtf8();
+    constexpr unsigned kUserIsBlocked = 4150;
+    const bool connected = mysql_real_connect(db, host.isEmpty() ? nullptr : host.constData(), user.constData(), "",
+                                          nullptr, p.port, sock.isEmpty() ? nullptr : sock.constData(), 0) != nullptr;
+    const bool blocked = !connected && mysql_errno(db) == kUserIsBlocked;
+    mysql_close(db);
+    return blocked;
+}
+
 void Connection::close() noexcept
 {
     if (!db_)

@@ -406,6 +406,11 @@ struct ConnectParams {
     QString database;  // empty: none
 };
 
+// True when the server refuses account `p.user` as blocked by too many wrong passwords in a row. The
+// question offers the server no credential (no password, and no authentication method that would send
+// one), so it never counts as one more wrong password; `p.password` and `p.database` are not used.
+bool blockedByPasswordErrors(const ConnectParams& p);
+
 // What a bulk load left: the rows the server took and the warnings it raised about the data.
 struct LoadResult {
     long long rows = 0;
