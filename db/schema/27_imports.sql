@@ -61,6 +61,19 @@ CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_PENDIENTES (
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The journal lines a commit took out of a version: the lines of version VERSION with identifiers up to
+-- ID_HASTA are no longer the version's. The journal's views leave them out from the commit on, and they are
+-- deleted after it, a few thousand at a time, by the program that committed (by the next commit or import
+-- of the project when that program ended first): the commit of a version replaced over the same number
+-- writes this row instead of deleting its former lines in the user's wait.
+CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_RETIRADOS (
+  ID_PROYECTO INT NOT NULL,
+  AGNO INT NOT NULL,
+  VERSION INT NOT NULL,
+  ID_HASTA INT NOT NULL,
+  PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 DELIMITER $$
 
 -- A project goes with the journal lines its imports left waiting: the deletion of its journal (which sees
@@ -74,4 +87,26 @@ BEGIN
   DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = OLD.ID;
 END$$
 
+-- and with the lines its commits took out of their versions and that are not deleted yet
+CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_ASIENTOS_RETIRADOS AFTER DELETE ON USU_PROYECTOS FOR EACH ROW
+BEGIN
+  DELETE J FROM PRO_CON_DATOS_ASIENTOS J
+    JOIN PRO_ASIENTOS_RETIRADOS R
+      ON R.ID_PROYECTO = J.ID_PROYECTO AND R.AGNO = J.AGNO AND R.VERSION = J.VERSION AND J.ID <= R.ID_HASTA
+   WHERE J.ID_PROYECTO = OLD.ID;
+  DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = OLD.ID;
+END$$
+
 DELIMITER ;
+
+-- Who is importing into a project now: the session CONEXION of user USUARIO, since INICIO. Written by the
+-- import that holds the project's import lock (a server named lock), read by the one that waits for it
+-- (which takes the row of the session the server says holds the lock: a row left by a program that ended
+-- names a session that holds nothing).
+CREATE TABLE IF NOT EXISTS PRO_IMPORTACIONES_EN_CURSO (
+  ID_PROYECTO INT NOT NULL,
+  CONEXION BIGINT NOT NULL,
+  USUARIO VARCHAR(50) NULL,
+  INICIO DATETIME NULL,
+  PRIMARY KEY (ID_PROYECTO, CONEXION)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

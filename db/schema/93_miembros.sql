@@ -203,6 +203,15 @@ BEGIN
                                pendientes, ')');
     SET pendientes = CONCAT(' AND ', pendientes);
   END IF;
+  -- The lines a commit took out of their version (PRO_ASIENTOS_RETIRADOS) until they are deleted: left out
+  -- of the journal's views. As above, with no such line anywhere the first test spares every line the look-up.
+  IF EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = datos AND UPPER(TABLE_NAME) = 'PRO_ASIENTOS_RETIRADOS') THEN
+    SET sinPendientes = CONCAT(sinPendientes,
+      ' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS`) OR `PRO_CON_DATOS_ASIENTOS`.`ID` >',
+      ' COALESCE((SELECT R.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R',
+      ' WHERE R.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND R.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+      ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0))');
+  END IF;
   -- The cells of a linked model: those of the headers the same rule shows.
   SET filtroCabecera = REPLACE(REPLACE(REPLACE(REPLACE(filtro, ' WHERE (',
                                                        CONCAT(' WHERE (`ID` IN (SELECT H.ID FROM `', datos,

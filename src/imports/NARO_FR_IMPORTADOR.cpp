@@ -3,7 +3,9 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/fecha_datos.h"
+#include "imports/versiones_datos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -343,13 +345,19 @@ void NARO_FR_IMPORTADOR::Graba()
     const QString t = tipo();
     const bool hay = LB_VER_ACT->text() != "--";
     if (OPT_SOBRE->isChecked()) {
+        // asked only when the version holds lines, committed or waiting for their review, that the import
+        // replaces: a warning, not a fault
+        const int sobre = LB_VER_ACT->text().toInt();
+        const auto pendientes = hay ? asientos_pendientes::de(G_Conexion, proyecto(), fecha.year(), sobre, false)
+                                    : std::nullopt;
         if (t == "DIARIO" && hay &&
+            (pendientes || versiones_datos::lineasDiario(G_Conexion, proyecto(), fecha.year(), sobre) > 0) &&
             MsgBox(
-                "ATENCIÓN: Si existen datos para la versión y fecha serán eliminados.\r\n\r\nSe procederá a borrar la "
-                "versión: " +
+                "ATENCIÓN: Los datos existentes para la versión y fecha serán eliminados.\r\n\r\nSe procederá a "
+                "borrar la versión: " +
                     LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") +
                     "\r\n\r\n¿Desea continuar?",
-                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+                Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
             return;
         if (t == "CUENTAS") {
             if (G_Proyecto.Plan_Contable_Inicial.isEmpty() && CK_GRABAR_CTAS->isChecked())

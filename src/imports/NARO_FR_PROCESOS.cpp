@@ -224,6 +224,12 @@ void NARO_FR_PROCESOS::Revisa()
                    Boton::Si | Boton::No, Icono::Informacion, TITULO_VELMO, Boton::No) != Boton::Si)
             return fin();
     PN_PROCESO->setText("Comprobaciones realizadas");
+    // Without the tick the checks are all the button does: the user is told so, not left to think the
+    // version is in the journal.
+    if (!CK_GRABAR->isChecked()) {
+        Añade_Lista(kSinActivar, QColor(255, 0, 0));
+        MsgBox(kSinActivar, Boton::Aceptar, Icono::Informacion);
+    }
     if (CK_GRABAR->isChecked()) {
         if (MsgBox("Se actualizará la versión para que los datos estén disponibles.\r\nSi la versión ya existe se "
                    "reemplazarán los datos.\r\n\r\n¿Continuar con la actualización?\r\n",

@@ -11,6 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// What the review says when its checks pass and "Activar la versión al finalizar" is not ticked.
+inline const QString kSinActivar = QStringLiteral(
+    "Las comprobaciones han terminado, pero la versión no se ha grabado: no está marcada \"Activar la versión al "
+    "finalizar\". Márquela y pulse de nuevo \"Comprobar\" para que los datos estén disponibles.");
+
 class NARO_FR_PROCESOS : public Ventana {
     Q_OBJECT
 public:

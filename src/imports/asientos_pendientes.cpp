@@ -1,11 +1,18 @@
 #include "imports/asientos_pendientes.h"
 
 #include "core/conexion.h"
+#include "core/progreso.h"
 #include "core/recordset.h"
+#include "imports/importacion.h"
 
+#include <QList>
+#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace asientos_pendientes {
 
@@ -107,8 +114,210 @@ CerrojoVersion::~CerrojoVersion()
 
 void descarta(Conexion& con, int proyecto, int agno, int version)
 {
+    // A locking read of a mark that is not there would lock the gap where it would stand, and with it the
+    // marks of other projects' loads: look first, and lock only a mark that is there.
+    if (!de(con, proyecto, agno, version, false))
+        return;
     if (const auto p = desmarca(con, proyecto, agno, version))
         quitaLineas(con, proyecto, agno, version, *p);
+}
+
+void quitaRestos(Conexion& con, int proyecto, int agno)
+{
+    QList<int> versiones;
+    for (Recordset rs = con.consulta("SELECT VERSION FROM " + kTabla + " WHERE ID_PROYECTO = ? AND AGNO = ?",
+                                     {proyecto, agno});
+         !rs.Eof(); rs.MoveNext())
+        versiones << rs.Fields(0).toInt();
+    for (const int version : versiones) {
+        Transaccion t(con);
+        const auto p = de(con, proyecto, agno, version, true);
+        // counted where they wait: the journal's view leaves them out while the mark is on
+        if (!p || (p->vigentes && con.consulta("SELECT COUNT(*) FROM " + kVista + kClave + " AND ID BETWEEN ? AND ?",
+                                               {proyecto, agno, version, p->desde, p->hasta})
+                                              .Fields(0)
+                                              .toLongLong() == p->lineas))
+            continue;
+        con.ejecuta("DELETE FROM " + kTabla + kClave, {proyecto, agno, version});
+        quitaLineas(con, proyecto, agno, version, *p);
+        t.commit();
+    }
+}
+
+void retira(Conexion& con, int proyecto, int agno, int version, qint64 hasta)
+{
+    // an earlier retirement of the version not yet deleted is covered: identifiers only grow
+    con.ejecuta("INSERT INTO " + kTablaRetiradas +
+                    " (ID_PROYECTO, AGNO, VERSION, ID_HASTA) VALUES (?, ?, ?, ?) "
+                    "ON DUPLICATE KEY UPDATE ID_HASTA = GREATEST(ID_HASTA, VALUES(ID_HASTA))",
+                {proyecto, agno, version, hasta});
+}
+
+qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* parar)
+{
+    // Each step takes the row off (the lines are then this transaction's to see and delete), deletes a
+    // few thousand lines and puts the row back while some are left: a reader sees the version whole at
+    // every commit. The row is locked first, as the commit that writes it does.
+    constexpr int kPorPaso = 20000;
+    AislamientoDeCarga aislamiento(con);
+    qint64 quitadas = 0;
+    for (;;) {
+        if (parar && parar->load())
+            return quitadas;
+        Transaccion t(con);
+        Recordset rs = con.consulta("SELECT AGNO, VERSION, ID_HASTA FROM " + kTablaRetiradas +
+                                        " WHERE ID_PROYECTO = ? ORDER BY AGNO, VERSION LIMIT 1 FOR UPDATE",
+                                    {proyecto});
+        if (rs.Eof())
+            return quitadas;
+        const int agno = rs.Fields(0).toInt(), version = rs.Fields(1).toInt();
+        const qint64 hasta = rs.Fields(2).toLongLong();
+        con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
+        const qint64 n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? ORDER BY ID LIMIT " +
+                                         QString::number(kPorPaso),
+                                     {proyecto, agno, version, hasta});
+        if (n == kPorPaso)
+            retira(con, proyecto, agno, version, hasta);
+        t.commit();
+        quitadas += n;
+    }
+}
+
+namespace {
+// The deletions of retired lines running on threads of their own, each on its own connection.
+struct Limpiezas {
+    std::mutex m;
+    std::vector<std::thread> hilos;
+    std::atomic<bool> parar{false};
+    ~Limpiezas() { espera(true); }
+    void espera(bool pararlas)
+    {
+        if (pararlas)
+            parar = true;
+        std::vector<std::thread> h;
+        {
+            std::lock_guard<std::mutex> l(m);
+            h.swap(hilos);
+        }
+        for (auto& x : h)
+            x.join();
+        parar = false;
+    }
+};
+Limpiezas& limpiezas()
+{
+    static Limpiezas l;
+    return l;
+}
+}  // namespace
+
+void quitaRetiradasAparte(Conexion& con, int proyecto)
+{
+    if (con.consulta("SELECT 1 FROM " + kTablaRetiradas + " WHERE ID_PROYECTO = ? LIMIT 1", {proyecto}).Eof())
+        return;
+    const auto parametros = con.parametros();
+    if (!parametros)
+        return;
+    Limpiezas& l = limpiezas();
+    std::lock_guard<std::mutex> bloqueo(l.m);
+    l.hilos.emplace_back([p = *parametros, proyecto, &l] {
+        try {
+            Conexion c;
+            c.abrir(p);
+            quitaRetiradas(c, proyecto, &l.parar);
+            c.cerrar();
+        } catch (...) {
+            // what is left is deleted by the next commit or import of the project
+        }
+    });
+}
+
+void esperaRetiradas(bool parar)
+{
+    limpiezas().espera(parar);
+}
+
+namespace {
+const QString kTablaEnCurso = QStringLiteral("PRO_IMPORTACIONES_EN_CURSO");
+}
+
+ImportacionDeProyecto::ImportacionDeProyecto(Conexion& con, int proyecto, const QString& usuario, Progreso& progreso,
+                                             int segundos)
+    : con_(con),
+      proyecto_(proyecto)
+{
+    // the server's named locks are its own, across databases: the name carries the database
+    nombre_ = con.consulta("SELECT CONCAT('velmo_importa_', MD5(CONCAT_WS('/', DATABASE(), ?)))", {proyecto})
+                  .Fields(0)
+                  .toString();
+    const auto toma = [&](int espera) {
+        return con.consulta("SELECT GET_LOCK(?, ?)", {nombre_, espera}).Fields(0).toInt() == 1;
+    };
+    if (!toma(0)) {
+        // who holds it: the session the server names, as its import wrote itself down
+        const auto quien = [&] {
+            Recordset rs = con.consulta("SELECT USUARIO, DATE_FORMAT(INICIO, '%H:%i') FROM " + kTablaEnCurso +
+                                            " WHERE ID_PROYECTO = ? AND CONEXION = IS_USED_LOCK(?)",
+                                        {proyecto, nombre_});
+            return rs.Eof() ? std::pair<QString, QString>{QStringLiteral("(otra sesión)"), QStringLiteral("--:--")}
+                            : std::pair<QString, QString>{rs.Fields(0).toString().trimmed(), rs.Fields(1).toString()};
+        };
+        auto titular = quien();
+        progreso.inicio(kEsperandoImportacion.arg(titular.first, titular.second), 0);
+        bool tomado = false;
+        for (int s = 0; s < segundos && !tomado; ++s) {
+            progreso.avanza(s);
+            tomado = toma(1);
+            if (!tomado)
+                titular = quien();
+        }
+        if (!tomado)
+            throw importacion::ErrorImportacion(kProyectoOcupado.arg(titular.first, titular.second));
+    }
+    try {
+        con.ejecuta("REPLACE INTO " + kTablaEnCurso +
+                        " (ID_PROYECTO, CONEXION, USUARIO, INICIO) VALUES (?, CONNECTION_ID(), ?, NOW())",
+                    {proyecto, usuario.left(50)});
+    } catch (...) {
+        con.consulta("SELECT RELEASE_LOCK(?)", {nombre_});
+        throw;
+    }
+}
+
+ImportacionDeProyecto::~ImportacionDeProyecto()
+{
+    try {
+        con_.ejecuta("DELETE FROM " + kTablaEnCurso + " WHERE ID_PROYECTO = ? AND CONEXION = CONNECTION_ID()",
+                     {proyecto_});
+        con_.consulta("SELECT RELEASE_LOCK(?)", {nombre_});
+    } catch (...) {
+        // a connection lost lets the lock go with its session; the row names a session that holds nothing
+    }
+}
+
+AislamientoDeCarga::AislamientoDeCarga(Conexion& con)
+    : con_(con)
+{
+    // the server refuses READ COMMITTED writes while it logs statements
+    Recordset rs = con.consulta("SELECT @@tx_isolation, @@log_bin = 0 OR @@binlog_format <> 'STATEMENT'");
+    if (rs.Fields(1).toInt() != 1 || rs.Fields(0).toString() == QLatin1String("READ-COMMITTED"))
+        return;
+    antes_ = rs.Fields(0).toString();
+    if (!QStringList{"READ-UNCOMMITTED", "REPEATABLE-READ", "SERIALIZABLE"}.contains(antes_)) {
+        antes_.clear();
+        return;
+    }
+    con.ejecuta("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+}
+
+AislamientoDeCarga::~AislamientoDeCarga()
+{
+    if (antes_.isEmpty())
+        return;
+    try {
+        con_.ejecuta("SET SESSION TRANSACTION ISOLATION LEVEL " + QString(antes_).replace('-', ' '));
+    } catch (...) {
+    }
 }
 
 }  // namespace asientos_pendientes

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <optional>
 
 class Conexion;
+class Progreso;
 
 namespace asientos_pendientes {
 
@@ -41,8 +43,27 @@ std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int ve
 // Removes the waiting lines of the version and their mark (another load replaces them, or the version
 // is deleted); the version's committed lines stay. Inside the caller's transaction.
 void descarta(Conexion& con, int proyecto, int agno, int version);
+// Removes, each in a transaction of its own, the marks of the project's year that an import which did not
+// end left (their lines fewer than the mark says, or the version's register row another load's since) and
+// their lines. Called by an import that holds ImportacionDeProyecto, so no load of the project is running.
+void quitaRestos(Conexion& con, int proyecto, int agno);
 // Removes the lines `p` names, once their mark is off.
 void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+// The journal lines a commit takes out of their version (asientos retirados): the version's lines with
+// identifiers up to `hasta` leave every reader's view with the caller's transaction and are deleted after
+// it (quitaRetiradas), so a version replaced over the same number costs its commit no row-by-row delete.
+inline const QString kTablaRetiradas = QStringLiteral("PRO_ASIENTOS_RETIRADOS");
+void retira(Conexion& con, int proyecto, int agno, int version, qint64 hasta);
+// Deletes the project's retired lines, a few thousand in each transaction of its own, until none is left
+// or `parar` says so; the lines deleted.
+qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* parar = nullptr);
+// quitaRetiradas on a connection and thread of its own (another session with `con`'s account): the
+// caller goes on at once. Does nothing when the project has no retired line.
+void quitaRetiradasAparte(Conexion& con, int proyecto);
+// Waits for the deletions quitaRetiradasAparte started (the program's end stops them between two
+// transactions: what is left is deleted by the next commit or import of the project).
+void esperaRetiradas(bool parar = false);
+
 // How many sessions load a journal file of `registros` records: several side by side for a large one
 // (see importacion's spread load), one otherwise.
 int sesionesDeCarga(Conexion& con, qint64 registros);
@@ -79,6 +100,48 @@ private:
     Conexion& con_;
     QString nombre_;
     bool tomado_ = false;
+};
+
+// One import into a project at a time: two imports of the same project would each take the version's
+// waiting mark, summary and register rows, so the second waits (saying who imports) until the first has
+// ended; imports of different projects take nothing in common. Held from before the load's transaction
+// until the last of its parts has committed; a session that goes lets it go. Its holder is written in
+// PRO_IMPORTACIONES_EN_CURSO for the one who waits. Raises ErrorImportacion (kProyectoOcupado) after
+// `segundos` of waiting, Cancelado when the user stops the wait.
+class ImportacionDeProyecto {
+public:
+    ImportacionDeProyecto(Conexion& con, int proyecto, const QString& usuario, Progreso& progreso,
+                          int segundos = 600);
+    ~ImportacionDeProyecto();
+    ImportacionDeProyecto(const ImportacionDeProyecto&) = delete;
+    ImportacionDeProyecto& operator=(const ImportacionDeProyecto&) = delete;
+
+private:
+    Conexion& con_;
+    int proyecto_ = 0;
+    QString nombre_;
+};
+
+// Who imports into the project, as the one who waits reads it (%1 the user, %2 since when).
+inline const QString kEsperandoImportacion = QStringLiteral(
+    "El usuario %1 está importando datos en este proyecto (desde las %2). Se espera a que termine...");
+inline const QString kProyectoOcupado = QStringLiteral(
+    "El usuario %1 está importando datos en este proyecto (desde las %2). Inténtelo de nuevo cuando termine.");
+
+// The load's transaction reads and deletes the rows of its own project only: in READ COMMITTED the server
+// locks the rows it finds and no gap between them, so imports of other projects never wait on it (the
+// project's own rows are kept by ImportacionDeProyecto). Set for this session while alive, when the server
+// allows it (one logging statements does not); set before the transaction opens.
+class AislamientoDeCarga {
+public:
+    explicit AislamientoDeCarga(Conexion& con);
+    ~AislamientoDeCarga();
+    AislamientoDeCarga(const AislamientoDeCarga&) = delete;
+    AislamientoDeCarga& operator=(const AislamientoDeCarga&) = delete;
+
+private:
+    Conexion& con_;
+    QString antes_;
 };
 
 }  // namespace asientos_pendientes

@@ -716,6 +716,10 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     // reader's view (asientos_pendientes.h): the commit then moves none of them.
     const QString tabla = asientos_pendientes::kDiario;
     const int agno = p.fechaDatos.year();
+    // one import of the project at a time; the transaction locks no gap other projects' imports need
+    asientos_pendientes::ImportacionDeProyecto enCurso(con, p.proyecto, p.importadoPor, progreso);
+    asientos_pendientes::quitaRestos(con, p.proyecto, agno);
+    asientos_pendientes::AislamientoDeCarga aislamiento(con);
     Transaccion t(con);
     ResultadoCarga r;
     r.version = importacion::reservaVersion(con, p.proyecto, QStringLiteral("DIARIO"), agno);

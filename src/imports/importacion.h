@@ -179,6 +179,7 @@ struct ResultadoCarga {
     qint64 noCriticos = 0;
     QList<Linea> mensajes;
     qint64 mensajesOmitidos = 0;
+    int sesiones = 1;            // the server sessions that loaded the rows side by side
     bool otroSeparador = false;  // refused because the amounts read only in the other decimal format
     // Why the records were refused when the file as a whole does not follow the model (the decimal
     // separator, the field separator, the dates' layout): also the last lines of `mensajes`.

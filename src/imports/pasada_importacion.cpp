@@ -707,6 +707,10 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
 
     const bool alDiario = con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos;
     int sesiones = 1;  // that load the rows
+    // One import of the project at a time, held until the last part has committed; the transaction
+    // locks no gap, so imports of other projects never wait on it.
+    std::optional<asientos_pendientes::ImportacionDeProyecto> enCurso;
+    std::optional<asientos_pendientes::AislamientoDeCarga> aislamiento;
     std::optional<Transaccion> t;
     QSaveFile log;
     bool conLog = false;
@@ -722,9 +726,18 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             log.setFileName(p->rutaRechazados);
             conLog = log.open(QIODevice::WriteOnly);
         }
+        const int agno = p->fechaDatos.year();
+        enCurso.emplace(*con, p->proyecto, p->importadoPor, progreso);
+        // what an import of the project that did not end left waiting goes first, on its own: it is no
+        // part of any version and would keep this load from being spread
+        if (alDiario) {
+            asientos_pendientes::quitaRestos(*con, p->proyecto, agno);
+            // and the lines a commit retired that a program which ended left undeleted
+            asientos_pendientes::quitaRetiradasAparte(*con, p->proyecto);
+        }
+        aislamiento.emplace(*con);
         // Old rows of the version out, the records in, the register row: one transaction.
         t.emplace(*con);
-        const int agno = p->fechaDatos.year();
         // An account list always replaces version 1 of its year: that is the version the plan update reads.
         version = m.tipo == QLatin1String("CUENTAS") ? 1 : p->versionSobrescrita;
         if (version <= 0) {
@@ -956,6 +969,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                                               "importarán los datos"));
     }
     rc.version = version;
+    rc.sesiones = sesiones;
     rc.cargado = true;
     rc.mensajes << Linea{"Fichero Importado correctamente", false};
     return res;

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/errores_usuario.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
@@ -67,9 +68,35 @@ QString numero(const QVariant& v)
     return v.isNull() ? QString() : v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-// The figures the load gathered for the version, when they hold for it.
+QVector<QVariant> claveVersion(const Version& v)
+{
+    return {v.proyecto, v.agno, v.version};
+}
+
+// The lines of the version's waiting load that the journal does not hold, with how many it holds: a load
+// spread over several sessions whose program ended after its mark and before every part had committed.
+std::optional<std::pair<qint64, qint64>> cargaIncompleta(Conexion& con, const Version& v)
+{
+    const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
+    if (!p || !p->vigentes)
+        return std::nullopt;
+    // read where the review reads them: the journal's view leaves them out until the commit
+    const qint64 hay = con.consulta("SELECT COUNT(*) FROM " + asientos_pendientes::kVista +
+                                        " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID BETWEEN ? AND ?",
+                                    claveVersion(v) + QVector<QVariant>{p->desde, p->hasta})
+                           .Fields(0)
+                           .toLongLong();
+    if (hay == p->lineas)
+        return std::nullopt;
+    return std::pair<qint64, qint64>{hay, p->lineas};
+}
+
+// The figures the load gathered for the version, when they hold for it: never for a load whose lines
+// are not all in the journal (the checks then read the lines it holds).
 resumen_diario::Vigente resumenDe(Conexion& con, const Version& v)
 {
+    if (cargaIncompleta(con, v))
+        return {};
     return resumen_diario::vigente(con, v.proyecto, v.agno, v.version);
 }
 
@@ -80,10 +107,19 @@ QString sobreResumen(const QString& columnas, const QString& resto)
            " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? " + resto;
 }
 
-QVector<QVariant> claveVersion(const Version& v)
+// Why the server refused a step of the commit, in the user's words: the database's own refusal as it
+// words it, a lock another user holds, a lost connection; otherwise the server's error number.
+QString razonDelServidor(const ErrorEjecucion& err)
 {
-    return {v.proyecto, v.agno, v.version};
+    const auto m = errores_usuario::motivo(err.error());
+    if (m.clase != errores_usuario::Clase::Ninguna)
+        return QString(m.texto).replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" "));
+    if (err.error().nativo() == 1205 || err.error().nativo() == 1213)
+        return QStringLiteral("otro usuario tiene ocupadas estas líneas; inténtelo de nuevo dentro de un momento.");
+    return QStringLiteral("el servidor de base de datos no lo ha admitido (error %1). No se ha cambiado nada.")
+        .arg(err.error().nativo() ? err.error().nativo() : err.error().numero);
 }
+
 
 }  // namespace
 
@@ -221,6 +257,9 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
     const QString plan = pr.Fields(0).toString();
     if (plan.contains('\'') || plan.contains('\\'))
         throw ErrorImportacion("No existe el plan : " + plan);
+    // the review passes only lines the journal holds
+    if (const auto falta = cargaIncompleta(con, v))
+        throw ErrorImportacion(kRevisionIncompleta.arg(v.version).arg(v.agno).arg(falta->first).arg(falta->second));
     Parametros_SQL p = parametros(v);
     p.PLAN_1 = plan;
     Recordset planRs = con.consulta(sentencia("PLAN_PROYECTO", p));
@@ -432,10 +471,21 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         bool copia = false;  // its rows count among the lines that must come from the import
     };
     const QVector<Paso> pasos = {
+        // The version's former lines (every one numbered before the load's) leave the readers' view with
+        // this transaction and are deleted after it, on a session of their own: the user does not wait for
+        // a delete of every former line.
         {pendientes ? std::function<long long()>([&] {
-             return con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
-                                    " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID NOT BETWEEN ? AND ?",
-                                claveVersion(v) + QVector<QVariant>{pendientes->desde, pendientes->hasta});
+             const long long antes = con.consulta("SELECT COUNT(*) FROM " + asientos_pendientes::kDiario +
+                                                      " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID < ?",
+                                                  claveVersion(v) + QVector<QVariant>{pendientes->desde})
+                                         .Fields(0)
+                                         .toLongLong();
+             if (antes > 0)
+                 asientos_pendientes::retira(con, v.proyecto, v.agno, v.version, pendientes->desde - 1);
+             // none is numbered after the load's (no entry is written into a version waiting for its commit)
+             return antes + con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
+                                            " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID > ?",
+                                        claveVersion(v) + QVector<QVariant>{pendientes->hasta});
          })
                     : [&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS"); },
          [&](long long n) { return "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión."; },
@@ -484,7 +534,7 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
                 borrados = n;
         } catch (const ErrorEjecucion& err) {
             ok = false;
-            log << Linea{paso.mal + QString::number(err.error().numero), true};
+            log << Linea{paso.mal + " " + razonDelServidor(err), true};
         } catch (const ErrorImportacion& err) {
             ok = false;
             log << Linea{paso.mal + err.texto(), true};
@@ -502,6 +552,7 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         resumen_diario::borra(con, v.proyecto, v.agno, v.version);
         log << Linea{"Proceso de grabación terminado correctamente", false};
         t.commit();
+        asientos_pendientes::quitaRetiradasAparte(con, v.proyecto);
     } else {
         log << Linea{"ERROR en el proceso de grabación", true};
     }

@@ -48,6 +48,11 @@ inline const QString kSinAsientosPorGrabar = QStringLiteral(
     "La versión %1 del año %2 no tiene asientos importados pendientes de grabar: ya se grabó (quizá desde otra "
     "sesión) o se ha eliminado. No se ha cambiado nada.");
 
+// The review of a version whose load did not end (%1 version, %2 year, %3 lines there, %4 lines loaded).
+inline const QString kRevisionIncompleta = QStringLiteral(
+    "La importación de la versión %1 del año %2 no terminó (tiene %3 de sus %4 líneas). Importe de nuevo el "
+    "fichero antes de revisarla.");
+
 struct Version {
     int proyecto = 0;
     int agno = 0;

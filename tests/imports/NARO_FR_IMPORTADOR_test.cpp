@@ -40,7 +40,7 @@ constexpr int kProyecto_importador = 4104;
 class Importador : public VentanaPrueba, public OyenteImportaciones {
 protected:
     Importador()
-        : VentanaPrueba(kProyecto_importador, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"})
+        : VentanaPrueba(kProyecto_importador, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"})
     {
     }
     void SetUp() override
@@ -406,14 +406,18 @@ TEST_F(Importador, TheVersionsShownAreThoseOfTheDataYear)
                       "FECHA_DATOS) VALUES (?, 'DIARIO', ?, ?, ?, 1, ?, ?)",
                       {900 + agno % 10 * 10 + version, agno, version, operativa, kProyecto_importador,
                        QDate(agno, 12, 31)});
+    // version 2 of 2022 holds a line; 2023's version 1 none (registered, never loaded)
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+                  "VALUES (1, ?, 2022, 2, '430000001', 1)",
+                  {kProyecto_importador});
     const struct {
         QDate fecha;
         const char* ultima;
         const char* operativa;
         const char* pregunta;  // what the replacement question names; null: none asked
     } casos[] = {
-        {QDate(2023, 12, 31), "1", "1", "versión: 1\r\n\r\n para la fecha: 31/12/2023"},
-        {QDate(2022, 12, 31), "2", "1", "versión: 2\r\n\r\n para la fecha: 31/12/2022"},
+        {QDate(2023, 12, 31), "1", "1", nullptr},
+        {QDate(2022, 12, 31), "2", "1", "Se procederá a borrar la versión: 2\r\n\r\n para la fecha: 31/12/2022"},
         {QDate(2024, 12, 31), "--", "--", nullptr},
     };
     abre();
@@ -434,9 +438,12 @@ TEST_F(Importador, TheVersionsShownAreThoseOfTheDataYear)
         if (c.pregunta) {
             ASSERT_FALSE(textos.isEmpty());
             EXPECT_TRUE(textos.first().contains(c.pregunta)) << textos.first().toStdString();
+            // a warning that asks, not the stop sign of a fault
+            EXPECT_EQ(mensajes::mostrados().first().icono, Icono::Exclamacion);
         } else {
             EXPECT_FALSE(textos.join('|').contains("borrar")) << textos.join('|').toStdString();
-            EXPECT_TRUE(v_->FRM_VERSION->isHidden()) << "only a new version";
+            if (QByteArrayView(c.ultima) == "--")
+                EXPECT_TRUE(v_->FRM_VERSION->isHidden()) << "only a new version";
         }
     }
 }

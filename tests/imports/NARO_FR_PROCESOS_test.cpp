@@ -96,6 +96,20 @@ TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
     EXPECT_FALSE(v_->CB_IMPRIMIR->isEnabled());
 }
 
+// Checks that pass without "Activar la versión al finalizar" ticked commit nothing, and say so.
+TEST_F(Procesos, WithoutTheActivationTickTheChecksSayNothingWasCommitted)
+{
+    linea(1, 1, "430000001", "10", "0");
+    linea(2, 1, "700000001", "0", "10");
+    v_->CK_GRABAR->setChecked(false);
+    mensajes::responder(Boton::Aceptar);
+    v_->CB_COMPROBAR->click();
+    EXPECT_EQ(mensajes::textos().last(), kSinActivar) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
+              QStringList{"0"});
+    EXPECT_TRUE(llamadas_.isEmpty());
+}
+
 TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
 {
     linea(1, 1, "999000001", "10", "0");

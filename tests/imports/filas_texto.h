@@ -19,9 +19,13 @@ inline QStringList filasTexto(const QString& sql, const QVector<QVariant>& param
     return out;
 }
 
-// Removes a test project's rows from `tablas`, and the journal lines its imports left waiting for a commit.
+// Removes a test project's rows from `tablas`, and the journal lines its imports left waiting for a commit
+// or its commits retired.
 inline void borraProyecto(int proyecto, const QStringList& tablas)
 {
+    // the retired lines of its commits too, once the deletions running on their own have ended
+    asientos_pendientes::esperaRetiradas();
+    asientos_pendientes::quitaRetiradas(G_Conexion, proyecto);
     Recordset pendientes =
         G_Conexion.consulta("SELECT AGNO, VERSION FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {proyecto});
     for (; !pendientes.Eof(); pendientes.MoveNext())

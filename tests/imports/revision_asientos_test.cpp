@@ -14,8 +14,13 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 using namespace revision_asientos;
 
@@ -671,6 +676,15 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
     ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_GRABACION");
     EXPECT_FALSE(grabado);
     EXPECT_EQ(log.last().texto, "ERROR en el proceso de grabación");
+    {
+        // the step that failed says the server's reason
+        QStringList rojas;
+        for (const Linea& l : log)
+            if (l.roja)
+                rojas << l.texto;
+        EXPECT_TRUE(rojas.join('\n').contains(": fallo de prueba")) << rojas.join('\n').toStdString();
+        EXPECT_FALSE(rojas.join('\n').contains("2147467259")) << rojas.join('\n').toStdString();
+    }
     EXPECT_EQ(lectores(), antiguas);
     EXPECT_EQ(pendientes(), esperadas);
 
@@ -849,6 +863,14 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
                                   "P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
                                   "WHERE J.ID_PROYECTO = %1 AND J.ID > P.ID_HASTA - 750")
                               .arg(kProyecto_revisionasientos));
+    // the review passes no line the journal does not hold: it stops at its first check
+    try {
+        QStringList revision;
+        validaCuentas(con(), v, revision, sinProgreso());
+        ADD_FAILURE() << "revisada";
+    } catch (const importacion::ErrorImportacion& e) {
+        EXPECT_EQ(e.texto(), kRevisionIncompleta.arg(v.version).arg(2009).arg(2250).arg(3000));
+    }
     log.clear();
     EXPECT_FALSE(grabarAsientos(con(), v, {}, log));
     EXPECT_EQ(log.last().texto, asientos_pendientes::kCargaIncompleta.arg(v.version).arg(2009).arg(2250).arg(3000));
@@ -856,14 +878,280 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
     EXPECT_EQ(quedan(), antiguas + "#|");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
 
-    // loaded again, it commits: the trial balance to the cent
+    // a load that ended the same way: the next load of the version takes what it left away first, on its
+    // own, and is spread as the first was
     ASSERT_TRUE(carga(sinProgreso(), asientosDe(3000)).carga.cargado);
+    ejecutaEnDatos(con(), QString("DELETE J FROM PRO_CON_DATOS_ASIENTOS J JOIN PRO_ASIENTOS_PENDIENTES P ON "
+                                  "P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
+                                  "WHERE J.ID_PROYECTO = %1 AND J.ID > P.ID_HASTA - 750")
+                              .arg(kProyecto_revisionasientos));
+    // loaded again, it commits: the trial balance to the cent
+    const auto otraVez = carga(sinProgreso(), asientosDe(3000));
+    ASSERT_TRUE(otraVez.carga.cargado);
+    EXPECT_EQ(otraVez.carga.sesiones, 4);
     log.clear();
     ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
     EXPECT_EQ(filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
                          {v.proyecto, v.version}),
               (QStringList{"430000001 1500 1126458.30 0.00", "700000001 1500 0.00 1126458.30"}));
+}
+
+// The progress of an import on a thread of its own: it keeps every text it is shown, and the first time
+// the rows start to go (every lock the load's transaction takes before its rows is held by then) it runs
+// `alGrabar`, which holds the import there until the case has the other import where it wants it.
+struct ImportacionEnHilo : Progreso {
+    void inicio(const QString& t, qint64) override
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            textos << t;
+        }
+        if (t.startsWith("Grabando") && alGrabar) {
+            const auto f = std::move(alGrabar);
+            alGrabar = nullptr;
+            f();
+        }
+    }
+    bool paso(qint64) override { return true; }
+    void fin() override {}
+    std::function<void()> alGrabar;
+    std::mutex m;
+    QStringList textos;
+};
+
+// Two threads meet at this point, each waiting (a minute at most, so that a fault ends the case) for the
+// other; false when the other never came.
+class Encuentro {
+public:
+    bool llega()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        ++llegados_;
+        cv_.notify_all();
+        return cv_.wait_for(l, std::chrono::minutes(1), [&] { return llegados_ >= 2; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int llegados_ = 0;
+};
+
+// Two auditors import a journal at the same moment, each in a session of his own, through the program's
+// own import. Into two projects, neither waits for the other, each holding its transaction's locks while
+// the other takes its own; into one project, the second waits (told who imports) until the first has
+// ended, and then loads. Both orders, ten times, one-session and spread loads: every import succeeds and
+// each version, committed, gives its file's trial balance to the cent.
+TEST_F(RevisionDeFichero, ImportsOfOneProjectWaitAndOfTwoProjectsNeverCollide)
+{
+    constexpr int kOtroProyecto = 4103;
+    const auto quitaOtro = [&] {
+        borraProyecto(kOtroProyecto, {"PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                                      "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES",
+                                      "PRO_IMPORTACIONES_EN_CURSO"});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kOtroProyecto});
+    };
+    quitaOtro();
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4103', 'PI')",
+                  {kOtroProyecto});
+    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+                  "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
+                  "('PI',?,'700','M','Ventas','P',-1)",
+                  {kOtroProyecto, kOtroProyecto});
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    const QList<QByteArray> lineas = asientosDe(3000);
+    // the file's trial balance, in cents
+    qint64 centimos = 0;
+    for (int i = 0; i < lineas.size(); i += 2) {
+        const QList<QByteArray> c = lineas[i].split(' ');
+        centimos += c[2].left(c[2].indexOf(',')).toLongLong() * 100 + c[2].mid(c[2].indexOf(',') + 1).toLongLong();
+    }
+    const QString euros = QString::number(centimos / 100) + "." + QString::number(centimos % 100).rightJustified(2, '0');
+    const QStringList balance{"430000001 1500 " + euros + " 0.00", "700000001 1500 0.00 " + euros};
+    const QString ruta = fichero(diarioDe(lineas));
+
+    struct Lado {
+        int proyecto;
+        QString quien;
+        Conexion con;
+        ImportacionEnHilo progreso;
+        long long sesion = 0;
+        importacion::ResultadoImportacion resultado;
+        QString fallo;
+    };
+    for (int vuelta = 0; vuelta < 10; ++vuelta) {
+        std::optional<CargaRepartidaDePrueba> repartida;
+        if (vuelta % 2)
+            repartida.emplace(3);
+        for (const bool mismo : {false, true})
+            for (const bool alReves : {false, true}) {
+                SCOPED_TRACE(QString("vuelta %1 %2 %3")
+                                 .arg(vuelta)
+                                 .arg(mismo ? "mismo proyecto" : "dos proyectos")
+                                 .arg(alReves ? "al revés" : "")
+                                 .toStdString());
+                Lado a{kProyecto_revisionasientos, "AUDITOR_A", con().otra()};
+                Lado b{mismo ? kProyecto_revisionasientos : kOtroProyecto, "AUDITOR_B", con().otra()};
+                Lado& primero = alReves ? b : a;
+                Lado& segundo = alReves ? a : b;
+                for (Lado* l : {&a, &b})
+                    l->sesion = l->con.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+                Encuentro encuentro;
+                bool seEncontraron = true, esperoElSegundo = true;
+                Encuentro tieneElProyecto;
+                if (mismo) {
+                    // the first holds its load until the second is seen waiting for the project
+                    primero.progreso.alGrabar = [&] {
+                        tieneElProyecto.llega();
+                        esperoElSegundo = BaseDePrueba::esperaSentenciaEnCurso(segundo.sesion, "GET_LOCK", 60000);
+                    };
+                } else {
+                    // both hold their load's locks before either sends a row
+                    for (Lado* l : {&a, &b})
+                        l->progreso.alGrabar = [&] { seEncontraron = encuentro.llega() && seEncontraron; };
+                }
+                const auto importa = [&](Lado& l) {
+                    try {
+                        auto p = parametrosDe(l.proyecto, ruta, l.quien);
+                        p.rutaRechazados.clear();
+                        l.resultado = importacion::importarFichero(l.con, m, p, l.progreso);
+                    } catch (const ErrorEjecucion& e) {
+                        l.fallo = e.error().descripcion;
+                    } catch (const importacion::ErrorImportacion& e) {
+                        l.fallo = e.texto();
+                    }
+                };
+                std::thread hiloPrimero([&] { importa(primero); });
+                if (mismo)  // the second starts once the first holds the project
+                    EXPECT_TRUE(tieneElProyecto.llega());
+                std::thread hiloSegundo([&] { importa(segundo); });
+                hiloPrimero.join();
+                hiloSegundo.join();
+                EXPECT_TRUE(seEncontraron);
+                EXPECT_TRUE(esperoElSegundo);
+                for (Lado* l : {&a, &b}) {
+                    EXPECT_EQ(l->fallo, "") << l->quien.toStdString();
+                    ASSERT_TRUE(l->resultado.carga.cargado) << l->quien.toStdString();
+                    QList<Linea> log;
+                    const bool grabado = grabarAsientos(con(), {l->proyecto, 2009, l->resultado.carga.version}, {}, log);
+                    QStringList textos;
+                    for (const Linea& x : log)
+                        textos << x.texto;
+                    ASSERT_TRUE(grabado) << textos.join('\n').toStdString();
+                    EXPECT_EQ(filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                                         "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+                                         "GROUP BY CUENTA ORDER BY CUENTA",
+                                         {l->proyecto, l->resultado.carga.version}),
+                              balance);
+                }
+                if (mismo) {
+                    EXPECT_NE(a.resultado.carga.version, b.resultado.carga.version);
+                    // the second was told who was importing
+                    EXPECT_TRUE(segundo.progreso.textos.join('\n').contains(
+                        "El usuario " + primero.quien + " está importando datos en este proyecto"))
+                        << segundo.progreso.textos.join('\n').toStdString();
+                }
+            }
+    }
+    quitaOtro();
+}
+
+// An import that may wait no longer is refused, naming who imports into the project; the project is free
+// again once that import has ended, also when its program ended without a word.
+TEST_F(RevisionDeFichero, AnImportThatCannotWaitNamesWhoImports)
+{
+    Conexion otra = con().otra();
+    std::optional<asientos_pendientes::ImportacionDeProyecto> enCurso;
+    enCurso.emplace(otra, kProyecto_revisionasientos, "AUDITOR_A", sinProgreso());
+    try {
+        asientos_pendientes::ImportacionDeProyecto segunda(con(), kProyecto_revisionasientos, "AUDITOR_B",
+                                                           sinProgreso(), 0);
+        ADD_FAILURE() << "no esperó";
+    } catch (const importacion::ErrorImportacion& e) {
+        EXPECT_TRUE(e.texto().startsWith("El usuario AUDITOR_A está importando datos en este proyecto (desde las "))
+            << e.texto().toStdString();
+    }
+    // another project is free
+    { asientos_pendientes::ImportacionDeProyecto otroProyecto(con(), 4103, "AUDITOR_B", sinProgreso(), 0); }
+    EXPECT_TRUE(BaseDePrueba::cierraYEsperaFin(otra));
+    enCurso.reset();
+    { asientos_pendientes::ImportacionDeProyecto libre(con(), kProyecto_revisionasientos, "AUDITOR_B", sinProgreso(), 0); }
+}
+
+// A version imported again over its number: its commit takes the former lines out of every reader's view
+// without deleting them in the user's wait; they are deleted after it on a session of their own. While
+// that deletion cannot go on (another session holds one of the lines) the readers see the new version
+// alone, and a deletion that stopped (the program ended) is finished by the next import of the project.
+TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAfterIt)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(asientosDe(3000))), "Prueba");
+    const auto primera = importacion::importarFichero(con(), m, p, sinProgreso());
+    ASSERT_TRUE(primera.carga.cargado);
+    const Version v{kProyecto_revisionasientos, 2009, primera.carga.version};
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    const auto lectores = [&] {
+        return filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    const QString enTabla = "SELECT COUNT(*) FROM `" + nombreBase() +
+                            "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?";
+    const auto tabla = [&] { return filasTexto(enTabla, {v.proyecto, v.version}).join(';'); };
+    ASSERT_EQ(tabla(), "3000");
+    const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
+    p.versionSobrescrita = v.version;
+    for (const bool detenida : {false, true}) {
+        SCOPED_TRACE(detenida ? "borrado detenido" : "borrado a su paso");
+        // another session holds the first former line: the deletion after the commit waits for it
+        Conexion otra = con().otra();
+        otra.BeginTrans();
+        otra.consulta("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+                      "ORDER BY ID LIMIT 1 LOCK IN SHARE MODE",
+                      {v.proyecto, v.version});
+        p.ruta = fichero(diarioDe(detenida ? kCuatroLineas : asientosDe(3000)));
+        ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+        log.clear();
+        ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+        EXPECT_EQ(log[2].texto, "Se han eliminado 3000,0 registros anteriores de la misma versión.");
+        const QString vista = lectores();
+        EXPECT_EQ(vista, detenida ? nuevas : "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
+        EXPECT_EQ(tabla(), detenida ? "3004" : "6000");
+        if (detenida) {
+            // the program ends before the deletion could go on (its session goes): the former lines stay
+            // out of sight
+            long long borrado = 0;
+            for (int i = 0; i < 1500 && borrado == 0; ++i) {
+                borrado = con().consulta("SELECT COALESCE(MAX(ID), 0) FROM information_schema.PROCESSLIST WHERE "
+                                         "INFO LIKE 'DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%ORDER BY ID LIMIT%'")
+                              .valor(0, 0)
+                              .toLongLong();
+                if (borrado == 0)
+                    QThread::msleep(10);
+            }
+            ASSERT_NE(borrado, 0);
+            con().ejecuta("KILL " + QString::number(borrado));
+            asientos_pendientes::esperaRetiradas();
+            otra.RollbackTrans();
+            EXPECT_EQ(tabla(), "3004");
+            EXPECT_EQ(lectores(), nuevas);
+            // until the next import of the project deletes them
+            p.ruta = fichero(diarioDe(kCuatroLineas));
+            ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+            asientos_pendientes::esperaRetiradas();
+            EXPECT_EQ(tabla(), "8");  // the lines committed and those waiting for their review
+            EXPECT_EQ(lectores(), nuevas);
+        } else {
+            otra.RollbackTrans();
+            asientos_pendientes::esperaRetiradas();
+            EXPECT_EQ(tabla(), "3000");
+            EXPECT_EQ(lectores(), vista);
+        }
+    }
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
 }  // namespace
