@@ -36,10 +36,12 @@ SELECT CADENA.ID, YO.TODO AS ADMINISTRADOR FROM YO LEFT JOIN CADENA ON 1 = 1;
 -- application did not make keep the table as they keep every other.
 -- Its class: every user reads the rows of their team's projects; the user role holds the writes (M, with
 -- no menu entry that opens them) only for the runs, which the triggers below confine to those rows.
-INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR) VALUES
-  ('SINCRONIZACION', 'SM', '', 'SM', 'SIUDC')
+-- A read-only member of the team reads them and starts no run (the runs write as full members only).
+INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR, LECTOR, DENEGADO, CADUCADO, REINICIADO) VALUES
+  ('SINCRONIZACION', 'SM', '', 'SM', 'SIUDC', 'S', '', '', '')
   ON DUPLICATE KEY UPDATE MIEMBRO = VALUES(MIEMBRO), AJENO = VALUES(AJENO), MINIMO = VALUES(MINIMO),
-                          ADMINISTRADOR = VALUES(ADMINISTRADOR);
+                          ADMINISTRADOR = VALUES(ADMINISTRADOR), LECTOR = VALUES(LECTOR), DENEGADO = VALUES(DENEGADO),
+                          CADUCADO = VALUES(CADUCADO), REINICIADO = VALUES(REINICIADO);
 
 DELIMITER $$
 
