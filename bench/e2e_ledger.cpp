@@ -265,7 +265,11 @@ void compruebaTabla(Conexion& c, int version, const generador_diario::Generado& 
             fallaE2e("suelo: saldo distinto en " + rs.Fields(0).toString());
     }
     if (cuentas != g.saldos.size() || filas != g.lineas)
-        fallaE2e(QString("suelo: %1 cuentas de %2, %3 lineas de %4").arg(cuentas).arg(g.saldos.size()).arg(filas).arg(g.lineas));
+        fallaE2e(QString("suelo: %1 cuentas de %2, %3 lineas de %4")
+                     .arg(cuentas)
+                     .arg(g.saldos.size())
+                     .arg(filas)
+                     .arg(g.lineas));
 }
 
 struct Lado {
@@ -334,9 +338,9 @@ int main(int argc, char** argv)
     if (cliente.isEmpty())
         fallaE2e("falta el cliente mariadb para el suelo");
     const auto vacia = [&] {
-        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
-                                  "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
-                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+        for (const char* tabla :
+             {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
+              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
     const QString rechazados = dir.filePath("rechazados.log"), rechazadosOtro = dir.filePath("rechazados2.log");
@@ -406,7 +410,8 @@ int main(int argc, char** argv)
         // the slower one, whose CPU (both, with the server's) per import goes to `lado`.
         const auto nuestroLado = [&](Lado& lado, bool aLaVez, int sobrescrita) {
             const double antes = cpuServidor();
-            std::vector<std::vector<std::string>> programas{orden(yo, argsNuestro(kProyectoE2e, sobrescrita, rechazados))};
+            std::vector<std::vector<std::string>> programas{
+                orden(yo, argsNuestro(kProyectoE2e, sobrescrita, rechazados))};
             std::vector<QString> salidas{dir.filePath("nuestro.out")};
             if (aLaVez) {
                 programas.push_back(orden(yo, argsNuestro(kOtroProyecto, 0, rechazadosOtro)));
@@ -453,12 +458,14 @@ int main(int argc, char** argv)
                         int sobrescrita = 0;
                         prepara(caso == Caso::ConOtra);
                         if (caso == Caso::Reemplazo) {  // the committed version our import replaces
-                            sobrescrita = int(
-                                compruebaNuestro(ejecuta(yo, argsNuestro(kProyectoE2e, 0, rechazados)).salida, g)
-                                    .value("version"));
+                            sobrescrita =
+                                int(compruebaNuestro(ejecuta(yo, argsNuestro(kProyectoE2e, 0, rechazados)).salida, g)
+                                        .value("version"));
                         }
                         const double s = nuestroLado(nuestro, caso == Caso::Concurrente, sobrescrita);
-                        linea += QString(" nuestro%1 %2 s").arg(caso == Caso::Concurrente ? "_a_la_vez" : "").arg(s, 0, 'f', 3);
+                        linea += QString(" nuestro%1 %2 s")
+                                     .arg(caso == Caso::Concurrente ? "_a_la_vez" : "")
+                                     .arg(s, 0, 'f', 3);
                         break;
                     }
                     case 1: {

@@ -14,9 +14,9 @@
 // committed version over ledger's file to balances. The peak memory of this process and of the server
 // are printed as pico_memoria_mb= and pico_servidor_mb=.
 #include "base_bench.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
-#include "core/esquema.h"
 #include "core/recordset.h"
 #include "generador_diario.h"
 #include "imports/importacion.h"
@@ -150,9 +150,9 @@ int main(int argc, char** argv)
     Conexion cruda;
     cruda.abrir(Parametros_Conexion(base_bench::socket(), {}, "root", {}, datos));
     const auto vacia = [&] {
-        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
-                                  "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
-                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+        for (const char* tabla :
+             {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
+              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
     std::vector<double> nuestro[2], crudo[2], commit;

@@ -145,7 +145,7 @@ private:
     bool abierto_ = false;
     bool actualizable_ = false;
     mutable bool todas_ = false;  // a client-side recordset whose rows still come: every block is kept
-    bool nueva_ = false;  // the edited row is an AddNew not yet written
+    bool nueva_ = false;          // the edited row is an AddNew not yet written
     bool editando_ = false;
     std::vector<QVariant> original_;  // the row as it was before the edit, for the key of the UPDATE
     std::vector<bool> cambiados_;
