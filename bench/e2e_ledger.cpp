@@ -4,20 +4,33 @@
 // whole process started from the file, interleaved in one run.
 //   VELMO_TEST_SOCKET=... build/bench/e2e_ledger [lines=1000000] [repetitions=3] [sin-hledger]
 // The journal comes from our own deterministic generator (generador_diario.h). Every run starts from the
-// same point: a database with the project and its plan and no journal version (the tables the previous run
-// filled are emptied between runs, outside the timing). Our process is this program started again with
+// same point: a database with two projects and their plan and no journal version (the tables the previous
+// run filled are emptied between runs, outside the timing). Our process is this program started again with
 // `--proceso`; it prints the time of each of its parts and its balances, which are checked to the cent
 // against the generator's, as are ledger's and hledger's (Debian's `ledger` and `hledger` packages; a
 // missing one is skipped and said so).
-// The floor is a whole process too: the `mariadb` client's bare LOAD DATA of the very lines our run left
-// in the journal table, into that table with its four indexes, in one transaction.
-// Each size runs twice: with the journal table empty, and with another version of the same size already
-// in it (suffix _con_otra), as a firm's table holds last year's journal. The order of the sides turns by
-// one every repetition.
+// The floor is whole processes too, as many as the sessions our import loads with (the program's own
+// count for a file of this size): that many `mariadb` clients started at once, each a bare LOAD DATA of
+// its share of the very lines our run left in the journal table (in the order they were written, cut in
+// consecutive parts), into that table with its indexes, each in one transaction; its time is the last
+// one's end.
+// Four cases, each with its own interleaved sides:
+//   (no suffix)      a new version, the journal table empty;
+//   _con_otra        a new version, another version of the same size already in the table, as a firm's
+//                    table holds last year's journal;
+//   _reemplazo       the version replaced over the same number (the import window's overwrite): the
+//                    table holds the committed version, loaded by an untimed run of ours;
+//   _concurrente     another project's import started at the same moment as ours (two auditors at once):
+//                    both processes' balances checked, the time of the slower one, beside our import
+//                    alone in the same rounds.
+// The order of the sides turns by one every repetition.
 // Prints min and median of each side and of our parts, each side's peak memory and the server's,
-// razon_e2e_ledger=<our median / ledger's>, razon_e2e_floor=<our median / the floor's> and
-// razon_e2e_hledger=<our median / hledger's>; and the CPU seconds of each side (ours: our process and the
-// server's work while it ran), steadier than wall time on a loaded machine: razon_e2e_ledger_cpu.
+// razon_e2e_ledger<case>=<our median / ledger's>, razon_e2e_floor<case>=<our median / the floor's> and
+// razon_e2e_hledger<case>=<our median / hledger's>; and the CPU seconds of each side, our process's
+// with the server's work while it ran (all of it: the server's CPU over the run), beside ledger's and the
+// floor's (its clients' and the server's): razon_e2e_ledger_cpu<case>, razon_e2e_floor_cpu<case>. Then
+// razon_e2e_reemplazo=<replace median / ledger's> (razon_e2e_reemplazo_cpu) and
+// razon_e2e_concurrente=<the slower of the two at once / ours alone> (medians).
 #include "balances/balance_trabajo.h"
 #include "base_bench.h"
 #include "core/esquema.h"
@@ -25,6 +38,7 @@
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "generador_diario.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
@@ -45,6 +59,7 @@
 namespace {
 
 constexpr int kProyectoE2e = 1;
+constexpr int kOtroProyecto = 2;  // the other auditor's project, importing at the same moment
 const QString kBaseE2e = QStringLiteral("velmo_bench_e2e");
 const char* const kPartes[] = {"importacion", "revision", "grabacion", "lectura"};
 
@@ -54,9 +69,10 @@ const char* const kPartes[] = {"importacion", "revision", "grabacion", "lectura"
     std::exit(1);
 }
 
-// Our side, in the process started with --proceso: prints "parte=segundos" per part, then one line per
-// account "cuenta<TAB>centimos".
-int proceso(const QString& socket, const QString& fichero, const QString& rechazados)
+// Our side, in the process started with --proceso: the file imported into `proyecto` as a new version, or
+// over version `sobrescrita` when it is not 0; prints "parte=segundos" per part and "version=N", then one
+// line per account "cuenta<TAB>centimos".
+int proceso(const QString& socket, const QString& fichero, const QString& rechazados, int proyecto, int sobrescrita)
 {
     mensajes::guion();
     QElapsedTimer t;
@@ -65,7 +81,8 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
     Conexion& c = G_Conexion;
     const importacion::Modelo m = importacion::leeModelo(c, "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
-    p.proyecto = kProyectoE2e;
+    p.proyecto = proyecto;
+    p.versionSobrescrita = sobrescrita;
     p.fechaDatos = QDate(2009, 12, 31);
     p.ruta = fichero;
     p.formato = importacion::FormatoNumeros::ComaDecimal;
@@ -76,7 +93,7 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
     const double importacion = t.nsecsElapsed() / 1e9;
 
     t.restart();
-    const revision_asientos::Version v{kProyectoE2e, 2009, imp.carga.version};
+    const revision_asientos::Version v{proyecto, 2009, imp.carga.version};
     QStringList log;
     const bool revisado = revision_asientos::validaCuentas(c, v, log, sinProgreso()) &&
                           revision_asientos::compruebaCuadreDiario(c, v, log) &&
@@ -95,14 +112,14 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
 
     t.restart();
     balance_trabajo::ConjuntoDatos d;
-    d.idProyecto = kProyectoE2e;
+    d.idProyecto = proyecto;
     d.agno = QStringLiteral("2009");
     d.version = v.version;
     const auto saldos = balance_trabajo::Lee_Saldos_Version(c, d, balance_trabajo::lectoresPorDefecto());
     const double lectura = t.nsecsElapsed() / 1e9;
 
-    std::printf("importacion=%.6f\nrevision=%.6f\ngrabacion=%.6f\nlectura=%.6f\n", importacion, revision, grabacion,
-                lectura);
+    std::printf("importacion=%.6f\nrevision=%.6f\ngrabacion=%.6f\nlectura=%.6f\nversion=%d\n", importacion, revision,
+                grabacion, lectura, v.version);
     for (auto it = saldos.cuentas.cbegin(); it != saldos.cuentas.cend(); ++it)
         std::printf("%s\t%lld\n", qPrintable(it.key()), static_cast<long long>(it.value()));
     std::fflush(stdout);
@@ -116,14 +133,19 @@ struct Ejecucion {
     QByteArray salida;
 };
 
-// `programa` as a process of its own, its output read through a pipe.
-Ejecucion ejecuta(const QString& programa, const QStringList& argumentos)
+std::vector<std::string> orden(const QString& programa, const QStringList& argumentos)
 {
     std::vector<std::string> a{programa.toStdString()};
     for (const QString& s : argumentos)
         a.push_back(s.toStdString());
+    return a;
+}
+
+// `programa` as a process of its own, its output read through a pipe.
+Ejecucion ejecuta(const QString& programa, const QStringList& argumentos)
+{
     Ejecucion e;
-    const medidas::Proceso p = medidas::ejecuta(a, {}, &e.salida);
+    const medidas::Proceso p = medidas::ejecuta(orden(programa, argumentos), {}, &e.salida);
     e.segundos = p.segundos;
     e.cpu = p.cpu;
     e.memoriaKb = p.memoriaKb;
@@ -150,7 +172,8 @@ void compruebaInforme(const char* quien, const QByteArray& salida, const generad
         fallaE2e(QString("%1: %2 cuentas de %3").arg(quien).arg(cuentas).arg(conSaldo));
 }
 
-// Our process's report: its parts' times, and every account's balance equal to the generator's.
+// Our process's report: its parts' times (and the version it committed, as "version"), and every
+// account's balance equal to the generator's.
 QMap<QString, double> compruebaNuestro(const QByteArray& salida, const generador_diario::Generado& g)
 {
     QMap<QString, double> partes;
@@ -173,6 +196,8 @@ QMap<QString, double> compruebaNuestro(const QByteArray& salida, const generador
     for (const char* p : kPartes)
         if (!partes.contains(p))
             fallaE2e(QString("nuestro: falta la parte %1").arg(p));
+    if (partes.value("version") <= 0)
+        fallaE2e("nuestro: sin versión");
     return partes;
 }
 
@@ -194,13 +219,15 @@ long picoServidorKb(Conexion& c)
 
 void informaE2e(const char* nombre, const std::vector<double>& t)
 {
-    std::printf("  %-24s min=%.3fs mediana=%.3fs\n", nombre, medidas::minimo(t), medidas::mediana(t));
+    if (!t.empty())
+        std::printf("  %-32s min=%.3fs mediana=%.3fs\n", nombre, medidas::minimo(t), medidas::mediana(t));
 }
 
-// The journal's lines as a load file of the table's own layout, from the version our run committed:
-// `ruta` as they are, and `rutaOtra` as version `otraVersion` of the same project (the other version).
-void exportaDiario(Conexion& c, const QString& datos, int version, const QString& ruta, int otraVersion,
-                   const QString& rutaOtra)
+// The journal's lines as load files of the table's own layout, from the version our run committed, in
+// the order of their identifiers (the order our load wrote them): `rutas` its consecutive parts, as
+// they are, and `rutaOtra` all of them as version `otraVersion` of the same project (the other version).
+void exportaDiario(Conexion& c, const QString& datos, int version, const QStringList& rutas, int otraVersion,
+                   const QString& rutaOtra, qint64 lineas)
 {
     QStringList columnas;
     Recordset rs = c.consulta(
@@ -210,42 +237,57 @@ void exportaDiario(Conexion& c, const QString& datos, int version, const QString
     for (; !rs.Eof(); rs.MoveNext())
         columnas << "`" + rs.Fields(0).toString() + "`";
     const QString tabla = "`" + datos + "`.PRO_CON_DATOS_ASIENTOS";
-    const QString donde = QString(" FROM %1 WHERE ID_PROYECTO = %2 AND VERSION = %3 INTO OUTFILE ")
+    const QString donde = QString(" FROM %1 WHERE ID_PROYECTO = %2 AND AGNO = 2009 AND VERSION = %3 ORDER BY ID")
                               .arg(tabla)
                               .arg(kProyectoE2e)
                               .arg(version);
-    c.ejecuta("SELECT " + columnas.join(", ") + donde + c.literal(ruta));
+    const qint64 porParte = (lineas + rutas.size() - 1) / rutas.size();
+    for (int i = 0; i < rutas.size(); ++i)
+        c.ejecuta("SELECT " + columnas.join(", ") + donde +
+                  QString(" LIMIT %1, %2 INTO OUTFILE ").arg(i * porParte).arg(porParte) + c.literal(rutas[i]));
     QStringList otra = columnas;
     otra[otra.indexOf("`VERSION`")] = QString::number(otraVersion);
-    c.ejecuta("SELECT " + otra.join(", ") + donde + c.literal(rutaOtra));
+    c.ejecuta("SELECT " + otra.join(", ") + donde + " INTO OUTFILE " + c.literal(rutaOtra));
 }
 
 // Every account's balance of the version in the journal table equal to the generator's.
 void compruebaTabla(Conexion& c, int version, const generador_diario::Generado& g)
 {
     Recordset rs = c.consulta(
-        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), COUNT(*) FROM PRO_CON_DATOS_ASIENTOS "
         "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
         {kProyectoE2e, version});
     int cuentas = 0;
-    for (; !rs.Eof(); rs.MoveNext(), ++cuentas)
+    qint64 filas = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++cuentas) {
+        filas += rs.Fields(2).toLongLong();
         if (medidas::centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString(), -1))
             fallaE2e("suelo: saldo distinto en " + rs.Fields(0).toString());
-    if (cuentas != g.saldos.size())
-        fallaE2e(QString("suelo: %1 cuentas de %2").arg(cuentas).arg(g.saldos.size()));
+    }
+    if (cuentas != g.saldos.size() || filas != g.lineas)
+        fallaE2e(QString("suelo: %1 cuentas de %2, %3 lineas de %4")
+                     .arg(cuentas)
+                     .arg(g.saldos.size())
+                     .arg(filas)
+                     .arg(g.lineas));
 }
 
 struct Lado {
     const char* nombre;
-    std::vector<double> segundos, cpu;
+    std::vector<double> segundos, cpu;  // cpu: the process's, with the server's share where it has one
     long memoriaKb = 0;
-    void anota(const Ejecucion& e)
+    void anota(double s, double c, long kb)
     {
-        segundos.push_back(e.segundos);
-        cpu.push_back(e.cpu);
-        memoriaKb = std::max(memoriaKb, e.memoriaKb);
+        segundos.push_back(s);
+        cpu.push_back(c);
+        memoriaKb = std::max(memoriaKb, kb);
     }
 };
+
+double razon(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return medidas::mediana(a) / medidas::mediana(b);
+}
 
 }  // namespace
 
@@ -254,22 +296,25 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc == 5 && std::strcmp(argv[1], "--proceso") == 0)
+    if (argc == 7 && std::strcmp(argv[1], "--proceso") == 0)
         return proceso(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                       QString::fromLocal8Bit(argv[4]));
+                       QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     mensajes::guion();
     const qint64 lineas = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
     const QString socket = base_bench::socket();
     Conexion c = base_bench::abrirBase(socket, kBaseE2e);
     const QString datos = esquema::baseDeDatos(kBaseE2e);
-    // The project and its plan: the journal's 3-digit groups, with no expected sign.
-    c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'E2E', 'PB')", {kProyectoE2e});
-    for (const char* grupo : {"430", "400", "410", "572", "472", "477", "600", "621", "628", "700", "705", "759"})
-        c.ejecuta(
-            "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
-            "VALUES ('PB', ?, ?, 'M', 0)",
-            {kProyectoE2e, QString::fromLatin1(grupo)});
+    // The two projects and their plan: the journal's 3-digit groups, with no expected sign.
+    for (const int proyecto : {kProyectoE2e, kOtroProyecto}) {
+        c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, ?, 'PB')",
+                  {proyecto, QString("E2E%1").arg(proyecto)});
+        for (const char* grupo : {"430", "400", "410", "572", "472", "477", "600", "621", "628", "700", "705", "759"})
+            c.ejecuta(
+                "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
+                "VALUES ('PB', ?, ?, 'M', 0)",
+                {proyecto, QString::fromLatin1(grupo)});
+    }
     QTemporaryDir dir;
     const QString sep = dir.filePath("diario.txt"), led = dir.filePath("diario.ledger");
     QElapsedTimer t;
@@ -293,125 +338,222 @@ int main(int argc, char** argv)
     if (cliente.isEmpty())
         fallaE2e("falta el cliente mariadb para el suelo");
     const auto vacia = [&] {
-        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
-                                  "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
-                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+        for (const char* tabla :
+             {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
+              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
-    const QString rechazados = dir.filePath("rechazados.log");
+    const QString rechazados = dir.filePath("rechazados.log"), rechazadosOtro = dir.filePath("rechazados2.log");
+    const auto argsNuestro = [&](int proyecto, int sobrescrita, const QString& log) {
+        return QStringList{"--proceso", socket, sep, log, QString::number(proyecto), QString::number(sobrescrita)};
+    };
     // A first run of ours, not timed, leaves the lines the floor loads.
     vacia();
-    const Ejecucion previa = ejecuta(yo, {"--proceso", socket, sep, rechazados});
-    compruebaNuestro(previa.salida, g);
-    const int version = c.consulta("SELECT MAX(VERSION) FROM PRO_CON_DATOS_ASIENTOS").valor(0, 0).toInt();
+    const Ejecucion previa = ejecuta(yo, argsNuestro(kProyectoE2e, 0, rechazados));
+    const int version = int(compruebaNuestro(previa.salida, g).value("version"));
+    // The floor loads with as many sessions as our import of this file does.
+    const int sesiones = asientos_pendientes::sesionesDeCarga(c, g.lineas);
+    std::printf("sesiones de carga (nuestra y del suelo)=%d\n", sesiones);
     constexpr int kOtraVersion = 99;
-    const QString suelo = dir.filePath("suelo.txt"), otra = dir.filePath("otra.txt");
-    exportaDiario(c, datos, version, suelo, kOtraVersion, otra);
+    QStringList partesSuelo;
+    for (int i = 0; i < sesiones; ++i)
+        partesSuelo << dir.filePath(QString("suelo%1.txt").arg(i));
+    const QString otra = dir.filePath("otra.txt");
+    exportaDiario(c, datos, version, partesSuelo, kOtraVersion, otra, g.lineas);
     const QStringList argsCliente{"--no-defaults", "--socket=" + socket, "-uroot", "--local-infile=1", datos, "-e"};
     const auto cargaDiario = [&](const QString& ruta) {
         return argsCliente + QStringList{"START TRANSACTION; LOAD DATA LOCAL INFILE " + c.literal(ruta) +
                                          " INTO TABLE PRO_CON_DATOS_ASIENTOS; COMMIT"};
     };
-    // CPU seconds are steadier than wall time on a loaded machine: ours counts the server's work for
-    // our process (its CPU while our process ran) beside the process's own.
+    // CPU seconds are steadier than wall time on a loaded machine: ours and the floor's count the server's
+    // work while they ran beside their processes' own.
     const QString servidor = pidServidor(c);
-    for (const bool conOtra : {false, true}) {
-        const QString sufijo = conOtra ? QStringLiteral("_con_otra") : QString();
+    const auto cpuServidor = [&] { return servidor.isEmpty() ? 0.0 : std::max(0.0, medidas::cpuSegundos(servidor)); };
+    enum class Caso { Nueva, ConOtra, Reemplazo, Concurrente };
+    struct Ratios {
+        double ledger = -1, ledgerCpu = -1;
+    };
+    Ratios reemplazo;
+    double concurrente = -1;
+    for (const Caso caso : {Caso::Nueva, Caso::ConOtra, Caso::Reemplazo, Caso::Concurrente}) {
+        const QString sufijo = caso == Caso::ConOtra       ? QStringLiteral("_con_otra")
+                               : caso == Caso::Reemplazo   ? QStringLiteral("_reemplazo")
+                               : caso == Caso::Concurrente ? QStringLiteral("_concurrente")
+                                                           : QString();
         // The table as each side finds it: empty, or holding the other version alone.
-        const auto prepara = [&] {
+        const auto prepara = [&](bool conOtra) {
             vacia();
             if (conOtra) {
-                const Ejecucion e = ejecuta(cliente, cargaDiario(otra));
-                Q_UNUSED(e);
+                ejecuta(cliente, cargaDiario(otra));
                 if (c.consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE VERSION = ?", {kOtraVersion})
                         .valor(0, 0)
                         .toLongLong() != g.lineas)
                     fallaE2e("la otra versión no quedó cargada");
             }
         };
-        std::printf("== %s\n", conOtra ? "con otra version del mismo tamaño en la tabla" : "con la tabla vacia");
-        Lado nuestro{"nuestro"}, lSuelo{"suelo"}, lLedger{"ledger"}, lHledger{"hledger"};
-        std::vector<double> cpuServidor;
+        switch (caso) {
+            case Caso::Nueva:
+                std::printf("== version nueva, con la tabla vacia\n");
+                break;
+            case Caso::ConOtra:
+                std::printf("== version nueva, con otra version del mismo tamaño en la tabla\n");
+                break;
+            case Caso::Reemplazo:
+                std::printf("== la version reemplazada sobre el mismo numero (la tabla la tiene grabada)\n");
+                break;
+            case Caso::Concurrente:
+                std::printf("== otro proyecto importando a la vez, junto a nuestra importacion sola\n");
+        }
+        Lado nuestro{"nuestro"}, solo{"nuestro_solo"}, lSuelo{"suelo"}, lLedger{"ledger"}, lHledger{"hledger"};
         QMap<QString, std::vector<double>> partes;
-        for (int r = 0; r < reps; ++r) {
-            QString linea = QString("rep %1:").arg(r + 1);
-            for (int k = 0; k < 4; ++k) {
-                switch ((r + k) % 4) {
-                case 0: {
-                    prepara();
-                    const double cpuAntes = medidas::cpuSegundos(servidor);
-                    const Ejecucion e = ejecuta(yo, {"--proceso", socket, sep, rechazados});
-                    const double cpuDespues = medidas::cpuSegundos(servidor);
-                    nuestro.anota(e);
-                    if (cpuAntes >= 0 && cpuDespues >= 0)
-                        cpuServidor.push_back(cpuDespues - cpuAntes);
-                    const QMap<QString, double> p = compruebaNuestro(e.salida, g);
+        // Our process (or, at the same moment, the other project's beside it); returns the wall time of
+        // the slower one, whose CPU (both, with the server's) per import goes to `lado`.
+        const auto nuestroLado = [&](Lado& lado, bool aLaVez, int sobrescrita) {
+            const double antes = cpuServidor();
+            std::vector<std::vector<std::string>> programas{
+                orden(yo, argsNuestro(kProyectoE2e, sobrescrita, rechazados))};
+            std::vector<QString> salidas{dir.filePath("nuestro.out")};
+            if (aLaVez) {
+                programas.push_back(orden(yo, argsNuestro(kOtroProyecto, 0, rechazadosOtro)));
+                salidas.push_back(dir.filePath("otro.out"));
+            }
+            const std::vector<medidas::Proceso> hechos = medidas::ejecutaJuntos(programas, salidas);
+            const double servidorCpu = cpuServidor() - antes;
+            double segundos = 0, cpu = servidorCpu;
+            long kb = 0;
+            std::vector<int> versiones;
+            for (size_t i = 0; i < hechos.size(); ++i) {
+                QFile f(salidas[i]);
+                if (!f.open(QIODevice::ReadOnly))
+                    fallaE2e("sin la salida de nuestro proceso");
+                const QMap<QString, double> p = compruebaNuestro(f.readAll(), g);
+                versiones.push_back(int(p.value("version")));
+                if (i == 0 && &lado == &nuestro)
                     for (auto it = p.cbegin(); it != p.cend(); ++it)
                         partes[it.key()].push_back(it.value());
-                    linea += QString(" nuestro %1 s").arg(e.segundos, 0, 'f', 3);
-                    break;
-                }
-                case 1: {
-                    prepara();
-                    const Ejecucion e = ejecuta(cliente, cargaDiario(suelo));
-                    compruebaTabla(c, version, g);
-                    lSuelo.anota(e);
-                    linea += QString(" suelo %1 s").arg(e.segundos, 0, 'f', 3);
-                    break;
-                }
-                case 2:
-                    if (!ledger.isEmpty()) {
-                        const Ejecucion l = ejecuta(ledger, {"-f", led, "bal"});
-                        compruebaInforme("ledger", l.salida, g);
-                        lLedger.anota(l);
-                        linea += QString(" ledger %1 s").arg(l.segundos, 0, 'f', 3);
+                if (sobrescrita > 0 && int(p.value("version")) != sobrescrita)
+                    fallaE2e("nuestro: la versión reemplazada no es la grabada");
+                segundos = std::max(segundos, hechos[i].segundos);
+                cpu += hechos[i].cpu;
+                kb = std::max(kb, hechos[i].memoriaKb);
+            }
+            // the readers see each committed version with the file's lines alone: none of the replaced
+            // lines, none of the other project's
+            for (size_t i = 0; i < hechos.size(); ++i)
+                if (c.consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 "
+                               "AND VERSION = ?",
+                               {i == 0 ? kProyectoE2e : kOtroProyecto, versiones[i]})
+                        .valor(0, 0)
+                        .toLongLong() != g.lineas)
+                    fallaE2e("nuestro: la versión grabada no tiene exactamente las lineas del fichero");
+            lado.anota(segundos, cpu / double(hechos.size()), kb);
+            return segundos;
+        };
+        const int lados = caso == Caso::Concurrente ? 5 : 4;
+        for (int r = 0; r < reps; ++r) {
+            QString linea = QString("rep %1:").arg(r + 1);
+            for (int k = 0; k < lados; ++k) {
+                switch ((r + k) % lados) {
+                    case 0: {
+                        int sobrescrita = 0;
+                        prepara(caso == Caso::ConOtra);
+                        if (caso == Caso::Reemplazo) {  // the committed version our import replaces
+                            sobrescrita =
+                                int(compruebaNuestro(ejecuta(yo, argsNuestro(kProyectoE2e, 0, rechazados)).salida, g)
+                                        .value("version"));
+                        }
+                        const double s = nuestroLado(nuestro, caso == Caso::Concurrente, sobrescrita);
+                        linea += QString(" nuestro%1 %2 s")
+                                     .arg(caso == Caso::Concurrente ? "_a_la_vez" : "")
+                                     .arg(s, 0, 'f', 3);
+                        break;
                     }
-                    break;
-                default:
-                    if (!hledger.isEmpty()) {
-                        const Ejecucion h = ejecuta(hledger, {"-f", led, "bal"});
-                        compruebaInforme("hledger", h.salida, g);
-                        lHledger.anota(h);
-                        linea += QString(" hledger %1 s").arg(h.segundos, 0, 'f', 3);
+                    case 1: {
+                        if (caso == Caso::Concurrente)
+                            break;  // the floor of two imports at once is not measured
+                        prepara(caso != Caso::Nueva);
+                        std::vector<std::vector<std::string>> clientes;
+                        for (const QString& parte : partesSuelo)
+                            clientes.push_back(orden(cliente, cargaDiario(parte)));
+                        const double antes = cpuServidor();
+                        const std::vector<medidas::Proceso> hechos = medidas::ejecutaJuntos(clientes);
+                        double segundos = 0, cpu = cpuServidor() - antes;
+                        long kb = 0;
+                        for (const medidas::Proceso& h : hechos) {
+                            segundos = std::max(segundos, h.segundos);
+                            cpu += h.cpu;
+                            kb = std::max(kb, h.memoriaKb);
+                        }
+                        compruebaTabla(c, version, g);
+                        lSuelo.anota(segundos, cpu, kb);
+                        linea += QString(" suelo %1 s").arg(segundos, 0, 'f', 3);
+                        break;
+                    }
+                    case 2:
+                        if (!ledger.isEmpty()) {
+                            const Ejecucion l = ejecuta(ledger, {"-f", led, "bal"});
+                            compruebaInforme("ledger", l.salida, g);
+                            lLedger.anota(l.segundos, l.cpu, l.memoriaKb);
+                            linea += QString(" ledger %1 s").arg(l.segundos, 0, 'f', 3);
+                        }
+                        break;
+                    case 3:
+                        if (!hledger.isEmpty() && caso != Caso::Concurrente) {
+                            const Ejecucion h = ejecuta(hledger, {"-f", led, "bal"});
+                            compruebaInforme("hledger", h.salida, g);
+                            lHledger.anota(h.segundos, h.cpu, h.memoriaKb);
+                            linea += QString(" hledger %1 s").arg(h.segundos, 0, 'f', 3);
+                        }
+                        break;
+                    default: {  // the concurrent case's own reference: our import alone, the table empty
+                        prepara(false);
+                        const double s = nuestroLado(solo, false, 0);
+                        linea += QString(" nuestro_solo %1 s").arg(s, 0, 'f', 3);
                     }
                 }
             }
             std::printf("%s\n", qPrintable(linea));
         }
         std::printf("lineas=%lld repeticiones=%d\n", g.lineas, reps);
-        informaE2e("nuestro (proceso entero)", nuestro.segundos);
-        for (const char* p : kPartes)
-            informaE2e(qPrintable(QString("  de ello ") + p), partes[p]);
-        informaE2e("suelo (LOAD DATA)", lSuelo.segundos);
-        if (!lLedger.segundos.empty())
-            informaE2e("ledger bal", lLedger.segundos);
-        if (!lHledger.segundos.empty())
-            informaE2e("hledger bal", lHledger.segundos);
-        informaE2e("cpu nuestro proceso", nuestro.cpu);
-        if (!cpuServidor.empty())
-            informaE2e("cpu servidor (nuestro)", cpuServidor);
-        if (!lLedger.cpu.empty())
-            informaE2e("cpu ledger", lLedger.cpu);
-        for (const Lado* l : {&nuestro, &lSuelo, &lLedger, &lHledger})
+        informaE2e(caso == Caso::Concurrente ? "nuestro (el mas lento de los dos)" : "nuestro (proceso entero)",
+                   nuestro.segundos);
+        if (caso != Caso::Concurrente)
+            for (const char* p : kPartes)
+                informaE2e(qPrintable(QString("  de ello ") + p), partes[p]);
+        informaE2e("nuestro solo", solo.segundos);
+        informaE2e(qPrintable(QString("suelo (%1 sesiones LOAD DATA)").arg(sesiones)), lSuelo.segundos);
+        informaE2e("ledger bal", lLedger.segundos);
+        informaE2e("hledger bal", lHledger.segundos);
+        informaE2e("cpu nuestro (con el servidor)", nuestro.cpu);
+        informaE2e("cpu nuestro solo (con el servidor)", solo.cpu);
+        informaE2e("cpu suelo (con el servidor)", lSuelo.cpu);
+        informaE2e("cpu ledger", lLedger.cpu);
+        for (const Lado* l : {&nuestro, &solo, &lSuelo, &lLedger, &lHledger})
             if (!l->segundos.empty())
                 std::printf("memoria_pico_%s_mb%s=%.1f ", l->nombre, qPrintable(sufijo), l->memoriaKb / 1024.0);
         std::printf("memoria_pico_servidor_mb=%.1f\n", picoServidorKb(c) / 1024.0);
-        const double m = medidas::mediana(nuestro.segundos);
-        if (!lLedger.segundos.empty())
-            std::printf("razon_e2e_ledger%s=%.2f\n", qPrintable(sufijo), m / medidas::mediana(lLedger.segundos));
-        std::printf("razon_e2e_floor%s=%.2f\n", qPrintable(sufijo), m / medidas::mediana(lSuelo.segundos));
-        if (!lHledger.segundos.empty())
-            std::printf("razon_e2e_hledger%s=%.2f\n", qPrintable(sufijo), m / medidas::mediana(lHledger.segundos));
-        if (!lLedger.segundos.empty() && cpuServidor.size() == nuestro.cpu.size()) {
-            std::vector<double> cpuTotal;
-            for (size_t i = 0; i < nuestro.cpu.size(); ++i)
-                cpuTotal.push_back(nuestro.cpu[i] + cpuServidor[i]);
+        if (!lLedger.segundos.empty()) {
+            std::printf("razon_e2e_ledger%s=%.2f\n", qPrintable(sufijo), razon(nuestro.segundos, lLedger.segundos));
             std::printf("cpu_e2e_nuestro_s%s=%.2f cpu_e2e_ledger_s%s=%.2f razon_e2e_ledger_cpu%s=%.2f\n",
-                        qPrintable(sufijo), medidas::mediana(cpuTotal), qPrintable(sufijo),
-                        medidas::mediana(lLedger.cpu), qPrintable(sufijo),
-                        medidas::mediana(cpuTotal) / medidas::mediana(lLedger.cpu));
+                        qPrintable(sufijo), medidas::mediana(nuestro.cpu), qPrintable(sufijo),
+                        medidas::mediana(lLedger.cpu), qPrintable(sufijo), razon(nuestro.cpu, lLedger.cpu));
+        }
+        if (!lSuelo.segundos.empty()) {
+            std::printf("razon_e2e_floor%s=%.2f\n", qPrintable(sufijo), razon(nuestro.segundos, lSuelo.segundos));
+            std::printf("razon_e2e_floor_cpu%s=%.2f\n", qPrintable(sufijo), razon(nuestro.cpu, lSuelo.cpu));
+        }
+        if (!lHledger.segundos.empty())
+            std::printf("razon_e2e_hledger%s=%.2f\n", qPrintable(sufijo), razon(nuestro.segundos, lHledger.segundos));
+        if (caso == Caso::Reemplazo && !lLedger.segundos.empty())
+            reemplazo = {razon(nuestro.segundos, lLedger.segundos), razon(nuestro.cpu, lLedger.cpu)};
+        if (caso == Caso::Concurrente) {
+            concurrente = razon(nuestro.segundos, solo.segundos);
+            std::printf("razon_e2e_concurrente_cpu=%.2f\n", razon(nuestro.cpu, solo.cpu));
         }
     }
+    if (reemplazo.ledger >= 0)
+        std::printf("razon_e2e_reemplazo=%.2f\nrazon_e2e_reemplazo_cpu=%.2f\n", reemplazo.ledger, reemplazo.ledgerCpu);
+    std::printf("razon_e2e_concurrente=%.2f\n", concurrente);
     c.cerrar();
     Conexion admin;
     admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));

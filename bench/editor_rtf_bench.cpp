@@ -1,7 +1,8 @@
 // A 5 MB rich-text working paper (34,000 formatted paragraphs and a table of 2,000 rows) opened in the
 // editor from its stored file, shown, and stored back over it, against `unrtf --text` reading the same file,
-// interleaved, five rounds each. Every round checks what it read: the editor's text and the stored file
-// hold the first and last paragraph and the last table row; unrtf's text holds the last paragraph.
+// interleaved, five rounds each (or the rounds given). Every round checks what it read: the editor's text
+// and the stored file hold the first and last paragraph and the last table row; unrtf's text holds the last
+// paragraph.
 // Prints min and median of both sides, peak memory and razon_rtf=<median ours / median unrtf>.
 // Then a file of 1,000,000 one-letter paragraphs (6 MB) read into a document by our reader, beside
 // `unrtf --text` and beside the least Qt's document takes for the same paragraphs (their text inserted
@@ -44,7 +45,6 @@ namespace {
 constexpr int kProyecto = 7;
 constexpr int kParrafos = 34000;
 constexpr int kFilas = 2000;
-constexpr int kRondas = 5;
 
 QByteArray papelGrande()
 {
@@ -269,7 +269,8 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> nuestro, referencia;
-    for (int r = 0; r < kRondas; ++r) {
+    const int rondas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;  // of both files
+    for (int r = 0; r < rondas; ++r) {
         QElapsedTimer t;
         t.start();
         {

@@ -227,7 +227,12 @@ int rutaVentana(Conexion& c, const QString& libro, const Totales& tot, int reps)
             return 1;
         }
         v->CK_PRIMERA->setChecked(true);
-        v->CBB_TIPOS->setCurrentText("DIARIO");
+        // the list shows each kind by its name and keeps its code as the entry's data
+        v->CBB_TIPOS->setCurrentIndex(v->CBB_TIPOS->findData(QStringLiteral("DIARIO")));
+        if (v->CBB_TIPOS->currentData().toString() != QLatin1String("DIARIO")) {
+            std::fprintf(stderr, "ERROR: la lista de tipos no ofrece el diario\n");
+            return 1;
+        }
         v->CBB_TIPOS_Click();
         int fila = 1;
         for (const char* campo : {"Número de asiento", "Fecha", "Cuenta", "Descripción de movimiento",

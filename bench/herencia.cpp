@@ -1,9 +1,10 @@
 // Time of the inheritance of all papers (option 3) from a parent project with 5,000 documents, each with
 // a stored file of 64 KB, and of deleting the child project afterwards.
-//   VELMO_TEST_SOCKET=... build/bench/herencia
+//   VELMO_TEST_SOCKET=... build/bench/herencia [repetitions=3]
 // Ours (herencia::Copia_Herencia in one transaction, then borrado_proyecto::Borra_Proyecto) and the
 // reference (the same copy as literal statements with a numbering query, an insert and an update per
-// file; the deletion as the same statements each committed on its own) alternate, three times each.
+// file; the deletion as the same statements each committed on its own) alternate, three times each (or as
+// many as given).
 // Every run's documents, files and file bytes are counted, and the deletion is checked to leave nothing.
 // Prints min and median of each side, the peak memory and how much the process grew during our
 // inheritance (the files are never read into the program, so it does not grow with their size), then
@@ -30,7 +31,6 @@ namespace {
 constexpr int kDocumentos = 5000;
 constexpr int kBytesFichero = 65536;
 constexpr int kPadre = 1;
-constexpr int kRepeticiones = 3;
 
 // Folders, documents (every one with a file in its first code), files of 64 KB made inside the server.
 void preparar(Conexion& c)
@@ -151,7 +151,9 @@ int main(int argc, char** argv)
     std::vector<double> herencias, borrados, refHerencias, refBorrados;
     long crecimiento = 0;
     QElapsedTimer t;
-    for (int n = 0; n < kRepeticiones; ++n) {
+    // the repetitions of each side: 3 unless given
+    const int repeticiones = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    for (int n = 0; n < repeticiones; ++n) {
         const int hijo = 10 + n;
         c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE) VALUES (?, ?, ?)",
                   {hijo, QString("HIJO%1").arg(n), kPadre});

@@ -1,16 +1,20 @@
 // Ledger import on a client-sized journal: our check and load to a registered version against a raw
-// LOAD DATA LOCAL INFILE of the same rows into the staging table, and our commit of the version against
-// a raw INSERT ... SELECT, interleaved in one run.
+// LOAD DATA LOCAL INFILE of the same rows into the journal table our load writes, interleaved in one run.
 //   VELMO_TEST_SOCKET=... build/bench/importacion_bench [lines=1000000] [repetitions=3]
 // The journal comes from our own deterministic generator (generador_diario.h).
-// Every load is checked: rows = lines and each account's balance equal to the expected one to the cent.
-// Both file layouts (tab-separated and fixed width) are timed, each beside its own raw load. Prints min
-// and median of each side, peak memory, razon_import_<layout>= and razon_import= as the larger of the two.
+// Every load is checked: rows = lines and each account's balance equal to the expected one to the cent
+// (ours as the review sees the waiting lines, PRO_CON_DATOS_ASIENTOS_PENDIENTES; the raw rows in the
+// journal table itself, as another version). Both file layouts (tab-separated and fixed width) are timed,
+// each beside its own raw load. Prints min and median of each side, peak memory, razon_import_<layout>=
+// and razon_import= as the larger of the two.
 // The tab-separated version is then reviewed (the five checks, each timed and its verdict checked) and
-// committed, and `ledger bal` runs on the same journal (Debian's ledger package; skipped when absent):
-// razon_archivo_version= is our file to a committed version over ledger's file to balances. The peak
-// memory of this process and of the server are printed as pico_memoria_mb= and pico_servidor_mb=.
+// committed (its lines are written by the load: the commit only makes them the version's, so it is timed
+// alone, grabacion_med_s=), its lines checked again through the readers' view, and `ledger bal` runs on
+// the same journal (Debian's ledger package; skipped when absent): razon_archivo_version= is our file to a
+// committed version over ledger's file to balances. The peak memory of this process and of the server
+// are printed as pico_memoria_mb= and pico_servidor_mb=.
 #include "base_bench.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
@@ -115,17 +119,46 @@ int main(int argc, char** argv)
                                            importacion::leeModelo(c, "DIARIO", "LONG_FIJA")};
     const QString ficheros[] = {sep, fij};
     const char* nombres[] = {"sep_tab", "long_fija"};
-    QStringList columnas;
+    // The raw load file holds the 33 fields of an imported line in the import's own order; the raw side
+    // sends those the journal table has, into that table (where our load writes), on a session of the
+    // database that holds it.
+    const QString datos = esquema::baseDeDatos(c.consulta("SELECT DATABASE()").valor(0, 0).toString());
+    const QString tablaDiario = "`" + datos + "`.PRO_CON_DATOS_ASIENTOS";
+    QStringList camposCrudos, columnas;
     for (Recordset rs = c.consulta("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                    "AND TABLE_NAME = 'PRO_DATOS_ASIENTOS_IMPORTADOS' ORDER BY ORDINAL_POSITION");
          !rs.Eof(); rs.MoveNext())
+        camposCrudos << rs.Fields(0).toString();
+    for (Recordset rs = c.consulta("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+                                   "AND TABLE_NAME = 'PRO_CON_DATOS_ASIENTOS' ORDER BY ORDINAL_POSITION",
+                                   {datos});
+         !rs.Eof(); rs.MoveNext())
         columnas << rs.Fields(0).toString();
-    std::vector<double> nuestro[2], crudo[2], commit, insertSelect;
+    std::vector<int> deCampo;  // per journal column, its field in the raw line
+    for (const QString& col : columnas) {
+        deCampo.push_back(camposCrudos.indexOf(col));
+        if (deCampo.back() < 0) {
+            std::fprintf(stderr, "ERROR: la columna %s del diario no está en el fichero crudo\n", qPrintable(col));
+            return 1;
+        }
+    }
+    if (camposCrudos.size() != 33) {
+        std::fprintf(stderr, "ERROR: el fichero crudo tiene 33 campos, la tabla de importación %d columnas\n",
+                     int(camposCrudos.size()));
+        return 1;
+    }
+    Conexion cruda;
+    cruda.abrir(Parametros_Conexion(base_bench::socket(), {}, "root", {}, datos));
+    const auto vacia = [&] {
+        for (const char* tabla :
+             {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
+              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+            base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
+    };
+    std::vector<double> nuestro[2], crudo[2], commit;
     for (int r = 0; r < reps; ++r) {
         for (int k = 0; k < 2; ++k) {
-            c.ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS");
-            c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
-            c.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS");
+            vacia();
             // ours: check + load to a registered version, in the one reading the importer runs
             importacion::ParametrosCarga p;
             p.proyecto = kProyecto;
@@ -140,7 +173,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "ERROR: carga %s no hecha\n", nombres[k]);
                 return 1;
             }
-            verifica(c, "PRO_DATOS_ASIENTOS_IMPORTADOS", res.carga.version, g);
+            // the lines as the review reads them: waiting for the commit, out of the readers' views
+            verifica(c, "PRO_CON_DATOS_ASIENTOS_PENDIENTES", res.carga.version, g);
             // raw: the same rows from a prepared file
             t.restart();
             {
@@ -149,28 +183,31 @@ int main(int argc, char** argv)
                 QFile f(raw);
                 f.open(QIODevice::ReadOnly);
                 QByteArray l;
-                c.cargaMasiva("PRO_DATOS_ASIENTOS_IMPORTADOS", columnas, [&](QVector<QVariant>& fila) {
+                QVector<QVariant> campos(33);
+                cruda.cargaMasiva("PRO_CON_DATOS_ASIENTOS", columnas, [&](QVector<QVariant>& fila) {
                     l = f.readLine();
                     if (l.isEmpty())
                         return false;
-                    fila.resize(columnas.size());
                     const char* p = l.constData();
                     const char* const fin = p + l.size() - 1;
-                    for (int i = 0; i < columnas.size(); ++i) {
+                    for (int i = 0; i < 33; ++i) {
                         const char* q = static_cast<const char*>(std::memchr(p, '|', fin - p));
                         if (!q)
                             q = fin;
                         const bool ascii = std::all_of(p, q, [](char ch) { return (ch & 0x80) == 0; });
-                        fila[i] = q == p  ? QVariant()
-                                  : ascii ? QVariant(QByteArray::fromRawData(p, q - p))
-                                          : QVariant(QString::fromLatin1(p, q - p));
+                        campos[i] = q == p  ? QVariant()
+                                    : ascii ? QVariant(QByteArray::fromRawData(p, q - p))
+                                            : QVariant(QString::fromLatin1(p, q - p));
                         p = q < fin ? q + 1 : fin;
                     }
+                    fila.resize(columnas.size());
+                    for (int i = 0; i < columnas.size(); ++i)
+                        fila[i] = campos[deCampo[i]];
                     return true;
                 });
             }
             crudo[k].push_back(t.elapsed() / 1000.0);
-            verifica(c, "PRO_DATOS_ASIENTOS_IMPORTADOS", 900, g);
+            verifica(c, tablaDiario, 900, g);
             std::printf("rep %d %s: nuestro %.2f s, crudo %.2f s\n", r + 1, nombres[k], nuestro[k].back(),
                         crudo[k].back());
             if (k != 0)
@@ -199,7 +236,7 @@ int main(int argc, char** argv)
                 }
             }
             revision.push_back(t.elapsed() / 1000.0);
-            // commit of our version against a raw INSERT ... SELECT of the raw one
+            // the commit of our version
             QList<importacion::Linea> log;
             t.restart();
             if (!revision_asientos::grabarAsientos(c, v, {}, log)) {
@@ -236,17 +273,9 @@ int main(int argc, char** argv)
                     "ledger bal %.2f s\n",
                     r + 1, archivoVersion.back(), nuestro[0].back(), revision.back(), commit.back(), tLedger.back());
             }
+            // the committed version as every reader sees it
             verifica(c, "PRO_CON_DATOS_ASIENTOS", res.carga.version, g);
-            t.restart();
-            c.ejecuta(
-                "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, "
-                "CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT ID, ID_PROYECTO, AGNO, VERSION, "
-                "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA FROM "
-                "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = 900");
-            insertSelect.push_back(t.elapsed() / 1000.0);
-            verifica(c, "PRO_CON_DATOS_ASIENTOS", 900, g);
-            std::printf("rep %d commit: nuestro %.2f s, insert_select %.2f s\n", r + 1, commit.back(),
-                        insertSelect.back());
+            std::printf("rep %d commit: nuestro %.2f s\n", r + 1, commit.back());
         }
     }
     if (!mensajes::textos().isEmpty()) {
@@ -262,8 +291,8 @@ int main(int argc, char** argv)
         std::printf("razon_import_%s=%.2f\n", nombres[k], rk);
         razon = std::max(razon, rk);
     }
-    std::printf("commit: nuestro min %.2f med %.2f s; insert_select min %.2f med %.2f s\n", medidas::minimo(commit),
-                medidas::mediana(commit), medidas::minimo(insertSelect), medidas::mediana(insertSelect));
+    std::printf("commit: nuestro min %.2f med %.2f s\n", medidas::minimo(commit), medidas::mediana(commit));
+    std::printf("grabacion_med_s=%.2f\n", medidas::mediana(commit));
     const char* nombresChecks[] = {"cuentas", "cuadre", "saldo_esperado", "grupos", "huecos"};
     for (int i = 0; i < 5; ++i)
         std::printf("revision_%s_s=%.2f\n", nombresChecks[i], medidas::mediana(checks[i]));
@@ -277,6 +306,5 @@ int main(int argc, char** argv)
     std::printf("pico_memoria_mb=%ld\n", medidas::picoMemoriaKb() / 1024);
     std::printf("pico_servidor_mb=%ld\n", picoServidorMb(c));
     std::printf("razon_import=%.2f\n", razon);
-    std::printf("razon_commit=%.2f\n", medidas::mediana(commit) / medidas::mediana(insertSelect));
     return 0;
 }

@@ -70,4 +70,52 @@ inline Proceso ejecuta(const std::vector<std::string>& argumentos, const QString
     return p;
 }
 
+// Several programs started together, as several users start them at the same moment: each its own
+// process, its standard output to the file of the same index in `salidas` (an empty name: /dev/null),
+// each one's wall time from the common start to its own end. A program that fails ends the benchmark.
+inline std::vector<Proceso> ejecutaJuntos(const std::vector<std::vector<std::string>>& programas,
+                                          const std::vector<QString>& salidas = {})
+{
+    std::fflush(stdout);
+    QElapsedTimer t;
+    t.start();
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < programas.size(); ++i) {
+        const QString salida = i < salidas.size() && !salidas[i].isEmpty() ? salidas[i] : QStringLiteral("/dev/null");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen(salida.toLocal8Bit().constData(), "w", stdout))
+                _exit(1);
+            std::vector<std::string> a = programas[i];
+            std::vector<char*> v;
+            for (auto& s : a)
+                v.push_back(s.data());
+            v.push_back(nullptr);
+            execvp(v[0], v.data());
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    std::vector<Proceso> hechos(programas.size());
+    for (size_t quedan = pids.size(); quedan > 0; --quedan) {
+        int estado = 0;
+        rusage r{};
+        const pid_t pid = wait4(-1, &estado, 0, &r);
+        size_t i = 0;
+        while (i < pids.size() && pids[i] != pid)
+            ++i;
+        if (i == pids.size())
+            std::abort();
+        Proceso& p = hechos[i];
+        p.segundos = t.nsecsElapsed() / 1e9;
+        p.memoriaKb = r.ru_maxrss;
+        p.cpu = r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+            std::fprintf(stderr, "%s ha fallado\n", programas[i].front().c_str());
+            std::exit(1);
+        }
+    }
+    return hechos;
+}
+
 }  // namespace medidas

@@ -43,7 +43,7 @@ Recordset::Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor, bool 
     // block are built while it works on this one. A client-side recordset keeps every row, and builds a
     // value's string only as it is read.
     if (todas_)
-        flujo_->readWholeAhead();
+        flujo_->keepRowsOnClose();
     else
         flujo_->buildStringsAhead();
     leerBloque();

@@ -1,9 +1,9 @@
 #pragma once
 // Recordsets. A client-side recordset holds every row of its result; its cursor moves over the rows in
 // memory. A read-only one opens once its first block of rows is read: a thread of the connection reads
-// the rest as fast as the server sends it, and the recordset takes those rows as its cursor reaches them
-// (or at once, for whatever needs the whole result), so the caller's work on the first rows overlaps the
-// server's sending of the last. Any statement on the connection, or its closing, first reads the rows
+// the next blocks (two at most ahead), and the recordset takes those rows as its cursor reaches them (or
+// all at once, for whatever needs the whole result), so the caller's work on the rows it has overlaps the
+// server's sending of the next. Any statement on the connection, or its closing, first reads the rows
 // still on their way. An updatable recordset writes AddNew/Update/Delete back to its table by the primary key, with
 // bound parameters, inside the connection's open transaction when there is one.
 //
@@ -145,7 +145,7 @@ private:
     bool abierto_ = false;
     bool actualizable_ = false;
     mutable bool todas_ = false;  // a client-side recordset whose rows still come: every block is kept
-    bool nueva_ = false;  // the edited row is an AddNew not yet written
+    bool nueva_ = false;          // the edited row is an AddNew not yet written
     bool editando_ = false;
     std::vector<QVariant> original_;  // the row as it was before the edit, for the key of the UPDATE
     std::vector<bool> cambiados_;

@@ -213,7 +213,7 @@ void Connection::close() noexcept
 {
     if (!db_)
         return;
-    if (cursor_ && cursor_->readWhole_) {
+    if (cursor_ && cursor_->keepRows_) {
         try {
             cursor_->readAhead();  // its reader keeps every row: they stay with it
         } catch (...) {

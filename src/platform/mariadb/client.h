@@ -344,11 +344,11 @@ public:
     // (ColumnData::buildStrings), for a reader that takes every value as a QVariant: building them then
     // overlaps with the reader's work instead of adding to it.
     void buildStringsAhead() { buildStrings_ = true; }
-    // From now on the reading thread reads the whole result as fast as the server sends it, however far
-    // ahead of the reader, for a reader that keeps every row anyway: the server's statement ends as soon
-    // as it would have had the rows been read at once. A connection closed under such a cursor first reads
-    // the remaining rows into memory instead of dropping them.
-    void readWholeAhead() { readWhole_ = true; }
+    // For a reader that keeps every row: a connection closed under this cursor first reads the remaining
+    // rows into memory instead of dropping them. The reading thread still keeps no more than two blocks
+    // ahead of the reader: a reader that keeps every row copies each block it takes, and blocks piled up
+    // ahead of it would be held twice (a million journal rows took 86 MB instead of 59).
+    void keepRowsOnClose() { keepRows_ = true; }
     // True when no row is left to hand over and the result is released (nothing more can fail).
     bool finished() const { return !reader_ && !streaming() && !haveAhead_ && !error_; }
 
@@ -394,7 +394,7 @@ private:
     size_t readerRows_ = 0;           // the size of its blocks
     bool readerReachedEnd_ = false;   // the reading thread read the result to its end (or failed)
     bool buildStrings_ = false;
-    bool readWhole_ = false;
+    bool keepRows_ = false;
 };
 
 struct ConnectParams {

@@ -74,7 +74,6 @@ struct Cursor::Reader {
     std::vector<Result> empty;  // emptied by the building thread, to be refilled
     size_t blocks = 0;          // blocks the reading thread made (with a building thread)
     bool building = false;      // a second thread builds the strings
-    bool whole = false;         // read on to the end whatever the reader has taken
     bool stop = false;
     bool readDone = false;       // the reading thread has nothing more to read
     bool ended = false;          // nothing more comes to `ready` (its last block is `last`, or a failure)
@@ -99,7 +98,7 @@ struct Cursor::Reader {
                         ++blocks;
                     }
                 } else {
-                    wake.wait(lock, [&] { return stop || whole || ready.size() < kCursorBlocksAhead; });
+                    wake.wait(lock, [&] { return stop || ready.size() < kCursorBlocksAhead; });
                     if (stop)
                         break;
                     if (!spare.empty()) {
@@ -219,7 +218,6 @@ void Cursor::startReader(size_t blockRows)
     reader_ = std::make_unique<Reader>();
     Reader* r = reader_.get();
     r->building = buildStrings_;
-    r->whole = readWhole_;
     r->thread = std::thread([r, this, blockRows] { r->run(*this, columns_, blockRows); });
     if (r->building)
         r->builder = std::thread([r, this] { r->build(columns_); });
