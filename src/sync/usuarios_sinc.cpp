@@ -113,4 +113,25 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
             cuentas_bd::borrar(*ctx.destino, usuarios::cuentaDe(codigo));
 }
 
+QString motivoSinEntrada(Contexto& ctx, bool conCuentas)
+{
+    (void)conCuentas;
+    const QString codigo = ctx.usuario.trimmed();
+    if (codigo.isEmpty() || codigo == QLatin1String("Admin"))
+        return {};
+    const Recordset r = ctx.origen->consulta(
+        QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS WHERE UPPER(TRIM(CODIGO)) = ? "
+                       "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
+        {codigo.toUpper()});
+    if (r.valor(0, 0).toLongLong() > 0)
+        return {};
+    return QStringLiteral(
+               "No se ha realizado la sincronización inicial: su usuario %1 no está vigente en el servidor central, "
+               "y la copia de los usuarios lo quitaría de esta máquina con su cuenta: nadie podría entrar en ella. "
+               "Nada se ha modificado.\r\n\r\nLance la sincronización inicial con el usuario administrador de la "
+               "firma, el mismo que administra esta máquina, o pida al administrador que revise su usuario en el "
+               "servidor central.")
+        .arg(codigo);
+}
+
 }  // namespace sinc
