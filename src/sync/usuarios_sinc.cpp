@@ -75,9 +75,15 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
     const QString inserta = QStringLiteral("INSERT INTO USU_USUARIOS (") + origen.columnas.join(QLatin1Char(',')) +
                             QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) +
                             QStringLiteral(") ON DUPLICATE KEY UPDATE ") + actualiza.join(QLatin1Char(','));
+    // A code names its account whatever its case ("Eva" and "EVA" are one account, EVA$...): a user of
+    // the destination whose account the origin still has keeps it, even where the users window of one
+    // database kept the code as typed and the first-run set-up of the other in capitals.
+    QSet<QString> cuentasOrigen;
+    for (const QString& codigo : origen.codigos)
+        cuentasOrigen.insert(usuarios::cuentaDe(codigo));
     QStringList quitados;
     for (const QString& codigo : destino.codigos)
-        if (!origen.codigos.contains(codigo))
+        if (!cuentasOrigen.contains(usuarios::cuentaDe(codigo)))
             quitados << codigo;
     {
         Transaccion t(*ctx.destino);

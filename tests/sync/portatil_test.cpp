@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <memory>
 
 namespace portatil {
 
@@ -88,10 +89,11 @@ QString eva()
 {
     return QStringLiteral("EV") + pid();
 }
-// An auditor of the same team who sets her own laptop up (a person of her own: accounts are the server's).
+// An auditor who sets her own laptop up (a person of her own: accounts belong to the server).
+// Her code as the users window keeps it, as typed: "Lu…"; her laptop's first-run set-up keeps it in capitals.
 QString luz()
 {
-    return QStringLiteral("LU") + pid();
+    return QStringLiteral("Lu") + pid();
 }
 const QString kClaveLuz = QStringLiteral("Luz.Auditora.26");
 
@@ -255,8 +257,6 @@ protected:
         ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
         const int idEva = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
         altaAuditor(G_Conexion, idEva, eva(), kClaveEva);
-        const int idLuz = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
-        altaAuditor(G_Conexion, idLuz, luz(), kClaveLuz);
 
         clientes::FichaCliente c;
         c.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_CLIENTES")));
@@ -300,8 +300,6 @@ protected:
         p.equipo = {proyectos::Miembro{G_Usuario.ID, G_Usuario.Nombre, G_Usuario.Descripcion_Perfil,
                                        proyectos::kPermitido, G_Usuario.Perfil},
                     proyectos::Miembro{QString::number(idEva), QStringLiteral("Eva"), QStringLiteral("AUDITOR"),
-                                       proyectos::kPermitido, QStringLiteral("6")},
-                    proyectos::Miembro{QString::number(idLuz), QStringLiteral("Luz"), QStringLiteral("AUDITOR"),
                                        proyectos::kPermitido, QStringLiteral("6")}};
         const alta_proyecto::Resultado r = alta_proyecto::grabar(G_Conexion, p);
         ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join("\n").toStdString();
@@ -405,20 +403,6 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
                   "SERVIDOR_LOCAL");
     }
 
-    std::printf("DIAG inicial: %s\n", inicial.join(" | ").toUtf8().constData());
-    for (const Maquina& m : {central(), laptop}) {
-        Conexion r;
-        r.abrir(m.root());
-        const Recordset u = r.consulta("SELECT User, Priv FROM mysql.global_priv WHERE User LIKE 'EV%' OR User LIKE 'JF%'");
-        for (long i = 0; i < u.RecordCount(); ++i)
-            std::printf("DIAG %s %s %s\n", m.base.toUtf8().constData(), u.valor(i, 0).toString().toUtf8().constData(),
-                        u.valor(i, 1).toString().toUtf8().constData());
-        const Recordset g = r.consulta("SELECT ID, CODIGO, FECHA_INICIO, FECHA_FIN, PERFIL, LEFT(PASSWORD, 12) FROM `" + m.base + "_datos`.USU_USUARIOS");
-        for (long i = 0; i < g.RecordCount(); ++i)
-            std::printf("DIAG fila %s %s %s %s %s %s\n", g.valor(i, 0).toString().toUtf8().constData(), g.valor(i, 1).toString().toUtf8().constData(),
-                        g.valor(i, 2).toString().toUtf8().constData(), g.valor(i, 3).toString().toUtf8().constData(),
-                        g.valor(i, 4).toString().toUtf8().constData(), g.valor(i, 5).toString().toUtf8().constData());
-    }
     // The auditor on her laptop, with her code and password of the central server.
     ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(G_Servidor_Activo, "SERVIDOR_LOCAL");
@@ -429,8 +413,8 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
         ASSERT_EQ(lista.size(), 1u);
         EXPECT_EQ(lista[0].id, firma().proyecto);
     }
-    NARO_FR_SINCRONIZAR v;
-    const QStringList nuevo = ejecuta(v, true);
+    auto v = std::make_unique<NARO_FR_SINCRONIZAR>();
+    const QStringList nuevo = ejecuta(*v, true);
     ASSERT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", {firma().proyecto}), 1)
         << nuevo.join("\n").toStdString();
     ASSERT_TRUE(riesgos::leeRiesgo(G_Conexion, firma().proyecto, firma().riesgo)) << nuevo.join("\n").toStdString();
@@ -451,10 +435,10 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
                   .resultado,
               tareas::Resultado::Grabada);
 
-    const QStringList vuelta = ejecuta(v, false);
+    const QStringList vuelta = ejecuta(*v, false);
     Conexion s;
     s.abrir(central().root(central().base));
-    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND ID = ? AND COMENTARIO LIKE ?",
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND ID = ? AND COMENTARIO_EVALUACION LIKE ?",
                      {firma().proyecto, firma().riesgo, QStringLiteral("Recuento presenciado%")}),
               1)
         << vuelta.join("\n").toStdString();
@@ -464,13 +448,14 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
         << vuelta.join("\n").toStdString();
 
     // Taken again, the project exists here: the run brings it over what she has.
-    const QStringList otraVez = ejecuta(v, true);
+    const QStringList otraVez = ejecuta(*v, true);
     EXPECT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?",
                      {firma().proyecto, tarea}),
               1)
         << otraVez.join("\n").toStdString();
 
-    // She can still enter her laptop.
+    // She can still enter her laptop, once the window has closed its connections.
+    v.reset();
     EXPECT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
 }
 
@@ -481,11 +466,17 @@ TEST_F(Portatil, LaSincronizacionInicialNoDejaFueraASuUsuario)
 {
     preparaCentral();
     ASSERT_TRUE(firma().proyecto);
+    // A new auditor of the firm: made now, so that no other laptop's initial synchronisation of this run
+    // has brought her account to the laptops' server.
+    ajustes(portatilDeAuditora());
+    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    altaAuditor(G_Conexion, Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS")), luz(), kClaveLuz);
     const Maquina laptop = portatilDeAuditora();
     config_inicial::Administrador ella = administradora();
     ella.codigo = luz();
     ella.password = ella.password2 = kClaveLuz;
     ella.iniciales = QStringLiteral("LUZ");
+    ella.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));  // as the window proposes it
     primeraEntradaPortatil(laptop, ella);
 
     ASSERT_TRUE(entrar(luz(), kClaveLuz, 0)) << mensajes::textos().join("\n").toStdString();
