@@ -4,7 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
-#include "core/secretos.h"
+#include "core/usuario.h"
 #include "core/ui/ventanas_modales.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/NARO_FR_SERVICIO_BD.h"
@@ -88,10 +88,10 @@ NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent)
     TB_IP_TEMPORAL = campo("TB_IP_TEMPORAL");
     TB_NOMBRE_BD_TEMPORAL = campo("TB_NOMBRE_BD_TEMPORAL");
     TB_USUARIO_PRUEBA = campo("TB_USUARIO_PRUEBA");
-    TB_USUARIO_PRUEBA->setText(QStringLiteral("Admin"));
+    // The session's own user, as typed at the login; the password is typed again, never kept.
+    TB_USUARIO_PRUEBA->setText(G_Usuario.CODIGO);
     TB_PASSWORD_PRUEBA = campo("TB_PASSWORD_PRUEBA");
     TB_PASSWORD_PRUEBA->setEchoMode(QLineEdit::Password);
-    TB_PASSWORD_PRUEBA->setPlaceholderText(QStringLiteral("(la de la configuración)"));
 
     const QString comprobarTexto = QStringLiteral("Comprobar conexión");
     CB_COMPROBAR_LOCAL = boton(this, "CB_COMPROBAR_LOCAL", QStringLiteral("Comprobar  conexión"));
@@ -297,13 +297,12 @@ void NARO_FR_CAMBIO_PARAMETROS::Prueba_Conexion(QProgressBar* panel, const QStri
     panel->setValue(0);
     panel->setVisible(true);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QString password =
-        TB_PASSWORD_PRUEBA->text().isEmpty() ? secretos::passwordAdminRetirado() : TB_PASSWORD_PRUEBA->text();
     QString motivo;
     Conexion c;
     {
         Reloj r;
-        c = ajustes_ini::conectar(servidor, baseDatos, TB_USUARIO_PRUEBA->text(), password, motivo);
+        c = ajustes_ini::conectarComoUsuario(servidor, baseDatos, TB_USUARIO_PRUEBA->text(),
+                                             TB_PASSWORD_PRUEBA->text(), motivo);
     }
     panel->setVisible(false);
     if (!c.abierta()) {

@@ -54,7 +54,15 @@ void grabar(const QString& ruta, const Valores& valores);
 // The machine that names a server: its name, else its address.
 QString maquina(const QString& direccion, const QString& ip);
 
-// Opens a connection for a check. On failure `motivo` says why (the driver's reason, or a server that
+// The connection check of a user: the code and password typed as at the login, turned into the same
+// account and password the login sends, with the login's reasons when the server refuses them.
+Conexion conectarComoUsuario(const QString& servidor, const QString& baseDatos, const QString& codigo,
+                             const QString& password, QString& motivo);
+
+// Why a connection could not be opened, in the user's words (never the server's English text).
+QString motivoConexion(const ErrorVelmo& e, const QString& baseDatos);
+
+// Opens a connection for a check. On failure `motivo` says why (motivoConexion, or a server that
 // does not fold table names to lower case) and the returned connection is closed. The password goes only
 // to the driver.
 Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,

@@ -59,6 +59,16 @@ QString textoRechazo(long numero, const QString& baseDatos)
     return QStringLiteral("El usuario o la password no son correctos.");
 }
 
+}  // namespace
+
+QString motivoRechazo(const ErrorVelmo& e, const QString& baseDatos)
+{
+    const long numero = loginRechazado(e);
+    return numero ? textoRechazo(numero, baseDatos) : QString();
+}
+
+namespace {
+
 // Opens the session's connection; `rechazado` tells a refused login (the server's error) from any other
 // failure (0).
 Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long& rechazado)

@@ -206,9 +206,10 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     connect(CB_CAMBIO, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_CAMBIO_Click);
     connect(cmdActualizarServer, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::cmdActualizarServer_Click);
     connect(CB_SINCRONIZA_USUARIOS, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click);
-    connect(CB_DEFINIR_INI, &QPushButton::clicked, this, [] {
+    connect(CB_DEFINIR_INI, &QPushButton::clicked, this, [this] {
         if (QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_CAMBIO_PARAMETROS"))) {
             w->setAttribute(Qt::WA_DeleteOnClose);
+            connect(w, &QObject::destroyed, this, &NARO_FR_SINCRONIZAR::Conexiones_Modificadas);
             w->setWindowModality(Qt::ApplicationModal);
             w->show();
         } else {
@@ -249,8 +250,30 @@ void NARO_FR_SINCRONIZAR::Carga_BBDD()
     servidores_ = *lista;
     CBB_BBDD->clear();
     for (const auto& s : servidores_)
-        CBB_BBDD->addItem(s.tipo + QStringLiteral("  ") + s.nombreBD + QStringLiteral("  ") + s.direccion());
+        CBB_BBDD->addItem(s.texto());
     CBB_BBDD->setCurrentIndex(-1);
+}
+
+void NARO_FR_SINCRONIZAR::Conexiones_Modificadas()
+{
+    const int elegido = CBB_BBDD->currentIndex();
+    const std::vector<sinc::ServidorSinc> antes = servidores_;
+    Carga_BBDD();
+    // The chosen server stays chosen while its address and database are the ones its connections reach.
+    if (elegido >= 0 && static_cast<size_t>(elegido) < std::min(antes.size(), servidores_.size()) &&
+        antes[static_cast<size_t>(elegido)].direccion() == servidores_[static_cast<size_t>(elegido)].direccion() &&
+        antes[static_cast<size_t>(elegido)].nombreBD == servidores_[static_cast<size_t>(elegido)].nombreBD) {
+        CBB_BBDD->setCurrentIndex(elegido);
+        return;
+    }
+    if (elegido >= 0) {
+        Cierra_Conexiones();
+        filas_.clear();
+        Muestra_Filas();
+        CBB_PROYECTOS->clear();
+        proyectos_.clear();
+        Id_Proyecto_Sincronizar = 0;
+    }
 }
 
 void NARO_FR_SINCRONIZAR::Servidor_Cambiado(int fila)

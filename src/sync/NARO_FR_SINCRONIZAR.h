@@ -55,6 +55,9 @@ public:
     Conexion* Conexion_Destino = nullptr;
 
     void Servidor_Cambiado(int fila);
+    // The settings editor ("Modificar conexiones") has closed: the server list is read again, so a server
+    // whose address was just saved can be chosen at once.
+    void Conexiones_Modificadas();
     void Proyecto_Cambiado(int fila);
     void Conecta_Y_Carga_Elementos();
     bool Comprobar_Y_Establecer_Conexiones();

@@ -3,6 +3,7 @@
 #include "core/conexion_explicita.h"
 #include "core/errores.h"
 #include "core/configuracion.h"
+#include "core/proyecto.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
 #include "core/utilidades.h"
@@ -16,6 +17,19 @@ std::vector<ServidorSinc> Carga_BBDD(const QString& rutaIni)
              leer("IP_SERVIDOR")},
             {QStringLiteral("SERVIDOR_TEMPORAL"), leer("NOMBRE_BD_TEMPORAL"), leer("DIRECCION_TEMPORAL"),
              leer("IP_TEMPORAL")}};
+}
+
+QString ServidorSinc::texto() const
+{
+    QString t = tipo == QLatin1String("SERVIDOR_TEMPORAL") ? QStringLiteral("Servidor temporal")
+                                                           : QStringLiteral("Servidor central");
+    const QString maquina = direccion();
+    if (nombreBD.trimmed().isEmpty() && maquina.isEmpty())
+        return t + QStringLiteral(" (sin definir)");
+    t += QStringLiteral(": base de datos ") + nombreBD.trimmed();
+    if (!maquina.isEmpty() && !maquina.startsWith(QLatin1Char('/')))
+        t += QStringLiteral(" en ") + maquina;
+    return t;
 }
 
 bool mismaMaquina(const QString& servidorLogin, const QString& elegido)
@@ -163,12 +177,16 @@ ErrorVelmo enEspanol(const ErrorVelmo& e)
 
 std::vector<ProyectoServidor> proyectosDeUsuario(Conexion& c, const QString& idUsuario)
 {
+    // The project's team on the server (partner, manager, team leader, permitted users), the same list the
+    // server's views read to let the user's account reach the project's rows: what is listed is what the
+    // run can bring. The team is what every project save writes, on a new installation as on one made by
+    // an earlier version.
     const Recordset r = c.consulta(
         QStringLiteral(
             "SELECT A.ID, A.CODIGO, A.DESCRIPCION, CONCAT(B.NOMBRE, ' ', B.APELLIDOS) AS NOMBRE, B.RAZON_SOCIAL "
-            "FROM USU_PROYECTOS A, USU_CLIENTES B WHERE A.CLIENTE = B.ID AND A.ID IN "
-            "(SELECT DISTINCT (ID_PROYECTO) FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = ?) ORDER BY A.ID"),
-        {idUsuario.toLongLong()});
+            "FROM USU_PROYECTOS A, USU_CLIENTES B WHERE A.CLIENTE = B.ID AND ") +
+            condicionMiembroProyecto(QStringLiteral("A")) + QStringLiteral(" ORDER BY A.ID"),
+        parametrosMiembroProyecto(idUsuario.toInt()));
     std::vector<ProyectoServidor> v;
     for (long i = 0; i < r.RecordCount(); ++i) {
         const QString nombre = r.valor(i, 3).toString().trimmed();

@@ -16,6 +16,9 @@ struct ServidorSinc {
     QString ip;
     // The machine, or the IP when the machine is empty.
     QString direccion() const { return maquina.trimmed().isEmpty() ? ip.trimmed() : maquina.trimmed(); }
+    // As the server list shows it: "Servidor central" or "Servidor temporal", its database and the machine
+    // that holds it (never a socket path, which only names this machine's private server).
+    QString texto() const;
 };
 
 // The central and the temporary server of the settings file `rutaIni` (section BASE_DATOS), in that
@@ -51,7 +54,7 @@ Conexion conectaLocal();
 // True when origin and destination hold the same database version; otherwise shows why and answers false.
 bool Puedo_Sincronizar(Conexion& origen, Conexion& destino);
 
-// A project of the server the user has rights on.
+// A project of the server the user may take to this machine: one whose team the user is in.
 struct ProyectoServidor {
     int id = 0;
     QString codigo;

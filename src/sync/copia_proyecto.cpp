@@ -298,6 +298,14 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                Boton::Aceptar, Icono::Critico);
         return ResultadoCopia::Rechazada;
     }
+    // Nothing is written when the copy of the users would leave this machine without its user's way in.
+    if (inicial) {
+        const QString motivo = motivoSinEntrada(ctx, alcanceDe(*ctx.origen).todo);
+        if (!motivo.isEmpty()) {
+            MsgBox(motivo, Boton::Aceptar, Icono::Critico);
+            return ResultadoCopia::Rechazada;
+        }
+    }
     QString texto = QStringLiteral("Se va a realizar la siguiente sincronización : ") + kCrlf + kCrlf;
     if (o.conexionActual.toUpper() == QLatin1String("LOCAL"))
         texto += QStringLiteral(" Proyecto: ") + o.textoProyecto + kCrlf + kCrlf;
@@ -410,6 +418,9 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                 }
             }
             avisa(o, std::min(49, hechas * 50 / std::max(total, 1)), QString());
+            // What the central server fills is this machine's own database: a laptop's.
+            if (resultado == ResultadoCopia::Hecha && !limitado)
+                rolDeCopiaInicial(*ctx.destino);
         }
         if (resultado == ResultadoCopia::Hecha)
             ctx.destino->CommitTrans();

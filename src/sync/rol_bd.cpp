@@ -20,11 +20,20 @@ void guardaRol(const QString& rol)
     t.commit();
 }
 
+void rolDeCopiaInicial(Conexion& c)
+{
+    const Recordset r =
+        c.consulta(QStringLiteral("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'"));
+    if (!r.Eof() && r.Fields(0).toString() == QLatin1String("SERVIDOR_TEMPORAL"))
+        return;
+    c.ejecuta(QStringLiteral("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'"));
+    c.ejecuta(QStringLiteral(
+        "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_LOCAL')"));
+}
+
 QString codigoAcceso(const QDate& dia)
 {
-    const long long n =
-        (static_cast<long long>(dia.year()) * 7919 + dia.month() * 613 + dia.day() * 97) * dia.day() % 900000 + 100000;
-    return QString::number(n);
+    return dia.toString(QStringLiteral("ddMMyyyy"));
 }
 
 bool perfilAdministrador(const QString& perfil)

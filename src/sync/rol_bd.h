@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+class Conexion;
+
 namespace sinc {
 
 // The stored role; empty when the row is missing.
@@ -12,7 +14,14 @@ QString rolGuardado();
 // administrator role may write the parameters: the server refuses anyone else.
 void guardaRol(const QString& rol);
 
-// The access code of a day: digits the program builds from the date.
+// Makes the database of `c` this machine's local database (role SERVIDOR_LOCAL), inside the caller's
+// transaction: the database an initial synchronisation from the central server fills is a laptop's, whatever
+// role its creation gave it. A temporary server keeps its role. Needs the administrator role on `c`.
+void rolDeCopiaInicial(Conexion& c);
+
+// The access code of a day: the date's eight digits, day, month and year (15 December 2026: 15122026).
+// The firm's administrators read the rule in README; the code only opens the role dialog and the
+// server-master action, whose changes the server lets only the application's administrators make.
 QString codigoAcceso(const QDate& dia);
 
 // Whether a user's profile code may change the role or make the server master (profiles 1 and 2).

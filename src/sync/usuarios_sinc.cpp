@@ -75,9 +75,15 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
     const QString inserta = QStringLiteral("INSERT INTO USU_USUARIOS (") + origen.columnas.join(QLatin1Char(',')) +
                             QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) +
                             QStringLiteral(") ON DUPLICATE KEY UPDATE ") + actualiza.join(QLatin1Char(','));
+    // A code names its account whatever its case ("Eva" and "EVA" are one account, EVA$...): a user of
+    // the destination whose account the origin still has keeps it, even where the users window of one
+    // database kept the code as typed and the first-run set-up of the other in capitals.
+    QSet<QString> cuentasOrigen;
+    for (const QString& codigo : origen.codigos)
+        cuentasOrigen.insert(usuarios::cuentaDe(codigo));
     QStringList quitados;
     for (const QString& codigo : destino.codigos)
-        if (!origen.codigos.contains(codigo))
+        if (!cuentasOrigen.contains(usuarios::cuentaDe(codigo)))
             quitados << codigo;
     {
         Transaccion t(*ctx.destino);
@@ -111,6 +117,27 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
     for (const QString& codigo : quitados)
         if (!codigo.trimmed().isEmpty())
             cuentas_bd::borrar(*ctx.destino, usuarios::cuentaDe(codigo));
+}
+
+QString motivoSinEntrada(Contexto& ctx, bool conCuentas)
+{
+    (void)conCuentas;
+    const QString codigo = ctx.usuario.trimmed();
+    if (codigo.isEmpty() || codigo == QLatin1String("Admin"))
+        return {};
+    const Recordset r = ctx.origen->consulta(
+        QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS WHERE UPPER(TRIM(CODIGO)) = ? "
+                       "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
+        {codigo.toUpper()});
+    if (r.valor(0, 0).toLongLong() > 0)
+        return {};
+    return QStringLiteral(
+               "No se ha realizado la sincronización inicial: su usuario %1 no está vigente en el servidor central, "
+               "y la copia de los usuarios lo quitaría de esta máquina con su cuenta: nadie podría entrar en ella. "
+               "Nada se ha modificado.\r\n\r\nLance la sincronización inicial con el usuario administrador de la "
+               "firma, el mismo que administra esta máquina, o pida al administrador que revise su usuario en el "
+               "servidor central.")
+        .arg(codigo);
 }
 
 }  // namespace sinc

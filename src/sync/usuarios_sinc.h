@@ -14,4 +14,11 @@ namespace sinc {
 // Needs the administrator role on the destination. Raises ErrorEjecucion on failure.
 void Copia_Usuarios(Contexto& ctx, bool conCuentas);
 
+// Why an initial synchronisation run by this session must not start, in the user's words and saying what to
+// do; empty when it may. The copy of the users makes this machine's users those of the origin as the
+// session reads them: a runner the origin does not hold in force today would lose his user here, and with
+// it his account, and nobody could enter this machine. `conCuentas`: the session administers the origin.
+// Reads only.
+QString motivoSinEntrada(Contexto& ctx, bool conCuentas);
+
 }  // namespace sinc

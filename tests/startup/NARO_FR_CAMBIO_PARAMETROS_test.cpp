@@ -3,12 +3,13 @@
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
-#include "core/secretos.h"
+#include "core/usuario.h"
 #include "core/utilidades.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "startup/NARO_FR_CAMBIO_PARAMETROS.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/ajustes_ini.h"
+#include "startup/login.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -173,20 +174,29 @@ TEST_F(EditorParametros, FicheroQueFaltaSinCrearloDejaCamposVaciosYActivos)
     EXPECT_TRUE(w.TB_MAQUINA_LOCAL->isEnabled());
 }
 
-// The check connects with the account typed in the window, reads and writes, and reports both; an
-// empty password field means the settings' password of the shipped administrator, which is never shown.
-TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
+// The check connects as the login would with the code and password typed in the window (the session's
+// user proposed, no retired account offered), reads and writes, and reports both; a refusal is told with
+// the login's own Spanish words, never the server's English nor the password.
+TEST_F(EditorParametros, ComprobarConexionComoElLogin)
 {
     Conexion admin;
     admin.abrir(parametrosServidor());
-    quitarCuenta("Admin");
-    cuentas_bd::crear(admin, "Admin", secretos::passwordAdminRetirado(), nombreBase(), true);
+    const login::Cuenta cuenta = login::cuentaDeLogin(QStringLiteral("prucon"), QStringLiteral("Clave.Prueba1"));
+    quitarCuenta(cuenta.cuenta);
+    cuentas_bd::crear(admin, cuenta.cuenta, cuenta.password, nombreBase(), false);
+    const QString antes = G_Usuario.CODIGO;
+    G_Usuario.CODIGO = QStringLiteral("prucon");
     NARO_FR_CAMBIO_PARAMETROS w;
+    G_Usuario.CODIGO = antes;
     w.show();
+    EXPECT_EQ(w.TB_USUARIO_PRUEBA->text(), "prucon");
+    EXPECT_TRUE(w.TB_PASSWORD_PRUEBA->text().isEmpty());
     w.TB_MAQUINA_TEMPORAL->setText(servidor());
     w.TB_NOMBRE_BD_TEMPORAL->setText(nombreBase());
-    w.TB_USUARIO_PRUEBA->setText("Admin");
-    w.TB_PASSWORD_PRUEBA->clear();
+    QTest::mouseClick(w.CB_COMPROBAR_TEMPORAL, Qt::LeftButton);  // no password typed
+    w.TB_PASSWORD_PRUEBA->setText(QStringLiteral("Clave.Prueba1"));
+    QTest::mouseClick(w.CB_COMPROBAR_TEMPORAL, Qt::LeftButton);
+    w.TB_PASSWORD_PRUEBA->setText(QStringLiteral("Otra.Clave9"));
     QTest::mouseClick(w.CB_COMPROBAR_TEMPORAL, Qt::LeftButton);
 
     w.TB_MAQUINA_SERVIDOR->clear();
@@ -194,18 +204,22 @@ TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
     QTest::mouseClick(w.CB_COMPROBAR_SERVIDOR, Qt::LeftButton);
     w.TB_IP_SERVIDOR->clear();
     QTest::mouseClick(w.CB_COMPROBAR_SERVIDOR, Qt::LeftButton);
-    quitarCuenta("Admin");
+    quitarCuenta(cuenta.cuenta);
 
+    const QString fallo = QStringLiteral("LA CONEXION NO HA PODIDO COMPLETARSE.\r\n\r\n");
     const QStringList t = mensajes::textos();
-    ASSERT_EQ(t.size(), 3) << t.join("\n").toStdString();
-    EXPECT_EQ(t[0], "CONEXION ESTABLECIDA.\r\n\r\nMáquina :" + servidor() + "\r\n\r\nBase de datos :" + nombreBase() +
+    ASSERT_EQ(t.size(), 5) << t.join("\n").toStdString();
+    EXPECT_EQ(t[0], fallo + "Escriba su usuario y su password para comprobar la conexión.");
+    EXPECT_EQ(t[1], "CONEXION ESTABLECIDA.\r\n\r\nMáquina :" + servidor() + "\r\n\r\nBase de datos :" + nombreBase() +
                         "\r\n\r\nLectura :Lectura correcta.\r\n\r\nEscritura :Escritura correcta.\r\n");
-    EXPECT_TRUE(t[1].startsWith("LA CONEXION NO HA PODIDO COMPLETARSE.\r\n\r\n"));
-    EXPECT_GT(t[1].size(), QString("LA CONEXION NO HA PODIDO COMPLETARSE.\r\n\r\n").size());  // with the reason
-    EXPECT_EQ(t[2], "Ha de rellenar el nombre de la máquina o su dirección IP");
+    EXPECT_EQ(t[2], fallo + "El usuario o la password no son correctos.");
+    EXPECT_EQ(t[3], fallo + "No se encuentra el servidor en esa dirección o no responde. Compruebe la dirección y "
+                            "la red.");
+    EXPECT_EQ(t[4], "Ha de rellenar el nombre de la máquina o su dirección IP");
     for (const QString& m : t)
-        EXPECT_FALSE(m.contains(secretos::passwordAdminRetirado()));
-    EXPECT_FALSE(contenidoCambioParametros(ini_).contains(secretos::passwordAdminRetirado().toUtf8()));
+        for (const char* no : {"Access", "denied", "Clave.Prueba1", "Otra.Clave9"})
+            EXPECT_FALSE(m.contains(QLatin1String(no))) << m.toStdString();
+    EXPECT_FALSE(contenidoCambioParametros(ini_).contains("Clave.Prueba1"));
     EXPECT_EQ(contarFilas("pro_datos_asientos_importados", "ID_PROYECTO = -999"), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/window_registry.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
 #include "sync/dos_servidores.h"
+#include "sync/rol_bd.h"
 #include "sync/ejecucion.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
@@ -210,6 +211,50 @@ TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
     const auto abiertas = QApplication::topLevelWidgets();
     EXPECT_TRUE(std::none_of(abiertas.begin(), abiertas.end(),
                              [](QWidget* w) { return w->objectName() == "NARO_FR_DEFINIR_BBDD"; }));
+}
+
+// The access code is the day's date, day, month and year in eight digits, as README tells the firm's
+// administrators: typed so, it opens the role dialog.
+TEST_F(VentanaSincronizar, ClaveDeAccesoEsLaFechaDelDia)
+{
+    EXPECT_EQ(sinc::codigoAcceso(QDate(2026, 12, 15)), "15122026");
+    EXPECT_EQ(sinc::codigoAcceso(QDate(2027, 1, 5)), "05012027");
+    NARO_FR_SINCRONIZAR v;
+    mensajes::responderTexto(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    v.CB_CAMBIO->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
+    QWidget* dialogo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "NARO_FR_DEFINIR_BBDD")
+            dialogo = w;
+    ASSERT_NE(dialogo, nullptr);
+    delete dialogo;
+}
+
+// The server list names each server in words, with its database, never a socket path nor the settings'
+// key; a server whose address is saved in "Modificar conexiones" can be chosen as soon as it closes.
+TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones)
+{
+    proyectoConRiesgo();
+    QTemporaryDir otro;
+    QFile vacio(otro.filePath(QStringLiteral("VELMO.INI")));
+    ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
+    vacio.write("[BASE_DATOS]\n");
+    vacio.close();
+    qputenv("VELMO_INI", vacio.fileName().toUtf8());
+    NARO_FR_SINCRONIZAR v;
+    ASSERT_EQ(v.CBB_BBDD->count(), 2);
+    EXPECT_EQ(v.CBB_BBDD->itemText(0), "Servidor central (sin definir)");
+    EXPECT_EQ(v.CBB_BBDD->itemText(1), "Servidor temporal (sin definir)");
+    // The address saved while the window is open (what the settings editor writes).
+    qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
+    v.Conexiones_Modificadas();
+    EXPECT_EQ(v.CBB_BBDD->itemText(0), "Servidor central: base de datos " + base2());
+    for (int i = 0; i < v.CBB_BBDD->count(); ++i)
+        for (const QString& no : {servidor2(), QStringLiteral("SERVIDOR_"), QStringLiteral("/")})
+            EXPECT_FALSE(v.CBB_BBDD->itemText(i).contains(no)) << v.CBB_BBDD->itemText(i).toStdString();
+    eligeServidorYProyecto(v);
+    EXPECT_EQ(v.Id_Proyecto_Sincronizar, 82);
 }
 
 TEST_F(VentanaSincronizar, MarcaDeGrupoNoPideMasterDeUnaCopia)

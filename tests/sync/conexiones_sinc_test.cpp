@@ -83,14 +83,26 @@ TEST_F(ConexionesSinc, VersionesDistintasNoSeSincronizan)
     pon(G_Conexion, QStringLiteral("1.0.65"));
 }
 
-TEST_F(ConexionesSinc, ProyectosConDerechoDelUsuarioEnElServidor)
+// The projects a user may take are those whose team he is in, as the project window saves it, with or
+// without project-level menu rows (which a new installation's menus never give).
+TEST_F(ConexionesSinc, ProyectosDelEquipoDelUsuarioEnElServidor)
 {
     creaProyecto(80, 0, 15);
     creaProyecto(81, 0, 16);
+    creaProyecto(83);
+    creaProyecto(84);
+    creaProyecto(85);
+    admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '7$15$151' WHERE ID = 83"));
+    admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET SOCIO = 15 WHERE ID = 84"));
+    admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '115$151' WHERE ID = 85"));
+    admin2().ejecuta(QStringLiteral("DELETE FROM USU_USUARIO_MENU_PROYECTO"));
     Conexion servidor = conectaSinc();
     const auto lista = sinc::proyectosDeUsuario(servidor, QStringLiteral("15"));
-    ASSERT_EQ(lista.size(), 1u);
-    EXPECT_EQ(lista[0].id, 80);
+    QList<int> ids;
+    for (const auto& p : lista)
+        ids << p.id;
+    EXPECT_EQ(ids, (QList<int>{80, 83, 84}));
+    ASSERT_FALSE(lista.empty());
     EXPECT_EQ(lista[0].cliente, "Cliente Uno, S.A.");  // a blank personal name shows the company's
     EXPECT_TRUE(sinc::proyectosDeUsuario(servidor, QStringLiteral("99")).empty());
 }

@@ -362,13 +362,27 @@ protected:
         G_Usuario.Perfil = QStringLiteral("1");
         conexionAntes_ = G_Conexion_Actual;
         Pon_Fin_Programa([this] { ++finales_; });
+        // This database plays the central server the session is logged in to; an initial synchronisation
+        // that reached it as its destination made it a laptop's.
+        ponRol(QStringLiteral("SERVIDOR_CENTRAL"));
     }
     void TearDown() override
     {
+        ponRol(QStringLiteral("SERVIDOR_CENTRAL"));
         Pon_Fin_Programa([] {});
         G_Conexion_Actual = conexionAntes_;
         qunsetenv("VELMO_INI");
         CopiaProyecto::TearDown();
+    }
+    static void ponRol(const QString& rol)
+    {
+        G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'", {rol});
+    }
+    static QString rol()
+    {
+        return G_Conexion.consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'")
+            .valor(0, 0)
+            .toString();
     }
     QTemporaryDir dir_;
     QString conexionAntes_;
@@ -416,6 +430,8 @@ TEST_F(InicialVentana, RechazadaConTrabajoLocalYHechaSinEl)
         << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(finales_, 1);
     EXPECT_EQ(filas(G_Conexion, "usu_proyectos"), filas(admin2(), "usu_proyectos"));
+    // What the central server filled is a laptop's database now.
+    EXPECT_EQ(rol(), "SERVIDOR_LOCAL");
     delete v.data();
 }
 

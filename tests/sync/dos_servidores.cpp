@@ -160,9 +160,10 @@ void DosServidores::creaProyecto(int id, int padre, int usuario)
     enAmbas(
         QStringLiteral("INSERT IGNORE INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, RAZON_SOCIAL) "
                        "VALUES (1, 'C1', NULL, NULL, 'Cliente Uno, S.A.')"));
-    enAmbas(QStringLiteral(
-                "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, PROYECTO_PADRE) VALUES (?, ?, ?, 1, ?)"),
-            {id, QStringLiteral("P%1").arg(id), QStringLiteral("Auditoría %1").arg(id), padre});
+    enAmbas(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, PROYECTO_PADRE, "
+                           "USUARIOS_PERMITIDOS) VALUES (?, ?, ?, 1, ?, ?)"),
+            {id, QStringLiteral("P%1").arg(id), QStringLiteral("Auditoría %1").arg(id), padre,
+             usuario ? QVariant(QString::number(usuario)) : QVariant()});
     if (usuario)
         enAmbas(QStringLiteral(
                     "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (?, ?, 40201)"),

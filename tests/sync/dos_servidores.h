@@ -36,7 +36,8 @@ protected:
     static void corta(Conexion& sesion, bool servidor2);
     // The sessions cut by the running test (id, on server 2), waited for before its branches are undone.
     static QList<QPair<long long, bool>>& cortadas();
-    // A project of id `id` (parent `padre`) on both databases, with a client and the menu right of user `usuario`.
+    // A project of id `id` (parent `padre`) on both databases, with a client and, with `usuario`, that user
+    // in its team with a menu right.
     static void creaProyecto(int id, int padre = 0, int usuario = 0);
     // Statement on both databases.
     static void enAmbas(const QString& sql, const QVector<QVariant>& p = {});

@@ -1,0 +1,498 @@
+// A new firm's laptop, set up as README says, from databases built by scripts/base with only the shipped
+// rows: the central server on the second test server, each laptop on the third. Every row comes from the
+// program's own logic as its windows call it: the first login and the installation's administrator, the
+// users, client and project windows' saves, the synchronisation window itself, the task and risk saves.
+#include "sync/dos_servidores.h"
+
+#include "admin/auditores.h"
+#include "admin/clientes.h"
+#include "admin/usuarios.h"
+#include "app/auditor_prueba.h"
+#include "core/configuracion.h"
+#include "core/cuentas_bd.h"
+#include "core/errores.h"
+#include "core/esquema.h"
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/secretos.h"
+#include "core/servidor.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "projects/alta_proyecto.h"
+#include "risks/riesgos.h"
+#include "startup/config_inicial.h"
+#include "startup/login.h"
+#include "sync/NARO_FR_SINCRONIZAR.h"
+#include "sync/conexiones_sinc.h"
+#include "sync/elementos.h"
+#include "workflow/tasks/registro_tareas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+
+namespace portatil {
+
+QString env(const char* nombre)
+{
+    return QProcessEnvironment::systemEnvironment().value(QLatin1String(nombre));
+}
+
+QString pid()
+{
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+// A private server of the test run and the database scripts/base builds on it.
+struct Maquina {
+    QString socket;
+    QString password;  // of the server's root
+    QString base;
+    ParametrosConexion root(const QString& b = {}) const
+    {
+        return Parametros_Conexion(socket, {}, QStringLiteral("root"), password, b);
+    }
+};
+
+Maquina central()
+{
+    return {env("VELMO_TEST2_SOCKET"), env("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_CEN") + pid()};
+}
+// The laptop of the road, and a second one an auditor sets up with herself as its administrator.
+Maquina portatil()
+{
+    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POR") + pid()};
+}
+Maquina portatilDeAuditora()
+{
+    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POA") + pid()};
+}
+
+const QString kClaveJefa = QStringLiteral("Jefa.Firma.2026");
+const QString kClaveEva = QStringLiteral("Eva.Auditora.26");
+QString jefa()
+{
+    return QStringLiteral("JF") + pid();
+}
+QString eva()
+{
+    return QStringLiteral("EV") + pid();
+}
+// An auditor who sets her own laptop up (a person of her own: accounts belong to the server).
+// Her code as the users window keeps it, as typed: "Lu…"; her laptop's first-run set-up keeps it in capitals.
+QString luz()
+{
+    return QStringLiteral("Lu") + pid();
+}
+const QString kClaveLuz = QStringLiteral("Luz.Auditora.26");
+
+// scripts/base for the machine's database, as scripts/run runs it, then the shipped administrator's account
+// with its first password, as scripts/run makes it.
+void construye(const Maquina& m, const QTemporaryDir& dir)
+{
+    const QString cnf = dir.filePath(m.base + QStringLiteral(".cnf"));
+    QFile f(cnf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[client]\nuser=root\npassword=%1\nsocket=%2\n").arg(m.password, m.socket).toUtf8());
+    f.close();
+    QFile::setPermissions(cnf, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("VELMO_DB_OPCIONES"), cnf);
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QDir(esquema::carpeta() + QStringLiteral("/../scripts")).absoluteFilePath(QStringLiteral("base")),
+            {m.base});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    Conexion c;
+    c.abrir(m.root(m.base));
+    if (cuentas_bd::existe(c, QStringLiteral("Admin")))
+        cuentas_bd::adoptar(c, m.base, secretos::passwordAdminInicial());
+    else
+        cuentas_bd::crear(c, QStringLiteral("Admin"), secretos::passwordAdminInicial(), m.base, true);
+}
+
+void borra()
+{
+    for (const Maquina& m : {central(), portatil(), portatilDeAuditora()}) {
+        try {
+            Conexion c;
+            c.abrir(m.root());
+            esquema::Borra_Base_Datos(c, m.base);
+            for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
+                c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + m.base.toUpper() + clase));
+            for (const QString& codigo : {jefa(), eva(), luz()})
+                c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo)) + "@'%'");
+            c.ejecuta(QStringLiteral("DROP USER IF EXISTS 'Admin'@'%'"));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+struct Firma {
+    int proyecto = 0;
+    int riesgo = 0;
+    QString codigoProyecto;
+};
+
+class Portatil : public DosServidores {
+protected:
+    static QTemporaryDir& carpeta()
+    {
+        static QTemporaryDir d;
+        return d;
+    }
+    static Firma& firma()
+    {
+        static Firma f;
+        return f;
+    }
+
+    static void SetUpTestSuite()
+    {
+        DosServidores::SetUpTestSuite();
+        if (env("VELMO_TEST3_SOCKET").isEmpty())
+            FAIL() << "No third test server: run the tests through scripts/test (VELMO_TEST3_SOCKET unset)";
+        static bool hecho = false;
+        if (hecho)
+            return;
+        hecho = true;
+        std::atexit(borra);
+        for (const Maquina& m : {central(), portatil(), portatilDeAuditora()})
+            construye(m, carpeta());
+    }
+
+    void SetUp() override
+    {
+        DosServidores::SetUp();
+        mensajes::guion();
+        mensajes::limpiar();
+        guardada_ = std::move(G_Conexion);
+        usuario_ = G_Usuario;
+        Pon_Fin_Programa([] { throw FinDelPrograma{}; });
+    }
+    void TearDown() override
+    {
+        G_Conexion.cerrar();
+        G_Conexion = std::move(guardada_);
+        G_Usuario = usuario_;
+        G_Servidor_Activo.clear();
+        qunsetenv("VELMO_INI");
+        DosServidores::TearDown();
+    }
+
+    // The settings of a laptop's program: its own database and the firm's central server.
+    static void ajustes(const Maquina& laptop)
+    {
+        const QString ini = carpeta().filePath(laptop.base + QStringLiteral(".INI"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[BASE_DATOS]\nDIRECCION_SERVIDOR=%1\nNOMBRE_BD_SERVIDOR=%2\nDIRECCION_LOCAL=%3\n"
+                               "NOMBRE_BD_LOCAL=%4\n")
+                    .arg(central().socket, central().base, laptop.socket, laptop.base)
+                    .toUtf8());
+        f.close();
+        qputenv("VELMO_INI", ini.toUtf8());
+        G_Direccion_Servidor = central().socket;
+        G_IP_Servidor.clear();
+        G_Nombre_BD_Servidor = central().base;
+        G_Direccion_Local = laptop.socket;
+        G_IP_Local.clear();
+        G_Nombre_BD_Local = laptop.base;
+    }
+
+    // A login as the start-up window makes it (0 central server, 1 this machine's database); true when it
+    // reached the main window. `primera` is the first-run set-up the login opens for the shipped Admin.
+    static bool entrar(const QString& codigo, const QString& clave, int base,
+                       const std::function<void()>& primera = {})
+    {
+        G_Conexion.cerrar();
+        login::Login l(login::Acciones{[](int) {}, primera, [] {}, [] {}, [](const QString&) {},
+                                       [](const QString&) { return true; }});
+        bool dentro = false;
+        try {
+            dentro = l.Inicia_Version(codigo, clave, base);
+        } catch (const FinDelPrograma&) {
+            return false;
+        }
+        if (!dentro)
+            return false;
+        // What the main window reads once the login is done.
+        if (const auto s = login::servidorElegido(base))
+            G_Conexion_Servidor = s->direccion;
+        Carga_Servidor_Activo();
+        return true;
+    }
+
+    static config_inicial::Administrador administradora()
+    {
+        return {jefa(), kClaveJefa, kClaveJefa, QStringLiteral("Juana"), QStringLiteral("Firma"),
+                QStringLiteral("Socia"), QStringLiteral("JFS"), QStringLiteral("01/01/2020")};
+    }
+
+    // The firm's central server as its administrator leaves it on the first day: the installation's
+    // administrator, an auditor, a client and an auditing firm, a project with the auditor in its team and
+    // a risk in it. Done once: the roads below share it.
+    static void preparaCentral()
+    {
+        if (firma().proyecto)
+            return;
+        ajustes(portatil());
+        bool guardado = false;
+        ASSERT_FALSE(entrar(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 0,
+                            [&] { guardado = config_inicial::Guarda_Usuario(administradora()); }));
+        ASSERT_TRUE(guardado) << mensajes::textos().join("\n").toStdString();
+        ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+        const int idEva = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
+        altaAuditor(G_Conexion, idEva, eva(), kClaveEva);
+
+        clientes::FichaCliente c;
+        c.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_CLIENTES")));
+        c.estado = clientes::kEstadoActivo;
+        c.tipoId = QString::fromLatin1(clientes::kTipoSociedadId);
+        c.tipo = G_Conexion.consulta(QStringLiteral("SELECT CODIGO FROM APP_CLIENTES_TIPOS WHERE ID = ?"), {c.tipoId})
+                     .valor(0, 0)
+                     .toString();
+        c.codigo = QStringLiteral("CLI1");
+        c.razonSocial = QStringLiteral("Conservas del Norte, S.A.");
+        c.nif = QStringLiteral("A12345678");
+        QVector<filas_hijas::FilaHija> ninguna;
+        ASSERT_FALSE(clientes::validar(G_Conexion, c));
+        clientes::guardar(G_Conexion, c, true, ninguna, ninguna);
+
+        auditores::FichaAuditor a;
+        a.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_AUDITORES")));
+        a.codigo = QStringLiteral("AUD1");
+        a.tipo = QStringLiteral("S");
+        a.razonSocial = QStringLiteral("Auditores Asociados, S.L.");
+        a.roac = QStringLiteral("S0001");
+        a.nif = QStringLiteral("B87654321");
+        a.fechaInicio = QStringLiteral("01/01/2020");
+        a.fechaFin = QStringLiteral("31/12/2222");
+        QVector<filas_hijas::FilaHija> d, co, of;
+        auditores::guardar(G_Conexion, a, true, d, co, of);
+
+        alta_proyecto::Alta p;
+        p.ficha.codigo = QStringLiteral("CN25");
+        p.ficha.descripcion = QStringLiteral("Auditoría Conservas 2025");
+        p.ficha.cliente = c.id;
+        p.ficha.auditor = a.id;
+        p.ficha.estado = QStringLiteral("0");
+        p.ficha.ejercicioAuditado = QStringLiteral("2025");
+        p.ficha.fechaCierre = QDate(2025, 12, 31);
+        p.ficha.moneda = QStringLiteral("0");
+        p.ficha.sistemaRef = QStringLiteral("0");
+        p.ficha.padre = QStringLiteral("0");
+        p.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
+        p.importadoPor = G_Usuario.CODIGO;
+        p.equipo = {proyectos::Miembro{G_Usuario.ID, G_Usuario.Nombre, G_Usuario.Descripcion_Perfil,
+                                       proyectos::kPermitido, G_Usuario.Perfil},
+                    proyectos::Miembro{QString::number(idEva), QStringLiteral("Eva"), QStringLiteral("AUDITOR"),
+                                       proyectos::kPermitido, QStringLiteral("6")}};
+        const alta_proyecto::Resultado r = alta_proyecto::grabar(G_Conexion, p);
+        ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join("\n").toStdString();
+
+        riesgos::Riesgo riesgo;
+        riesgo.descripcionCorta = QStringLiteral("Existencias");
+        riesgo.descripcion = QStringLiteral("Valoración de existencias");
+        const auto idRiesgo = riesgos::grabaRiesgo(G_Conexion, r.id, riesgo, false, QString());
+        ASSERT_TRUE(idRiesgo);
+        firma().riesgo = *idRiesgo;
+        firma().codigoProyecto = p.ficha.codigo;
+        firma().proyecto = r.id;
+        mensajes::limpiar();
+    }
+
+    // The laptop's first day: the shipped Admin's first login there makes `admin` the laptop's administrator.
+    static void primeraEntradaPortatil(const Maquina& laptop, const config_inicial::Administrador& admin)
+    {
+        ajustes(laptop);
+        bool guardado = false;
+        ASSERT_FALSE(entrar(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 1,
+                            [&] { guardado = config_inicial::Guarda_Usuario(admin); }));
+        ASSERT_TRUE(guardado) << mensajes::textos().join("\n").toStdString();
+        mensajes::limpiar();
+    }
+
+    // "Sincronización inicial desde el servidor", logged in to the central server, every question answered
+    // Yes. Returns the messages shown.
+    static QStringList sincronizacionInicial()
+    {
+        NARO_FR_SINCRONIZAR v;
+        v.CBB_BBDD->setCurrentIndex(0);
+        v.Servidor_Cambiado(0);
+        mensajes::limpiar();
+        for (int i = 0; i < 4; ++i)
+            mensajes::responder(Boton::Si);
+        try {
+            v.CB_SINCRONIZA_USUARIOS->click();
+        } catch (const FinDelPrograma&) {
+        }
+        const QStringList t = mensajes::textos();
+        mensajes::limpiar();
+        return t;
+    }
+
+    // One run of the synchronisation window for the road's project, every element asked for as master in
+    // the direction given.
+    static QStringList ejecuta(NARO_FR_SINCRONIZAR& v, bool importar)
+    {
+        (importar ? v.chk_Importar : v.chk_Export)->click();
+        v.CBB_BBDD->setCurrentIndex(0);
+        v.Servidor_Cambiado(0);
+        int fila = -1;
+        for (int i = 0; i < v.CBB_PROYECTOS->count(); ++i)
+            if (v.CBB_PROYECTOS->itemText(i).contains(firma().codigoProyecto))
+                fila = i;
+        if (fila < 0)
+            return {QStringLiteral("sin proyecto en la lista")};
+        v.CBB_PROYECTOS->setCurrentIndex(fila);
+        v.Proyecto_Cambiado(fila);
+        if (!v.chk_Ori->isChecked())
+            v.chk_Ori->click();
+        mensajes::limpiar();
+        for (int i = 0; i < 4; ++i)
+            mensajes::responder(Boton::Si);
+        v.CB_ACCION->click();
+        const QStringList t = mensajes::textos();
+        mensajes::limpiar();
+        return t;
+    }
+
+    static long long cuenta(Conexion& c, const QString& sql, const QVector<QVariant>& p = {})
+    {
+        return c.consulta(sql, p).valor(0, 0).toLongLong();
+    }
+
+    Conexion guardada_;
+    CLS_USUARIO usuario_;
+};
+
+// The road: the firm's administrator sets the laptop up and brings the users; the auditor logs in on her
+// laptop with her own code and password, takes her project (new, then again), changes a task and a risk,
+// sends them back, and can still log in afterwards.
+TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
+{
+    preparaCentral();
+    ASSERT_TRUE(firma().proyecto);
+    const Maquina laptop = portatil();
+    primeraEntradaPortatil(laptop, administradora());
+
+    // The firm's administrator, from the laptop, logged in to the central server.
+    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    const QStringList inicial = sincronizacionInicial();
+    ASSERT_TRUE(inicial.join("\n").contains("La sincronización ha sido realizada")) << inicial.join("\n").toStdString();
+    {
+        Conexion l;
+        l.abrir(laptop.root(laptop.base));
+        EXPECT_EQ(l.consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'")
+                      .valor(0, 0)
+                      .toString(),
+                  "SERVIDOR_LOCAL");
+    }
+
+    // The auditor on her laptop, with her code and password of the central server.
+    ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(G_Servidor_Activo, "SERVIDOR_LOCAL");
+    {
+        Conexion s;
+        s.abrir(Parametros_Conexion(central().socket, {}, G_Usuario.Codigo_Real, G_Usuario.Password, central().base));
+        const auto lista = sinc::proyectosDeUsuario(s, G_Usuario.ID);
+        ASSERT_EQ(lista.size(), 1u);
+        EXPECT_EQ(lista[0].id, firma().proyecto);
+    }
+    auto v = std::make_unique<NARO_FR_SINCRONIZAR>();
+    const QStringList nuevo = ejecuta(*v, true);
+    ASSERT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", {firma().proyecto}), 1)
+        << nuevo.join("\n").toStdString();
+    ASSERT_TRUE(riesgos::leeRiesgo(G_Conexion, firma().proyecto, firma().riesgo)) << nuevo.join("\n").toStdString();
+
+    // Her day's work on the laptop: the risk changed, a new task.
+    auto riesgo = riesgos::leeRiesgo(G_Conexion, firma().proyecto, firma().riesgo);
+    riesgo->comentario = QStringLiteral("Recuento presenciado el 31/12");
+    ASSERT_TRUE(riesgos::grabaRiesgo(G_Conexion, firma().proyecto, *riesgo, false, QString()));
+    G_Proyecto.ID = QString::number(firma().proyecto);
+    const QString tarea = Nuevo_Id_Tarea(QStringLiteral("TAR_"));
+    tareas::EntradaTarea e;
+    e.asignadaA = G_Usuario.ID;
+    e.prioridad = QStringLiteral("A");
+    e.nombre = QStringLiteral("Circularizar proveedores");
+    e.descripcion = QStringLiteral("Cartas a los cinco mayores");
+    ASSERT_EQ(tareas::grabaTarea(G_Conexion, G_Proyecto.ID, tarea, QStringLiteral("TAR"), true, e,
+                                 {G_Usuario.ID, G_Usuario.Iniciales})
+                  .resultado,
+              tareas::Resultado::Grabada);
+
+    const QStringList vuelta = ejecuta(*v, false);
+    Conexion s;
+    s.abrir(central().root(central().base));
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND ID = ? AND COMENTARIO_EVALUACION LIKE ?",
+                     {firma().proyecto, firma().riesgo, QStringLiteral("Recuento presenciado%")}),
+              1)
+        << vuelta.join("\n").toStdString();
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ? AND NOMBRE = ?",
+                     {firma().proyecto, tarea, e.nombre}),
+              1)
+        << vuelta.join("\n").toStdString();
+
+    // Taken again, the project exists here: the run brings it over what she has.
+    const QStringList otraVez = ejecuta(*v, true);
+    EXPECT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?",
+                     {firma().proyecto, tarea}),
+              1)
+        << otraVez.join("\n").toStdString();
+
+    // She can still enter her laptop, once the window has closed its connections.
+    v.reset();
+    EXPECT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+}
+
+// An auditor who made herself her laptop's administrator (her central code and password at its first
+// login) and runs the initial synchronisation from the central server keeps her way into her laptop:
+// the run either leaves her account there or refuses before writing anything, saying what to do.
+TEST_F(Portatil, LaSincronizacionInicialNoDejaFueraASuUsuario)
+{
+    preparaCentral();
+    ASSERT_TRUE(firma().proyecto);
+    // A new auditor of the firm: made now, so that no other laptop's initial synchronisation of this run
+    // has brought her account to the laptops' server.
+    ajustes(portatilDeAuditora());
+    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    altaAuditor(G_Conexion, Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS")), luz(), kClaveLuz);
+    const Maquina laptop = portatilDeAuditora();
+    config_inicial::Administrador ella = administradora();
+    ella.codigo = luz();
+    ella.password = ella.password2 = kClaveLuz;
+    ella.iniciales = QStringLiteral("LUZ");
+    ella.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));  // as the window proposes it
+    primeraEntradaPortatil(laptop, ella);
+
+    ASSERT_TRUE(entrar(luz(), kClaveLuz, 0)) << mensajes::textos().join("\n").toStdString();
+    const QStringList t = sincronizacionInicial();
+    const bool hecha = t.join("\n").contains("La sincronización ha sido realizada");
+    std::printf("sincronizacion inicial de la auditora: %s\n", t.join(" | ").toUtf8().constData());
+    if (!hecha) {
+        // Refused: in Spanish, saying what to do, with the laptop as it was.
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_TRUE(t.last().contains("administrador")) << t.join("\n").toStdString();
+        Conexion l;
+        l.abrir(laptop.root(laptop.base));
+        EXPECT_EQ(cuenta(l, "SELECT COUNT(*) FROM USU_CLIENTES"), 0);
+    }
+    EXPECT_TRUE(entrar(luz(), kClaveLuz, 1)) << t.join("\n").toStdString() << "\n"
+                                             << mensajes::textos().join("\n").toStdString();
+}
+
+}  // namespace portatil
