@@ -567,7 +567,7 @@ TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
 
 // A journal written by Python's openpyxl: its formulas carry no result ("<f>…</f><v></v>", "<v/>" or no
 // <v>), so nothing but computing them gives the amounts. 51 entries of four lines: a purchase, its VAT as
-// a formula, the supplier's credit and the VAT's credit (a formula over the VAT's formula in every other
+// a formula, the supplier's credit for the base and the VAT's credit (a formula over the VAT's formula in every other
 // entry). The preview shows the computed amounts, every line is staged with its own and the journal
 // balances to the cent on the totals the test works out itself. A formula that cannot be computed is
 // refused naming its row and column, and nothing is loaded.
@@ -607,7 +607,7 @@ TEST_F(CargaExcel, UnDiarioDeOpenpyxlConFormulasSinResultadoSeCalculaYCuadraAlCe
         const G::Tipo tipo = vacias[e % 3];
         linea("60000001", {G::Numero, euros(base)}, vacia);
         linea("47200001", {tipo, QString("ROUND(E%1*0.21,2)").arg(r1)}, vacia);
-        linea("40000001", vacia, {G::Numero, euros(base + iva)});
+        linea("40000001", vacia, {G::Numero, euros(base)});
         linea("47500001", vacia, e % 2 ? G{tipo, QString("E%1").arg(r1 + 1)} : G{G::Numero, euros(iva)});
         formulas += 1 + e % 2;
         debe += base + iva;
@@ -644,11 +644,11 @@ TEST_F(CargaExcel, UnDiarioDeOpenpyxlConFormulasSinResultadoSeCalculaYCuadraAlCe
 
     // a formula naming a function no spreadsheet knows: refused at its row and column, nothing loaded
     limpia();
-    filas[6][4] = G{G::FormulaVacia, "NOEXISTE(E5)"};
+    filas[10][4] = G{G::FormulaVacia, "NOEXISTE(E10)"};
     const Convertido mala =
         convierteLibro(libros.libroGuardado(filas), 0, asignacionDiario(), conTitulos(), sinProgreso());
     EXPECT_EQ(mala.criticos, 1);
-    EXPECT_TRUE(mala.errores.value(0).startsWith("Fila 7, columna E (Importe al debe)"))
+    EXPECT_TRUE(mala.errores.value(0).startsWith("Fila 11, columna E (Importe al debe)"))
         << mala.errores.join(" / ").toStdString();
     EXPECT_THROW(carga(con(), mala, parametros(), sinProgreso()), importacion::ErrorImportacion);
     EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS_PENDIENTES", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
