@@ -567,8 +567,8 @@ TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
 
 // A journal written by Python's openpyxl: its formulas carry no result ("<f>…</f><v></v>", "<v/>" or no
 // <v>), so nothing but computing them gives the amounts. 51 entries of four lines: a purchase, its VAT as
-// a formula, the supplier's credit for the base and the VAT's credit (a formula over the VAT's formula in every other
-// entry). The preview shows the computed amounts, every line is staged with its own and the journal
+// a formula, the supplier's credit for the base and the VAT's credit (a formula over the VAT's formula in
+// every other entry). The preview shows the computed amounts, every line is staged with its own and the journal
 // balances to the cent on the totals the test works out itself. A formula that cannot be computed is
 // refused naming its row and column, and nothing is loaded.
 TEST_F(CargaExcel, UnDiarioDeOpenpyxlConFormulasSinResultadoSeCalculaYCuadraAlCentimo)
