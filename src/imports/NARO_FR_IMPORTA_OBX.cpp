@@ -7,6 +7,7 @@
 #include "core/proyecto.h"
 #include "core/usuario.h"
 #include "imports/ui/lista_impresa.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/widgets/grid.h"
 
 #include <QApplication>
@@ -496,8 +497,15 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     texto = QStringLiteral("Se importarán: %1\n").arg(c.importables);
     if (c.truncadas != 0)
         texto += QStringLiteral("Existen %1 registros que serán truncados al importar.\n").arg(c.truncadas);
+    // The entry of balances is written out of balance by the importable sum: said before, and No by default.
+    const bool descuadrado = c.sumaImportable != 0;
+    if (descuadrado)
+        texto += QStringLiteral(
+                     "\nERROR EN ACUMULADO: el acumulado de las cuentas importables es %1; el asiento de "
+                     "saldos quedará descuadrado en esa cantidad.\n")
+                     .arg(decimal_value::formatCents(c.sumaImportable));
     if (MsgBox(texto + QStringLiteral("\n\n¿Desea continuar con la importación?"), Boton::Si | Boton::No,
-               Icono::Critico, TITULO_VELMO, Boton::Si) != Boton::Si)
+               Icono::Critico, TITULO_VELMO, descuadrado ? Boton::No : Boton::Si) != Boton::Si)
         return;
     // The year's version 1 goes whole: when it holds lines, the user is told what goes and says so.
     const auto ocupada = trap([&] { return obx::versionUno(G_Conexion, G_Proyecto.ID, anio); });
@@ -531,7 +539,16 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     }
     for (const obx::LineaProceso& l : escrita.lineas)
         Añade_Lista(GRID_PROCESO, l.texto, l.color);
-    MsgBox(QStringLiteral("Datos importados correctamente.\nSe han importado :%1 registros").arg(escrita.importables));
+    if (escrita.sumaImportable != 0)
+        MsgBox(QStringLiteral("Datos importados con errores.\nSe han importado :%1 registros\n\nEl asiento de saldos "
+                              "está descuadrado en %2: el acumulado de las cuentas importables no es 0 (ERROR EN "
+                              "ACUMULADO en el listado del proceso).")
+                   .arg(escrita.importables)
+                   .arg(decimal_value::formatCents(escrita.sumaImportable)),
+               Boton::Aceptar, Icono::Exclamacion);
+    else
+        MsgBox(
+            QStringLiteral("Datos importados correctamente.\nSe han importado :%1 registros").arg(escrita.importables));
 }
 
 QString NARO_FR_IMPORTA_OBX::carpetaActual(QString* motivo) const

@@ -8,12 +8,12 @@
 #include "core/usuario.h"
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/versiones_datos.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/ui/impresion.h"
 
 #include <QGridLayout>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -192,7 +192,7 @@ bool NARO_FR_VISOR_IMPORTACIONES::Elimina_Importacion()
     try {
         const qint64 n = versiones_datos::lineasDiario(G_Conexion, proyecto(), y, v);
         if (n != 0 &&
-            MsgBox(t + "\r\nEXISTEN : " + QLocale().toString(n) +
+            MsgBox(t + "\r\nEXISTEN : " + decimal_value::formatCount(n) +
                        " registros para ese año y versión.\r\n\r\nUna vez eliminados sólo se podrán recuperar con "
                        "una nueva importación.\r\n\r\n¿Esta Usted seguro de querer eliminar estos datos?",
                    Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)

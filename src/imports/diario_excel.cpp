@@ -5,11 +5,11 @@
 #include "core/progreso.h"
 #include "imports/asientos_pendientes.h"
 #include "imports/hoja_excel.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -776,8 +776,7 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
 
 QString textoConfirmacion(const Convertido& c, const QString& proyecto, int version, int agno)
 {
-    const QLocale es(QLocale::Spanish, QLocale::Spain);
-    const auto n = [&](qint64 v) { return es.toString(v); };
+    const auto n = [](qint64 v) { return decimal_value::formatCount(v); };
     QString s = "Importación de Excel en el proyecto : " + proyecto + CRLF + CRLF + "ATENCION: " + CRLF + CRLF +
                 "Se van a importar " + n(c.escritas) + " registros, de un total de " + n(c.examinadas) + CRLF + CRLF +
                 "Parámetros de la importación: " + CRLF + CRLF + "\t Nº de registros : " + n(c.escritas) + CRLF +

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
 namespace obx {
 
@@ -78,7 +79,7 @@ bool menorCodigo(const QString& a, const QString& b)
 
 QString importe(qint64 centimos)
 {
-    return decimal_value::formatScaled(centimos, 2, 2, true);
+    return decimal_value::formatCents(centimos);
 }
 
 QString ultimasTres(const QString& fichero)
@@ -124,13 +125,52 @@ QList<ClienteAuditoria> clientes(const BaseAccess& bd)
     return r;
 }
 
-std::optional<qint64> centimos(const QVariant& v)
+std::optional<qint64> importeObx(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     const QString texto =
-        v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString().trimmed();
-    return decimal_value::toScaled(QStringView(texto), 2);
+        v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', kEscalaObx) : v.toString().trimmed();
+    return decimal_value::toScaled(QStringView(texto), kEscalaObx);
+}
+
+namespace {
+
+constexpr qint64 kPorCentimo = 10000;  // millionths in a cent
+
+// Millionths to cents, half away from zero.
+qint64 redondeaCentimos(qint64 millonesimas)
+{
+    const qint64 q = millonesimas / kPorCentimo, r = millonesimas % kPorCentimo;
+    return q + (r >= kPorCentimo / 2 ? 1 : r <= -kPorCentimo / 2 ? -1 : 0);
+}
+
+}  // namespace
+
+QList<qint64> enCentimos(const QList<qint64>& exactos)
+{
+    QList<qint64> c;
+    qint64 suma = 0, escrita = 0;
+    for (qint64 e : exactos) {
+        c << redondeaCentimos(e);
+        suma += e;
+        escrita += c.back();
+    }
+    qint64 falta = redondeaCentimos(suma) - escrita;
+    if (falta == 0)
+        return c;
+    // what rounding took from each amount (> 0: rounded down)
+    const auto resto = [&](qsizetype i) { return exactos[i] - c[i] * kPorCentimo; };
+    QList<qsizetype> orden(c.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&](qsizetype a, qsizetype b) { return falta > 0 ? resto(a) > resto(b) : resto(a) < resto(b); });
+    for (qsizetype k = 0; falta != 0 && k < orden.size(); ++k) {
+        const qint64 paso = falta > 0 ? 1 : -1;
+        c[orden[k]] += paso;
+        falta -= paso;
+    }
+    return c;
 }
 
 QList<CuentaObx> cuentas(const BaseAccess& bd, const QString& cliente, int anio)
@@ -141,7 +181,7 @@ QList<CuentaObx> cuentas(const BaseAccess& bd, const QString& cliente, int anio)
     bd.recorrer(QStringLiteral("CUENTAS"), [&](const QVector<QVariant>& f) {
         if (textoObx(f[c[0]]) != cliente || anioObx(f[c[1]]) != anio)
             return true;
-        r.append({textoObx(f[c[2]]), f[c[3]], centimos(f[c[4]]), centimos(f[c[5]]),
+        r.append({textoObx(f[c[2]]), f[c[3]], importeObx(f[c[4]]), importeObx(f[c[5]]),
                   f[c[6]].toString().trimmed() == QLatin1String("S")});
         return true;
     });
@@ -171,6 +211,15 @@ Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>&
             enPlan.insert(p.codigo, &p);
     Comprobacion r;
     int niveles[4] = {0, 0, 0, 0};
+    struct Clasificada {
+        const CuentaObx* cuenta;
+        const CuentaPlan* plan;  // the account itself or its parent; null for an erroneous one
+        bool exacta;
+        qint64 saldo;  // millionths
+    };
+    QList<Clasificada> clasificadas;
+    QList<qint64> importables;
+    qint64 sumaImportable = 0, sumaTotal = 0;
     for (const CuentaObx& c : cuentas) {
         ++r.registros;
         const int largo = int(c.codigo.size());
@@ -182,18 +231,28 @@ Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>&
             ++r.noImportadas;
             continue;
         }
-        const QString linea = c.codigo + '\t' + c.nombre.toString().trimmed() + '\t' + importe(saldo);
-        const QString cinco = c.codigo.left(5).leftJustified(5, u'0');
         const CuentaPlan* exacta = enPlan.value(c.codigo);
         const CuentaPlan* padre = exacta ? nullptr : enPlan.value(largo == 3 ? c.codigo : c.codigo.left(largo - 1));
-        if (!exacta && !padre) {
+        clasificadas.append({&c, exacta ? exacta : padre, exacta != nullptr, saldo});
+        sumaTotal += saldo;
+        if (!exacta && !padre)
+            continue;
+        sumaImportable += saldo;
+        importables << saldo;
+    }
+    const QList<qint64> escritos = enCentimos(importables);
+    qsizetype siguiente = 0;
+    for (const Clasificada& k : clasificadas) {
+        const CuentaObx& c = *k.cuenta;
+        const qint64 centimos = k.plan ? escritos[siguiente++] : redondeaCentimos(k.saldo);
+        const QString linea = c.codigo + '\t' + c.nombre.toString().trimmed() + '\t' + importe(centimos);
+        if (!k.plan) {
             r.lineas.append({linea, kRojo});
             ++r.erroneas;
-            r.sumaTotal += saldo;
             continue;
         }
-        const CuentaPlan& p = exacta ? *exacta : *padre;
-        if (exacta) {
+        const CuentaPlan& p = *k.plan;
+        if (k.exacta) {
             if (o.verCuentas)
                 r.lineas.append({linea, kVerdeAzulado});
         } else {
@@ -201,12 +260,12 @@ Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>&
                 r.lineas.append({linea, kMarino});
             ++r.truncadas;
         }
-        r.sumaImportable += saldo;
-        r.sumaTotal += saldo;
-        r.aImportar.append({cinco, exacta ? c.codigo : padre->codigo,
+        r.aImportar.append({c.codigo.left(5).leftJustified(5, u'0'), p.codigo,
                             c.nombre.isValid() && !c.nombre.isNull() ? c.nombre.toString() : p.descripcion, p.tipo,
-                            p.saldoEsperado, saldo});
+                            p.saldoEsperado, centimos});
     }
+    r.sumaImportable = redondeaCentimos(sumaImportable);
+    r.sumaTotal = redondeaCentimos(sumaTotal);
     for (int n = 0; n < 4; ++n)
         r.lineas.append({QStringLiteral("\tTotal cuentas de nivel %1:\t%2").arg(n + 1).arg(niveles[n]), kMorado});
     r.lineas.append({QStringLiteral("\tTotal cuentas truncadas:\t%1").arg(r.truncadas), kMarino});
@@ -229,7 +288,7 @@ Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>&
     r.importables = std::max(0, r.registros - r.noImportadas);
     r.lineas.append({(escritura ? QStringLiteral("\tFIN Grabando cuentas. TOTAL registros:\t")
                                 : QStringLiteral("\tFIN Comprobando cuentas. TOTAL registros:\t")) +
-                         decimal_value::formatScaled(r.importables, 0, 0, true),
+                         decimal_value::formatCount(r.importables),
                      kMorado});
     return r;
 }

@@ -46,14 +46,17 @@ struct ClienteAuditoria {
 // the file) when the database cannot be read or lacks the tables.
 QList<ClienteAuditoria> clientes(const BaseAccess& bd);
 
-// An amount of the outside database in cents, exactly: currency and decimal come as text, doubles are
-// taken at the 15 significant digits they were typed with. Nothing for NULL or a value that is no number.
-std::optional<qint64> centimos(const QVariant& v);
+// An amount of the outside database exactly, in millionths: its currency columns hold four decimals and
+// its double columns what they were typed or converted with (a balance converted from pesetas has many
+// decimals), so that the balances sum as the outside program sums them. Nothing for NULL or a value that
+// is no number.
+inline constexpr int kEscalaObx = 6;
+std::optional<qint64> importeObx(const QVariant& v);
 
 struct CuentaObx {
     QString codigo;
-    QVariant nombre;  // NULL when the outside account has none
-    std::optional<qint64> saldo;
+    QVariant nombre;              // NULL when the outside account has none
+    std::optional<qint64> saldo;  // millionths
     std::optional<qint64> ajuste;
     bool auxiliar = false;  // CUEAUX = "S"
 };
@@ -93,7 +96,7 @@ struct LineaBalance {
     QString descripcion;
     QVariant tipo;
     QVariant saldoEsperado;
-    qint64 saldo = 0;  // cents; > 0 debit, otherwise credit
+    qint64 saldo = 0;  // cents as written; > 0 debit, otherwise credit
 };
 
 struct Comprobacion {
@@ -103,13 +106,22 @@ struct Comprobacion {
     int truncadas = 0;
     int erroneas = 0;
     int noImportadas = 0;
+    // The exact sums rounded to the cent; the importable one is also the sum of the lines as written, so
+    // the entry written balances exactly when it is 0.
     qint64 sumaImportable = 0;
     qint64 sumaTotal = 0;
     QList<LineaBalance> aImportar;
 };
 
+// The cents each exact amount (millionths) is written with: each within a cent of its own amount, and
+// together the exact sum rounded to the cent. Rounded one by one, amounts of more than two decimals that
+// balance would be written out of balance (100,005 + 200,005 - 300,01 as 100,01 + 200,01 - 300,01); the
+// amounts rounded furthest the other way move by a cent instead, the first of equals first.
+QList<qint64> enCentimos(const QList<qint64>& exactos);
+
 // Classifies every outside account against the plan (not imported, exact, truncated or erroneous), with
 // the process-list lines of a check pass (`escritura` false) or of a write pass, the counts and the sums.
+// The list shows each importable account's amount as it is written.
 Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>& plan, const OpcionesBalance& o,
                        bool escritura);
 

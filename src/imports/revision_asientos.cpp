@@ -8,10 +8,10 @@
 #include "core/sql_maestra.h"
 #include "imports/asientos_pendientes.h"
 #include "imports/resumen_diario.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 
 #include <cstdlib>
@@ -420,8 +420,8 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
     p.CADENA_2 = QStringLiteral("'SI'");
     p.ASIENTOS_1 = e.lista();
     log << Linea{QString(), false} << Linea{"ACTUALIZANDO REGISTROS...", false};
-    const QLocale es(QLocale::Spanish, QLocale::Spain);
-    const auto cuenta = [&](long long n) { return es.toString(double(n), 'f', 1); };
+    // "#,##0.0": grouped, one decimal
+    const auto cuenta = [](long long n) { return decimal_value::formatScaled(n, 0, 1, true); };
     const auto ejecuta = [&](const char* codigo) { return con.ejecuta(sentencia(codigo, p)); };
     Transaccion t(con);
     // One commit of a version at a time: the mark of its waiting lines (or the first of its staging rows)

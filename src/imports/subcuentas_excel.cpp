@@ -68,10 +68,10 @@ Resultado graba(Conexion& con, int proyecto, const QString& plan, const QDate& f
         }
         const auto it = cuentas.find(f.codigo);
         if (it != cuentas.end()) {
-            const QString nueva = f.descripcion.isEmpty() ? "** " + f.codigo : f.descripcion;
-            // a null description compares as no difference, as the plan's own windows leave it
-            if (it->descripcion.isNull() || it->descripcion.toString() == f.descripcion ||
-                it->descripcion.toString() == nueva)
+            // A blank description cell says nothing of the account: it keeps the name it has. A null
+            // description compares as no difference, as the plan's own windows leave it.
+            const QString nueva = f.descripcion;
+            if (nueva.isEmpty() || it->descripcion.isNull() || it->descripcion.toString() == nueva)
                 continue;
             con.ejecuta(
                 "UPDATE PRO_CON_CUENTAS_CONTABLES SET DESCRIPCION = ? "

@@ -1,8 +1,8 @@
 #pragma once
 // Sub-accounts of a workbook sheet written straight into the project's plan: a code the plan lacks is
 // added as an auxiliary account under its parent (first 3, else first 4 characters), a code it has gets
-// the sheet's description. An existing account keeps its class: a general-ledger account named in the
-// list is not turned into an auxiliary one. Every write of a run is one transaction.
+// the sheet's description (a blank one leaves the account's own). An existing account keeps its class: a general-ledger
+// account named in the list is not turned into an auxiliary one. Every write of a run is one transaction.
 #include "imports/hoja_excel.h"
 
 #include <QDate>

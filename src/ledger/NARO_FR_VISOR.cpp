@@ -6,6 +6,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "ledger/visor_totales.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -15,7 +16,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -216,7 +216,7 @@ void NARO_FR_VISOR::Busca_Version()
     Reloj reloj;
     const auto v = versionSeleccionada();
     if (const auto total = trap([&] { return visor_versiones::totalAsientos(G_Conexion, v); }))
-        LB_TOTAL_ASTOS->setText(QLocale(QLocale::Spanish).toString(*total));
+        LB_TOTAL_ASTOS->setText(decimal_value::formatCount(*total));
     if (CK_MARCAR_SIN_ASTOS->isChecked())
         Dame_Total_Asientos_Por_Cuenta(true);
     const auto especiales = trap([&] { return visor_versiones::asientosEspeciales(G_Conexion, v); });

@@ -7,6 +7,7 @@
 #include "core/reloj.h"
 #include "core/ui/fuente_grid.h"
 #include "core/usuario.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
 #include "printing/ui/impresion.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -88,7 +88,7 @@ void NARO_FR_VISOR::Carga_Asientos_GET_ROWS(const QString& codigo, int grupo)
     Agrupar_Grid();
     Cargando = false;
     // the journal lines shown: the total rows the grouping adds are not lines of the journal
-    LB_APUNTES->setText(QLocale(QLocale::Spanish).toString(qlonglong(r->filas.RecordCount())));
+    LB_APUNTES->setText(decimal_value::formatCount(r->filas.RecordCount()));
 }
 
 // Adjustment and reclassification lines in red (the proposed ones also in italics) and the entry count.
@@ -122,7 +122,7 @@ void NARO_FR_VISOR::Marca_Lineas(const Recordset& rs, int colAsiento)
         for (int c : columnas)
             Grid_->setCellStyle(int(i) + 1, c, int(i) + 1, c, estilo);
     }
-    LB_ASTOS_SELECT->setText(QLocale(QLocale::Spanish).toString(asientos));
+    LB_ASTOS_SELECT->setText(decimal_value::formatCount(asientos));
 }
 
 void NARO_FR_VISOR::Recarga_Seleccion()

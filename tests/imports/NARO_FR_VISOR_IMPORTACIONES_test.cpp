@@ -64,7 +64,11 @@ TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
     v_->CB_OPERATIVA->click();
     EXPECT_EQ(lista(), (QStringList{"V2 2 SI", "V1 1 NO"}));
 
-    // version 1 has a journal line: the delete asks twice; No at the second leaves it
+    // version 1 has 1,234 journal lines: the delete asks twice, the count grouped; No at the second leaves it
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) SELECT seq, ?, 2009, 1, "
+        "'430000001' FROM seq_2_to_1234",
+        {kProyecto_visorimportaciones});
     const int fila = lista().indexOf("V1 1 NO") + 1;
     v_->Grid_->setCurrentCell(fila, 0);
     mensajes::responder(Boton::Si);
@@ -77,7 +81,7 @@ TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Aceptar);
     v_->CB_ELIMINAR->click();
-    EXPECT_TRUE(mensajes::textos()[1].contains("EXISTEN : 1 registros para ese año y versión."));
+    EXPECT_TRUE(mensajes::textos()[1].contains("EXISTEN : 1.234 registros para ese año y versión."));
     EXPECT_EQ(lista(), QStringList{"V2 2 SI"});
     EXPECT_EQ(
         filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_visorimportaciones}),

@@ -565,6 +565,95 @@ TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
         }
 }
 
+// A journal written by Python's openpyxl: its formulas carry no result ("<f>…</f><v></v>", "<v/>" or no
+// <v>), so nothing but computing them gives the amounts. 51 entries of four lines: a purchase, its VAT as
+// a formula, the supplier's credit for the base and the VAT's credit (a formula over the VAT's formula in
+// every other entry). The preview shows the computed amounts, every line is staged with its own and the journal
+// balances to the cent on the totals the test works out itself. A formula that cannot be computed is
+// refused naming its row and column, and nothing is loaded.
+TEST_F(CargaExcel, UnDiarioDeOpenpyxlConFormulasSinResultadoSeCalculaYCuadraAlCentimo)
+{
+    using G = CeldaGuardada;
+    const G::Tipo vacias[] = {G::FormulaVacia, G::FormulaVaciaCorta, G::Formula};
+    const auto euros = [](std::int64_t c) {
+        return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, '0');
+    };
+    QList<QList<G>> filas{{{G::EnLinea, "Asiento"},
+                           {G::EnLinea, "Fecha"},
+                           {G::EnLinea, "Cuenta"},
+                           {G::EnLinea, "Concepto"},
+                           {G::EnLinea, "Debe"},
+                           {G::EnLinea, "Haber"}}};
+    std::int64_t debe = 0, haber = 0;
+    QStringList ivas;  // the VAT line of each entry as the staging table must hold it
+    int formulas = 0;
+    for (int e = 0; e < 51; ++e) {
+        // a base whose VAT at 21 % never ends in half a cent
+        std::int64_t base = 1000 + std::int64_t(e) * 7919 % 987654;
+        if (base * 21 % 100 == 50)
+            ++base;
+        const std::int64_t iva = (base * 21 + 50) / 100;
+        const QString fecha = QString::number(QDate(1899, 12, 30).daysTo(QDate(2009, 1, 1).addDays(e * 7)));
+        const int r1 = int(filas.size()) + 1;  // the sheet row of the purchase
+        const auto linea = [&](const char* cuenta, const G& d, const G& h) {
+            filas << QList<G>{{G::Numero, QString::number(e + 1)},
+                              {G::FechaSerie, fecha},
+                              {G::EnLinea, cuenta},
+                              {G::EnLinea, QString("Factura %1").arg(e + 1)},
+                              d,
+                              h};
+        };
+        const G vacia{G::Numero, "0"};
+        const G::Tipo tipo = vacias[e % 3];
+        linea("60000001", {G::Numero, euros(base)}, vacia);
+        linea("47200001", {tipo, QString("ROUND(E%1*0.21,2)").arg(r1)}, vacia);
+        linea("40000001", vacia, {G::Numero, euros(base)});
+        linea("47500001", vacia, e % 2 ? G{tipo, QString("E%1").arg(r1 + 1)} : G{G::Numero, euros(iva)});
+        formulas += 1 + e % 2;
+        debe += base + iva;
+        haber += base + iva;
+        ivas << QString::number(e + 1) + " 47200001 " + euros(iva) + " 0.00";
+    }
+    ASSERT_EQ(filas.size(), 205);
+    ASSERT_EQ(formulas, 76);
+    const QString ruta = libros.libroGuardado(filas);
+
+    // the preview shows the VAT the formula computes, as the cell's general format shows it
+    const hoja_excel::Vista vista = hoja_excel::leeVista(ruta, 0).vista;
+    ASSERT_EQ(vista.filas(), 205);
+    EXPECT_EQ(vista.texto(2, 4), QString::number(double((1000 * 21 + 50) / 100) / 100).replace('.', ','));
+
+    const Convertido conv = convierteLibro(ruta, 0, asignacionDiario(), conTitulos(), sinProgreso());
+    ASSERT_EQ(conv.criticos, 0) << conv.errores.join(" / ").toStdString();
+    EXPECT_EQ(conv.escritas, 204);
+    EXPECT_EQ(carga(con(), conv, parametros(), sinProgreso()).filas, 204);
+    EXPECT_EQ(filasTexto("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), SUM(IMPORTE_DEBE = 0 AND "
+                         "IMPORTE_HABER = 0) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
+                         {kProyecto_excel}),
+              QStringList{"204 " + euros(debe) + " " + euros(haber) + " 0"});
+    EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, IMPORTE_HABER FROM "
+                         "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND CUENTA = '47200001' ORDER BY ID",
+                         {kProyecto_excel}),
+              ivas);
+    EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? "
+                         "AND CUENTA = '47500001'",
+                         {kProyecto_excel}),
+              filasTexto("SELECT SUM(IMPORTE_DEBE) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? "
+                         "AND CUENTA = '47200001'",
+                         {kProyecto_excel}));
+
+    // a formula naming a function no spreadsheet knows: refused at its row and column, nothing loaded
+    limpia();
+    filas[10][4] = G{G::FormulaVacia, "NOEXISTE(E10)"};
+    const Convertido mala =
+        convierteLibro(libros.libroGuardado(filas), 0, asignacionDiario(), conTitulos(), sinProgreso());
+    EXPECT_EQ(mala.criticos, 1);
+    EXPECT_TRUE(mala.errores.value(0).startsWith("Fila 11, columna E (Importe al debe)"))
+        << mala.errores.join(" / ").toStdString();
+    EXPECT_THROW(carga(con(), mala, parametros(), sinProgreso()), importacion::ErrorImportacion);
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS_PENDIENTES", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+}
+
 TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorra)
 {
     // a version reviewed earlier: its journal lines and register row stay

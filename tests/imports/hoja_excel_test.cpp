@@ -69,6 +69,8 @@ TEST(HojaExcel, LaVistaMuestraCadaCeldaComoElLibroLeidoEntero)
         {"guardado por una hoja de cálculo", libros.libroGuardado(guardadas)},
         {"fórmulas con su resultado", libros.libroConFormulas({{10, 0.21}, {2.5, 1.21}}, "#,##0.00")},
         {"fórmula sin resultado", libros.libroGuardado({{{G::Numero, "2"}, {G::Formula, "A1*3"}}})},
+        {"fórmulas de resultado vacío, como las escribe openpyxl",
+         libros.libroGuardado({{{G::Numero, "2.5"}, {G::FormulaVacia, "A1*3"}, {G::FormulaVaciaCorta, "-B1/2"}}})},
         {"formato antiguo", libros.xlsGuardado(guardadas)},
     };
     const QLocale es(QLocale::Spanish, QLocale::Spain);

@@ -64,13 +64,15 @@ inline void escribeHoja(spreadsheet::Workbook& b, int hoja, const FilasLibro& fi
 // the text itself for the two kinds of text cell.
 struct CeldaGuardada {
     enum Tipo {
-        Numero,         // no type, general style
-        NumeroImporte,  // no type, style "#,##0.00"
-        FechaSerie,     // a serial number with the built-in date style 14
-        FechaPropia,    // a serial number with the custom style "dd/mm/yyyy;@"
-        Compartida,     // a text in the shared-string table (numbers stored as text too)
-        EnLinea,        // an inline text
-        Formula,        // a formula (the text of its <f>) saved without its result, as some programs do
+        Numero,             // no type, general style
+        NumeroImporte,      // no type, style "#,##0.00"
+        FechaSerie,         // a serial number with the built-in date style 14
+        FechaPropia,        // a serial number with the custom style "dd/mm/yyyy;@"
+        Compartida,         // a text in the shared-string table (numbers stored as text too)
+        EnLinea,            // an inline text
+        Formula,            // a formula (the text of its <f>) saved without its result, as some programs do
+        FormulaVacia,       // a formula with an empty result, "<f>…</f><v></v>", as Python's openpyxl writes it
+        FormulaVaciaCorta,  // the same with "<v/>"
     } tipo = Numero;
     QString valor;
 };
@@ -104,6 +106,9 @@ inline QByteArray paqueteGuardado(const QList<QList<CeldaGuardada>>& filas)
                 hoja += QString("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, x);
             } else if (v.tipo == CeldaGuardada::Formula) {
                 hoja += QString("<c r=\"%1\"><f>%2</f></c>").arg(ref, x);
+            } else if (v.tipo == CeldaGuardada::FormulaVacia || v.tipo == CeldaGuardada::FormulaVaciaCorta) {
+                hoja += QString("<c r=\"%1\"><f>%2</f>%3</c>")
+                            .arg(ref, x, v.tipo == CeldaGuardada::FormulaVacia ? "<v></v>" : "<v/>");
             } else if (v.tipo == CeldaGuardada::Compartida) {
                 qsizetype i = compartidas.indexOf(v.valor);
                 if (i < 0) {

@@ -23,7 +23,7 @@ struct Cuenta {
     int anio;
     QString codigo;
     QVariant nombre;
-    QVariant saldo;  // currency text
+    QVariant saldo;  // currency text, or a double
     QVariant ajuste;
     QVariant auxiliar;
 };
@@ -72,8 +72,9 @@ struct Papel {
     QString descripcion;
 };
 
+// `otras` replaces the accounts of cuentasObx, their balances of type `saldos` (currency text, or doubles).
 inline void escribeBase(const QString& ruta, bool codigoTexto, const QString& c235, const QString& c300,
-                        const QList<Papel>& papeles)
+                        const QList<Papel>& papeles, const QList<Cuenta>& otras = {}, Tipo saldos = Tipo::Moneda)
 {
     const Tipo tc = codigoTexto ? Tipo::Texto : Tipo::Largo;
     const auto codigo = [&](const QString& c) { return codigoTexto ? QVariant(c) : QVariant(c.toLongLong()); };
@@ -92,11 +93,11 @@ inline void escribeBase(const QString& ruta, bool codigoTexto, const QString& c2
                                  {"AUDANI", Tipo::Entero},
                                  {"CUENUM", Tipo::Texto, 20},
                                  {"CUENOM", Tipo::Texto, 60},
-                                 {"CUESAL", Tipo::Moneda},
+                                 {"CUESAL", saldos},
                                  {"CUEAJUSAL", Tipo::Moneda},
                                  {"CUEAUX", Tipo::Texto, 1}},
                                 {}};
-    for (const Cuenta& c : cuentasObx(c235, c300))
+    for (const Cuenta& c : otras.isEmpty() ? cuentasObx(c235, c300) : otras)
         cuentas.filas.append({codigo(c.cliente), c.anio, c.codigo, c.nombre, c.saldo, c.ajuste, c.auxiliar});
     escritor_mdb::Tabla igadet{"IGADET",
                                {{"CLINUM", tc},

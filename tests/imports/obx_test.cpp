@@ -249,6 +249,101 @@ TEST_F(Obx, BalanceEscritoAlCentimoYReimportado)
               (QStringList{"2006|2|DIARIO|0|0|E||||", "2006|1|DIARIO|1|300|E|SI|300 Beta, S.L.|AUD1|2006-12-31"}));
 }
 
+// A balance whose amounts carry more than two decimals (currency columns hold four; balances converted from
+// pesetas, many) and that balances exactly is written balanced: the list says the sum is 0, the debits of
+// the entry equal its credits, and each line is within a cent of its account's own amount. Rounded one by
+// one, 100,005 + 200,005 - 300,01 was written 0,01 out of balance under an "ERROR EN ACUMULADO" line.
+TEST_F(Obx, UnBalanceConMasDeDosDecimalesQueCuadraSeEscribeCuadrado)
+{
+    const QList<QPair<const char*, const char*>> saldos = {{"4300000", "100.005"}, {"4300001", "200.005"},
+                                                           {"4300002", "0.0049"},  {"7000000", "-300.0149"},
+                                                           {"7000001", "1.2345"},  {"7000002", "-1.2345"}};
+    long long anteriores = 0;  // the lines the second import replaces
+    for (const obx_prueba::Tipo tipo : {obx_prueba::Tipo::Moneda, obx_prueba::Tipo::Doble}) {
+        SCOPED_TRACE(tipo == obx_prueba::Tipo::Moneda ? "moneda" : "doble");
+        QList<obx_prueba::Cuenta> cuentas;
+        QList<qint64> exactos;  // millionths, in the order of the accounts
+        qint64 suma = 0;
+        for (const auto& [codigo, saldo] : saldos) {
+            cuentas.append({"235",
+                            2002,
+                            codigo,
+                            "Cuenta",
+                            tipo == obx_prueba::Tipo::Moneda ? QVariant(saldo) : QVariant(QString(saldo).toDouble()),
+                            {},
+                            "S"});
+            exactos << *decimal_value::toScaled(QStringView(QString(saldo)), 6);
+            suma += exactos.last();
+        }
+        ASSERT_EQ(suma, 0);
+        const QString ruta = dir_.filePath(QString("decimales%1.mdb").arg(int(tipo)));
+        obx_prueba::escribeBase(ruta, false, "235", "300", {}, cuentas, tipo);
+        BaseAccess bd(ruta);
+        const auto plan = obx::planCuentas(con(), kPlanObx, QString::number(kProyectoObx));
+        const auto c = obx::comprueba(obx::cuentas(bd, "235", 2002), plan, {}, true);
+        ASSERT_EQ(c.erroneas, 0);
+        EXPECT_EQ(c.importables, 6);
+        EXPECT_EQ(c.sumaImportable, 0);
+        EXPECT_EQ(c.sumaTotal, 0);
+        for (const auto& l : c.lineas)
+            EXPECT_FALSE(l.texto.contains("ERROR EN ACUMULADO")) << l.texto.toStdString();
+        obx::escribeBalance(con(),
+                            {QString::number(kProyectoObx), kPlanObx, "AUD1", 2002, "235 Alfa S.A.", "31/12/2002",
+                             c.registros, anteriores},
+                            c.aImportar);
+        anteriores = c.aImportar.size();
+        const QStringList sumas = estado(
+            "SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+            "AND AGNO = 2002 AND VERSION = 1");
+        ASSERT_EQ(sumas.size(), 1);
+        EXPECT_EQ(sumas[0].section('|', 0, 0), sumas[0].section('|', 1, 1)) << sumas[0].toStdString();
+        EXPECT_EQ(sumas[0].section('|', 2, 2), "6");
+        // each line within a cent of what the outside program holds for its account
+        const QStringList lineas = estado(
+            "SELECT IMPORTE_DEBE - IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS WHERE "
+            "ID_PROYECTO = ? AND AGNO = 2002 ORDER BY ID");
+        ASSERT_EQ(lineas.size(), exactos.size());
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            EXPECT_LT(std::abs(*decimal_value::toScaled(QStringView(lineas[i]), 6) - exactos[i]), 10000)
+                << i << ": " << lineas[i].toStdString();
+    }
+    // the sharing of the rounding: each amount within a cent of its own, together the rounded sum
+    EXPECT_EQ(obx::enCentimos({100005000, 200005000, -300010000}), (QList<qint64>{10000, 20001, -30001}));
+    EXPECT_EQ(obx::enCentimos({14999, 14999, 14999}), (QList<qint64>{2, 1, 1}));
+    EXPECT_EQ(obx::enCentimos({-5000, -5000}), (QList<qint64>{0, -1}));
+    EXPECT_EQ(obx::enCentimos({}), QList<qint64>{});
+}
+
+// An outside balance that does not balance (by a cent here) is not reported as imported correctly: the
+// question says the entry will be out of balance and defaults to No; answered Yes, the entry is written as
+// the outside program holds it and the final message names the difference.
+TEST_F(Obx, UnBalanceDescuadradoNoSeDaPorImportadoCorrectamente)
+{
+    const QString ruta = dir_.filePath("descuadrado.mdb");
+    obx_prueba::escribeBase(ruta, false, "235", "300", {},
+                            {{"235", 2002, "4300", "Clientes", obx_prueba::moneda("100.00"), {}, "S"},
+                             {"235", 2002, "5720", "Bancos", obx_prueba::moneda("-99.99"), {}, "S"}});
+    ventana();
+    abre(ruta);
+    v_->GRID_CLIENTES->setCurrentCell(fila("235", 2002), 0);
+    for (int i = 0; i < 3; ++i)
+        mensajes::responder(Boton::Si);
+    v_->CB_GRABAR->click();
+    const auto& m = mensajes::mostrados();
+    ASSERT_GE(m.size(), 3);
+    EXPECT_TRUE(m[m.size() - 2].texto.contains("ERROR EN ACUMULADO: el acumulado de las cuentas importables es 0,01"))
+        << m[m.size() - 2].texto.toStdString();
+    EXPECT_EQ(m[m.size() - 2].porDefecto, Boton::No);
+    EXPECT_FALSE(m.last().texto.contains("correctamente")) << m.last().texto.toStdString();
+    EXPECT_TRUE(m.last().texto.contains("descuadrado en 0,01")) << m.last().texto.toStdString();
+    EXPECT_EQ(diario(), (QStringList{"2002|1|1|43000|Acumulado cuenta|100.00|0.00|S",
+                                     "2002|1|1|57200|Acumulado cuenta|0.00|99.99|S"}));
+    bool error = false;
+    for (int r = 1; r < v_->GRID_PROCESO->rows(); ++r)
+        error = error || v_->GRID_PROCESO->text(r, 1).startsWith("ERROR EN ACUMULADO");
+    EXPECT_TRUE(error);
+}
+
 // A statement refused half way (here the first credit line) leaves the project as it was: the earlier
 // version 1 with its register and line, no new auxiliary account, no new register.
 TEST_F(Obx, BalanceQueFallaAMitadNoDejaNada)

@@ -78,6 +78,22 @@ TEST_F(SubcuentasExcel, AltasYCambiosEnElPlanConLosRechazosListados)
     EXPECT_EQ(otra.nuevas + otra.actualizadas, 0);
 }
 
+// A list whose description cell is blank for an account the plan has leaves the account's name as it is:
+// nothing is written or counted, rather than "** " and the code over the name.
+TEST_F(SubcuentasExcel, UnaDescripcionEnBlancoNoBorraElNombreDeLaCuenta)
+{
+    const auto filasHoja = filas(libros.hoja({{T("Código"), T("Nombre")},
+                                              {T("43000001"), V()},
+                                              {T("57200001"), T("   ")},
+                                              {T("43000002"), T("Cliente dos")}}),
+                                 0, 1, true);
+    const Resultado r = graba(con(), kProyecto_subcuentas, "PX", QDate(2009, 12, 31), filasHoja, sinProgreso());
+    EXPECT_EQ(r.nuevas, 1);
+    EXPECT_EQ(r.actualizadas, 0);
+    EXPECT_EQ(plan(), (QStringList{"43000001/A/Cliente uno/ACT/1/430/0", "43000002/A/Cliente dos/ACT/1/430/1",
+                                   "57200001/M/Banco general/ACT/1/572/0"}));
+}
+
 TEST_F(SubcuentasExcel, UnFalloEnMitadNoDejaNadaEscrito)
 {
     // the second row's parent has no type: the run stops there and the first row's account is undone

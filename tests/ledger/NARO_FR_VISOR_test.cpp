@@ -142,7 +142,8 @@ protected:
 
 TEST_F(VisorVentana, AbreConLaOperativaYSuResumen)
 {
-    con().ejecuta("INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, NOMBRE, ID_PROYECTO) VALUES ('PV', 'Plan del visor', 4201)");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, NOMBRE, ID_PROYECTO) VALUES ('PV', 'Plan del visor', 4201)");
     NARO_FR_VISOR* v = abre();
     // The project by its code, the chart by its name: no internal number or code on screen.
     EXPECT_EQ(v->windowTitle(), "VISOR ->VH (Hijo) ");
@@ -636,4 +637,23 @@ TEST_F(VisorVentana, ElLadoDelArbolNoCortaSusEtiquetas)
         EXPECT_LE(r.right(), area.right()) << w->objectName().toStdString() << " " << r.right() << " > "
                                            << area.right() << " (viewer " << v->width() << ")";
     }
+}
+
+// Counts of thousands show grouped the Spanish way on every Qt: Qt 6.4's own Spanish data wrote 1,234 as
+// "1234" and 1,234,567 as "1234.567". A version of 1,234 entries: its total, and the entries and lines
+// loaded for an account.
+TEST_F(VisorVentana, LosMilesSeMuestranAgrupados)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, "
+        "IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT 1000 + 2 * seq + lado, 4201, 2009, 1, seq, '2009-03-01', "
+        "IF(lado = 0, '57200001', '70000001'), 'Cobro', 1 - lado, lado, 'N', 'NOR' FROM seq_8_to_1236 "
+        "JOIN (SELECT 0 AS lado UNION ALL SELECT 1) l");
+    NARO_FR_VISOR* v = abre();
+    EXPECT_EQ(v->LB_TOTAL_ASTOS->text(), "1.234");
+    clicNodo(v, "57200001");
+    const QRegularExpression agrupado("^[1-9][0-9]{0,2}(\\.[0-9]{3})+$");
+    EXPECT_TRUE(agrupado.match(v->LB_ASTOS_SELECT->text()).hasMatch()) << v->LB_ASTOS_SELECT->text().toStdString();
+    EXPECT_TRUE(agrupado.match(v->LB_APUNTES->text()).hasMatch()) << v->LB_APUNTES->text().toStdString();
+    EXPECT_EQ(v->LB_APUNTES->text().remove('.').toInt(), lineasDelDiario(v->Grid_));
 }

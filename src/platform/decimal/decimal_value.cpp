@@ -238,4 +238,14 @@ QString formatScaled(std::int64_t units, int scale, int decimals, bool grouping)
     return out;
 }
 
+QString formatCount(std::int64_t n)
+{
+    return formatScaled(n, 0, 0, true);
+}
+
+QString formatCents(std::int64_t cents)
+{
+    return formatScaled(cents, 2, 2, true);
+}
+
 }  // namespace decimal_value

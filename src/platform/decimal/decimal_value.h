@@ -26,4 +26,10 @@ std::optional<double> toDouble(const QVariant& value);
 // `grouping`, a full stop between thousands.
 QString formatScaled(std::int64_t units, int scale, int decimals, bool grouping);
 
+// The shown forms of every count and amount on screen and in messages, the same on every Qt: a count
+// "1.234.567" (Qt's own Spanish data groups 1234 as "1234" and 1234567 as "1234.567" in some versions), an
+// amount in cents "-1.234,56".
+QString formatCount(std::int64_t n);
+QString formatCents(std::int64_t cents);
+
 }  // namespace decimal_value

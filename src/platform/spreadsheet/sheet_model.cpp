@@ -173,6 +173,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             const auto& f = book_->format(sheet_, c);
             return f.empty() ? QVariant() : QVariant::fromValue(static_cast<const void*>(&f));
         }
+        case NumberRole:
+            return book_->value(sheet_, c).kind == CellKind::Number;
         default:
             return {};
     }

@@ -13,6 +13,7 @@ class SheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int FormatRole = Qt::UserRole + 1;  // the cell's CellFormat, for the delegate
+    static constexpr int NumberRole = Qt::UserRole + 2;  // true for a cell whose value is a number
 
     explicit SheetModel(QObject* parent = nullptr);
     ~SheetModel() override;

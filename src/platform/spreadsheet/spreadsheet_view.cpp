@@ -48,6 +48,17 @@ const CellFormat* formatOf(const QModelIndex& index)
     return v.isValid() ? static_cast<const CellFormat*>(v.value<const void*>()) : nullptr;
 }
 
+}  // namespace
+
+QString fittedNumber(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return QString(std::max(0, width / std::max(1, metrics.horizontalAdvance(u'#'))), u'#');
+}
+
+namespace {
+
 // Draws the cell borders over the usual cell painting, and reports the end of an edit so that it can be
 // changed or cancelled.
 class SheetDelegate : public QStyledItemDelegate {
@@ -91,6 +102,14 @@ public:
         else
             option->features &= ~QStyleOptionViewItem::WrapText;
         option->textElideMode = Qt::ElideNone;
+        // A figure shows whole or as "###", never cut: the text is drawn from its alignment edge and
+        // clipped at the other, so a right-aligned amount would lose its first digits and its sign.
+        if (option->rect.isValid() && index.data(SheetModel::NumberRole).toBool()) {
+            const QWidget* w = option->widget;
+            const QStyle* style = w ? w->style() : QApplication::style();
+            const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+            option->text = fittedNumber(option->text, option->fontMetrics, option->rect.width() - margin);
+        }
     }
 
     // A left-aligned text one line long that does not fit its cell runs on over the empty cells at its

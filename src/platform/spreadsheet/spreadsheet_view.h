@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class QFontMetrics;
 class QTabBar;
 class QTableView;
 
@@ -17,6 +18,11 @@ class WorkbookEditor;
 // The sheet control of the windows: a workbook shown one sheet at a time with sheet tabs, a selection with an
 // active cell, in-place editing and the events the windows react to. Sheets, rows and columns are counted from
 // 1 here, as the windows count them; the workbook underneath counts from 0.
+// What a number cell shows in a space `width` pixels wide: its text when it fits, otherwise "#" across the
+// space, as spreadsheet programs and the printed sheet show it; never a part of the figure (a cut "-9.993.876"
+// reads as "993.876", or loses its minus sign).
+QString fittedNumber(const QString& text, const QFontMetrics& metrics, int width);
+
 class SpreadsheetView : public QWidget {
     Q_OBJECT
 public:

@@ -651,7 +651,9 @@ void SheetRows::read(int sheet, const std::function<void(int row, std::vector<Ce
             if (cell.value.kind == CellKind::Empty && hasV && type != "inlineStr")
                 typedValue(
                     type, v, hasV, [&](qint64 i) { return d_->shared(i); }, cell.value, {row, col}, part);
-            if (hasF && !hasV)
+            // A formula saved without its result: no <v>, or an empty one ("<v></v>", "<v/>", as Python's
+            // openpyxl writes every formula). Only a text result can be empty; anything else is no result.
+            if (hasF && (!hasV || (cell.value.kind == CellKind::Empty && type != "str" && type != "inlineStr")))
                 throw MissingResult(QStringLiteral("La celda %1 de %2 tiene una fórmula sin resultado guardado")
                                         .arg(addressText({row, col}), part));
             if (cell.value.kind != CellKind::Empty)

@@ -35,3 +35,17 @@ TEST(DecimalValue, WritesExactText)
     EXPECT_EQ(decimal_value::scaledToText(0, 2), "0.00");
     EXPECT_EQ(decimal_value::scaledToText(42, 0), "42");
 }
+
+// Counts and amounts on screen, the same on every Qt (6.4's Spanish data groups neither 1234 nor the last
+// thousands of 1234567).
+TEST(DecimalValue, CountsAndAmountsShowTheSpanishWay)
+{
+    EXPECT_EQ(decimal_value::formatCount(0), "0");
+    EXPECT_EQ(decimal_value::formatCount(999), "999");
+    EXPECT_EQ(decimal_value::formatCount(1234), "1.234");
+    EXPECT_EQ(decimal_value::formatCount(1234567), "1.234.567");
+    EXPECT_EQ(decimal_value::formatCount(-1234567), "-1.234.567");
+    EXPECT_EQ(decimal_value::formatCents(123456), "1.234,56");
+    EXPECT_EQ(decimal_value::formatCents(-999387648), "-9.993.876,48");
+    EXPECT_EQ(decimal_value::formatCents(-5), "-0,05");
+}

@@ -8,8 +8,10 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,4 +329,45 @@ TEST_F(VistaHoja, UnwrappedTitleRunsOnOverTheEmptyCellBeside)
     EXPECT_GT(tinta(0), 20) << "the title does not run on over the empty cell";
     EXPECT_LT(tinta(1), 20) << "the title runs over a cell that holds a value";
     EXPECT_EQ(view.table()->verticalHeader()->sectionSize(0), view.table()->verticalHeader()->defaultSectionSize());
+}
+
+// A negative amount in a column too narrow for it shows "#" across the cell, as spreadsheet programs and the
+// printed sheet do: never its last digits without the minus sign, which read as another, positive figure.
+// The same amount without its sign, which fits, shows whole.
+TEST_F(VistaHoja, UnImporteQueNoCabeSeMuestraConAlmohadillasNuncaCortado)
+{
+    auto book = std::make_shared<Workbook>();
+    book->setNumber(0, CellRef{0, 0}, -9993876.48);
+    book->setNumber(0, CellRef{1, 0}, 9993876.48);
+    view.setWorkbook(book);
+    QTableView* t = view.table();
+    t->clearSelection();
+    t->setCurrentIndex({});
+    const QString negativo = book->displayText(0, CellRef{0, 0});
+    const QString positivo = book->displayText(0, CellRef{1, 0});
+    ASSERT_EQ(negativo, "-" + positivo);
+    const QFontMetrics fm = t->fontMetrics();
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    // room for the figure without its sign, not with it
+    const int ancho = fm.horizontalAdvance(positivo) + margen + 1;
+    ASSERT_LT(ancho, fm.horizontalAdvance(negativo) + margen);
+    t->setColumnWidth(0, ancho);
+    const int almohadillas = (ancho - margen) / fm.horizontalAdvance(u'#');
+    // a third cell holds the text of as many "#" as fit, aligned as a figure
+    book->setText(0, CellRef{2, 0}, QString(almohadillas, u'#'));
+    CellFormat derecha;
+    derecha.hAlign = HAlign::Right;
+    book->applyFormat(0, CellRange{CellRef{2, 0}, CellRef{2, 0}}, derecha);
+    t->setColumnWidth(0, ancho);
+    QApplication::processEvents();
+    const QImage imagen = t->viewport()->grab().toImage();
+    const auto celda = [&](int row) {
+        return imagen.copy(t->columnViewportPosition(0) + 1, t->rowViewportPosition(row) + 1, t->columnWidth(0) - 2,
+                           t->rowHeight(row) - 2);
+    };
+    EXPECT_NE(celda(0), celda(1)) << "the negative amount shows as its positive";
+    EXPECT_EQ(celda(0), celda(2)) << "the negative amount does not show as #";
+    EXPECT_EQ(fittedNumber(negativo, fm, ancho - margen), QString(almohadillas, u'#'));
+    EXPECT_EQ(fittedNumber(positivo, fm, ancho - margen), positivo);
+    EXPECT_EQ(fittedNumber(negativo, fm, 0), "");
 }
