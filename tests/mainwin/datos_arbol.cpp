@@ -1,6 +1,7 @@
 #include "datos_arbol.h"
 
 #include "platform/spreadsheet/workbook_io.h"
+#include "support/compuesto.h"
 #include "support/db/base_prueba.h"
 
 #include <QFile>
@@ -29,9 +30,7 @@ QByteArray libro(const QString& texto)
 
 QByteArray cabeceraOle()
 {
-    QByteArray b("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    b.append(QByteArray(504, '\0'));
-    return b;
+    return compuesto_prueba::compuesto({{QStringLiteral("WordDocument"), QByteArray("nota", 4).repeated(64)}});
 }
 
 void borrar(Conexion& c)

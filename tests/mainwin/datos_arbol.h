@@ -14,7 +14,7 @@ namespace datos_arbol {
 
 inline constexpr int kProyecto = 9101;
 // The stored files are real files of their kind: a workbook whose first cell holds `texto`, and the head
-// of a compound file (the old Word documents) for the notes.
+// of a compound file (the old Word documents, with a WordDocument stream) for the notes.
 QByteArray libro(const QString& texto);
 QByteArray cabeceraOle();
 
