@@ -1116,7 +1116,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
         log.clear();
         ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-        EXPECT_EQ(log[2].texto, "Se han eliminado 3000,0 registros anteriores de la misma versión.");
+        EXPECT_EQ(log[2].texto, "Se han eliminado 3.000,0 registros anteriores de la misma versión.");
         const QString vista = lectores();
         EXPECT_EQ(vista, detenida ? nuevas : "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
         EXPECT_EQ(tabla(), detenida ? "3004" : "6000");
