@@ -1,7 +1,8 @@
 // A new firm's laptop, set up as README says, from databases built by scripts/base with only the shipped
 // rows: the central server on the second test server, each laptop on the third. Every row comes from the
 // program's own logic as its windows call it: the first login and the installation's administrator, the
-// users, client and project windows' saves, the synchronisation window itself, the task and risk saves.
+// users, client and project windows' saves, the synchronisation window itself, the task, risk, working paper
+// and journal entry saves.
 #include "sync/dos_servidores.h"
 
 #include "admin/auditores.h"
@@ -461,8 +462,9 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     ajuste.version = {firma().proyecto, 2025, 1};
     ajuste.fecha = QDate(2025, 12, 31);
     ajuste.marca = QStringLiteral("AJU");
-    ajuste.lineas = {asientos::Linea{QStringLiteral("61000000"), QStringLiteral("Ajuste de existencias"), 123456, 0, {}, {}},
-                     asientos::Linea{QStringLiteral("30000000"), QStringLiteral("Ajuste de existencias"), 0, 123456, {}, {}}};
+    const QString concepto = QStringLiteral("Ajuste de existencias");
+    ajuste.lineas = {asientos::Linea{QStringLiteral("61000000"), concepto, 123456, 0, {}, {}},
+                     asientos::Linea{QStringLiteral("30000000"), concepto, 0, 123456, {}, {}}};
     const int numero = asientos::Graba_Asiento(G_Conexion, ajuste);
 
     const QStringList vuelta = ejecuta(*v, false);
