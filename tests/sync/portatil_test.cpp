@@ -1,7 +1,8 @@
 // A new firm's laptop, set up as README says, from databases built by scripts/base with only the shipped
 // rows: the central server on the second test server, each laptop on the third. Every row comes from the
 // program's own logic as its windows call it: the first login and the installation's administrator, the
-// users, client and project windows' saves, the synchronisation window itself, the task and risk saves.
+// users, client and project windows' saves, the synchronisation window itself, the task, risk, working paper
+// and journal entry saves.
 #include "sync/dos_servidores.h"
 
 #include "admin/auditores.h"
@@ -19,6 +20,8 @@
 #include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
+#include "documents/papeles_rtf.h"
+#include "ledger/asientos.h"
 #include "projects/alta_proyecto.h"
 #include "risks/riesgos.h"
 #include "startup/config_inicial.h"
@@ -144,6 +147,7 @@ void borra()
 struct Firma {
     int proyecto = 0;
     int riesgo = 0;
+    int papel = 0;
     QString codigoProyecto;
 };
 
@@ -310,6 +314,20 @@ protected:
         const auto idRiesgo = riesgos::grabaRiesgo(G_Conexion, r.id, riesgo, false, QString());
         ASSERT_TRUE(idRiesgo);
         firma().riesgo = *idRiesgo;
+
+        // A working paper of the project, saved as the rich-text editor's save panel stores it.
+        G_Proyecto.ID = QString::number(r.id);
+        const auto carpetas = papeles_rtf::carpetasProyecto(G_Conexion, r.id);
+        ASSERT_FALSE(carpetas.isEmpty());
+        papeles_rtf::NuevoPapel papel;
+        papel.nombre = QStringLiteral("Memorándum de existencias");
+        papel.referencia = QStringLiteral("E.1");
+        papel.carpeta = carpetas.first().clave.mid(1);
+        papel.rtf = QByteArrayLiteral("{\\rtf1\\ansi Pendiente de recuento\\par}");
+        const papeles_rtf::PapelCreado creado = papeles_rtf::guardaEnProyecto(G_Conexion, r.id, papel);
+        ASSERT_TRUE(creado.rechazo.mensaje.isEmpty()) << creado.rechazo.mensaje.toStdString();
+        ASSERT_TRUE(creado.documento.id);
+        firma().papel = creado.documento.id;
         firma().codigoProyecto = p.ficha.codigo;
         firma().proyecto = r.id;
         mensajes::limpiar();
@@ -381,8 +399,9 @@ protected:
 };
 
 // The road: the firm's administrator sets the laptop up and brings the users; the auditor logs in on her
-// laptop with her own code and password, takes her project (new, then again), changes a task and a risk,
-// sends them back, and can still log in afterwards.
+// laptop with her own code and password, takes her project (new, then again), changes a task, a risk and a
+// working paper, saves an adjusting entry in the journal version the project was made with, sends them
+// back, and can still log in afterwards.
 TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
 {
     preparaCentral();
@@ -434,6 +453,19 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
                                  {G_Usuario.ID, G_Usuario.Iniciales})
                   .resultado,
               tareas::Resultado::Grabada);
+    // The working paper rewritten in the editor and saved over the original.
+    ASSERT_TRUE(papeles_rtf::leePapel(G_Conexion, firma().proyecto, firma().papel)) << nuevo.join("\n").toStdString();
+    const QByteArray texto = QByteArrayLiteral("{\\rtf1\\ansi Recuento presenciado: sin diferencias\\par}");
+    ASSERT_EQ(papeles_rtf::guardaSobreOriginal(G_Conexion, firma().proyecto, firma().papel, texto, {}), QString());
+    // An adjusting entry in the current year's data, as the entry window saves it.
+    asientos::Asiento ajuste;
+    ajuste.version = {firma().proyecto, 2025, 1};
+    ajuste.fecha = QDate(2025, 12, 31);
+    ajuste.marca = QStringLiteral("AJU");
+    const QString concepto = QStringLiteral("Ajuste de existencias");
+    ajuste.lineas = {asientos::Linea{QStringLiteral("61000000"), concepto, 123456, 0, {}, {}},
+                     asientos::Linea{QStringLiteral("30000000"), concepto, 0, 123456, {}, {}}};
+    const int numero = asientos::Graba_Asiento(G_Conexion, ajuste);
 
     const QStringList vuelta = ejecuta(*v, false);
     Conexion s;
@@ -445,6 +477,21 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ? AND NOMBRE = ?",
                      {firma().proyecto, tarea, e.nombre}),
               1)
+        << vuelta.join("\n").toStdString();
+    const auto papelCentral = papeles_rtf::leePapel(s, firma().proyecto, firma().papel);
+    ASSERT_TRUE(papelCentral);
+    EXPECT_EQ(papelCentral->rtf, texto) << vuelta.join("\n").toStdString();
+    QStringList lineas;
+    const Recordset rs = s.consulta(
+        "SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA, MANUAL FROM PRO_CON_DATOS_ASIENTOS "
+        "WHERE ID_PROYECTO = ? AND AGNO = 2025 AND VERSION = 1 AND NUMERO_ASIENTO = ? ORDER BY CUENTA DESC",
+        {firma().proyecto, numero});
+    for (int i = 0; i < rs.RecordCount(); ++i)
+        lineas << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                      .arg(rs.valor(i, 0).toString(), rs.valor(i, 1).toString(), rs.valor(i, 2).toString(),
+                           rs.valor(i, 3).toString(), rs.valor(i, 4).toString(), rs.valor(i, 5).toString());
+    EXPECT_EQ(lineas, QStringList({QStringLiteral("61000000 Ajuste de existencias 1234.56 0.00 AJU S"),
+                                   QStringLiteral("30000000 Ajuste de existencias 0.00 1234.56 AJU S")}))
         << vuelta.join("\n").toStdString();
 
     // Taken again, the project exists here: the run brings it over what she has.
