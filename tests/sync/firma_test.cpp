@@ -626,10 +626,11 @@ TEST_F(Firma, PortatilRehechoTraeElDiarioQueTenia)
         EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 AND "
                                                    "COD_ELEMENTO = 'ASIENTOS'")),
                   "C");
-        if (caso.comoLoTenia)
+        if (caso.comoLoTenia) {
             EXPECT_TRUE(mensajes::textos().join("\n").contains(
                 QStringLiteral("\"Diario 2024 (2024/ver.1)\" se ha traído como copia, no como master")))
                 << mensajes::textos().join("\n").toStdString();
+        }
     }
 }
 

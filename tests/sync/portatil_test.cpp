@@ -153,6 +153,7 @@ struct Firma {
 
 class Portatil : public DosServidores {
 protected:
+    void sincronizacionInicialDeLaAuditora();
     static QTemporaryDir& carpeta()
     {
         static QTemporaryDir d;
@@ -504,12 +505,16 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     // She can still enter her laptop, once the window has closed its connections.
     v.reset();
     EXPECT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+
+    // Then an auditor who sets her own laptop up. Both laptops share one server, whose accounts serve every
+    // database on it: this road runs second, as on a server that holds the firm's laptop first.
+    sincronizacionInicialDeLaAuditora();
 }
 
 // An auditor who made herself her laptop's administrator (her central code and password at its first
 // login) and runs the initial synchronisation from the central server keeps her way into her laptop:
 // the run either leaves her account there or refuses before writing anything, saying what to do.
-TEST_F(Portatil, LaSincronizacionInicialNoDejaFueraASuUsuario)
+void Portatil::sincronizacionInicialDeLaAuditora()
 {
     preparaCentral();
     ASSERT_TRUE(firma().proyecto);
