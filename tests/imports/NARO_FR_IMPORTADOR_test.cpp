@@ -442,8 +442,9 @@ TEST_F(Importador, TheVersionsShownAreThoseOfTheDataYear)
             EXPECT_EQ(mensajes::mostrados().first().icono, Icono::Exclamacion);
         } else {
             EXPECT_FALSE(textos.join('|').contains("borrar")) << textos.join('|').toStdString();
-            if (QByteArrayView(c.ultima) == "--")
+            if (QByteArrayView(c.ultima) == "--") {
                 EXPECT_TRUE(v_->FRM_VERSION->isHidden()) << "only a new version";
+            }
         }
     }
 }

@@ -991,8 +991,8 @@ TEST_F(RevisionDeFichero, ImportsOfOneProjectWaitAndOfTwoProjectsNeverCollide)
                                  .arg(mismo ? "mismo proyecto" : "dos proyectos")
                                  .arg(alReves ? "al revés" : "")
                                  .toStdString());
-                Lado a{kProyecto_revisionasientos, "AUDITOR_A", con().otra()};
-                Lado b{mismo ? kProyecto_revisionasientos : kOtroProyecto, "AUDITOR_B", con().otra()};
+                Lado a{kProyecto_revisionasientos, "AUDITOR_A", con().otra(), {}, 0, {}, {}};
+                Lado b{mismo ? kProyecto_revisionasientos : kOtroProyecto, "AUDITOR_B", con().otra(), {}, 0, {}, {}};
                 Lado& primero = alReves ? b : a;
                 Lado& segundo = alReves ? a : b;
                 for (Lado* l : {&a, &b})
@@ -1023,8 +1023,9 @@ TEST_F(RevisionDeFichero, ImportsOfOneProjectWaitAndOfTwoProjectsNeverCollide)
                     }
                 };
                 std::thread hiloPrimero([&] { importa(primero); });
-                if (mismo)  // the second starts once the first holds the project
+                if (mismo) {  // the second starts once the first holds the project
                     EXPECT_TRUE(tieneElProyecto.llega());
+                }
                 std::thread hiloSegundo([&] { importa(segundo); });
                 hiloPrimero.join();
                 hiloSegundo.join();

@@ -62,7 +62,7 @@ QStringList ConAsientos::lineas(const QString& tabla)
 
 asientos::Asiento ConAsientos::asiento(const QString& marca, std::initializer_list<asientos::Linea> l, int numero)
 {
-    return {version(), numero, QDate(2020, 6, 30), marca, QVector<asientos::Linea>(l)};
+    return {version(), numero, QDate(2020, 6, 30), marca, QVector<asientos::Linea>(l), {}};
 }
 
 void ConAsientos::importa(int numero, int id, const QString& marca)

@@ -185,8 +185,9 @@ TEST_F(CopiaFilas, ColumnaFinalDelDestinoTomaSuValorPorDefecto)
             QStringLiteral("SELECT NOMBRE, NOTA_PRUEBA FROM PRO_FICHEROS WHERE ID_PROYECTO = 70 AND ID = 1"));
         ASSERT_FALSE(r.Eof());
         EXPECT_EQ(r.Fields(0).toString(), caso.copiada ? QStringLiteral("del servidor") : QStringLiteral("local"));
-        if (caso.copiada)
+        if (caso.copiada) {
             EXPECT_EQ(r.Fields(1).toString(), QLatin1String(caso.nota));
+        }
     }
 }
 
