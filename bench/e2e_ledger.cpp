@@ -19,7 +19,10 @@
 //   _con_otra        a new version, another version of the same size already in the table, as a firm's
 //                    table holds last year's journal;
 //   _reemplazo       the version replaced over the same number (the import window's overwrite): the
-//                    table holds the committed version, loaded by an untimed run of ours;
+//                    table holds the committed version, loaded by an untimed run of ours; the former lines
+//                    are deleted after the commit, out of the user's wait: our process waits for that
+//                    deletion before it ends, so its CPU and the server's count it, and the wall time
+//                    reported leaves it out (it is printed apart);
 //   _concurrente     another project's import started at the same moment as ours (two auditors at once):
 //                    both processes' balances checked, the time of the slower one, beside our import
 //                    alone in the same rounds.
@@ -122,6 +125,12 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
                 grabacion, lectura, v.version);
     for (auto it = saldos.cuentas.cbegin(); it != saldos.cuentas.cend(); ++it)
         std::printf("%s\t%lld\n", qPrintable(it.key()), static_cast<long long>(it.value()));
+    // A replaced version's former lines are deleted after the commit, out of the user's wait; the process
+    // waits for that deletion to end so that its CPU (and the server's) is counted, and says how long it
+    // took so that the wait reported is the user's.
+    t.restart();
+    asientos_pendientes::esperaRetiradas(false);
+    std::printf("limpieza=%.6f\n", t.nsecsElapsed() / 1e9);
     std::fflush(stdout);
     return 0;
 }
@@ -340,7 +349,8 @@ int main(int argc, char** argv)
     const auto vacia = [&] {
         for (const char* tabla :
              {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
-              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT",
+              "PRO_ASIENTOS_RETIRADOS"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
     const QString rechazados = dir.filePath("rechazados.log"), rechazadosOtro = dir.filePath("rechazados2.log");
@@ -433,7 +443,7 @@ int main(int argc, char** argv)
                         partes[it.key()].push_back(it.value());
                 if (sobrescrita > 0 && int(p.value("version")) != sobrescrita)
                     fallaE2e("nuestro: la versión reemplazada no es la grabada");
-                segundos = std::max(segundos, hechos[i].segundos);
+                segundos = std::max(segundos, hechos[i].segundos - p.value("limpieza"));
                 cpu += hechos[i].cpu;
                 kb = std::max(kb, hechos[i].memoriaKb);
             }
@@ -446,6 +456,8 @@ int main(int argc, char** argv)
                         .valor(0, 0)
                         .toLongLong() != g.lineas)
                     fallaE2e("nuestro: la versión grabada no tiene exactamente las lineas del fichero");
+            if (c.consulta("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS").valor(0, 0).toLongLong() != 0)
+                fallaE2e("nuestro: quedan lineas retiradas sin borrar");
             lado.anota(segundos, cpu / double(hechos.size()), kb);
             return segundos;
         };
@@ -520,6 +532,8 @@ int main(int argc, char** argv)
         if (caso != Caso::Concurrente)
             for (const char* p : kPartes)
                 informaE2e(qPrintable(QString("  de ello ") + p), partes[p]);
+        if (caso == Caso::Reemplazo)
+            informaE2e("  despues, lineas anteriores borradas (fuera de la espera)", partes["limpieza"]);
         informaE2e("nuestro solo", solo.segundos);
         informaE2e(qPrintable(QString("suelo (%1 sesiones LOAD DATA)").arg(sesiones)), lSuelo.segundos);
         informaE2e("ledger bal", lLedger.segundos);
