@@ -129,6 +129,11 @@ NARO_FR_TAREAS::NARO_FR_TAREAS(QWidget* parent)
     TB_RESOLUCION = control<QPlainTextEdit>(this, "TB_RESOLUCION");
     TB_FECHA_REALIZADA = control<FechaOpcional>(this, "TB_FECHA_REALIZADA");
     TB_FECHA_CIERRE = control<FechaOpcional>(this, "TB_FECHA_CIERRE");
+    // Done and closed follow the opening: a tick never proposes a date before it.
+    connect(TB_FECHA_APERTURA, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        TB_FECHA_REALIZADA->ponDesde(d);
+        TB_FECHA_CIERRE->ponDesde(d);
+    });
     TB_CERRADA_POR = control<QLineEdit>(this, "TB_CERRADA_POR");
     CB_GRABAR = controles_tareas::boton(this, "CB_GRABAR", QStringLiteral("Grabar"),
                                         QStringLiteral("Graba la tarea y cierra la pantalla"));

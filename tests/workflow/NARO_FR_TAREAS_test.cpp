@@ -122,7 +122,8 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
     EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {kProyecto}).valor(0, 0).toInt(), 7);
 }
 
-// A new item opens on the day it is raised, also in a closed engagement: its opening date records when.
+// A new item opens on the day it is raised, also in a closed engagement: its opening date records when,
+// and a tick of done or closed proposes no date before it.
 TEST_F(VentanaTareas, FechaDeAperturaDeHoy)
 {
     const QDate hoy = QDate::currentDate();
@@ -132,6 +133,11 @@ TEST_F(VentanaTareas, FechaDeAperturaDeHoy)
         G_Proyecto.Fecha_Emision_INFORME = informe;
         NARO_FR_TAREAS* w = abre({Nuevo_Id_Tarea("TAR_"), "TAR", "MENU", true, {}});
         EXPECT_EQ(w->TB_FECHA_APERTURA->date(), hoy);
+        // Done and closed at once in an engagement past its end: never before the task was opened.
+        w->TB_FECHA_REALIZADA->marca()->setChecked(true);
+        w->TB_FECHA_CIERRE->marca()->setChecked(true);
+        EXPECT_EQ(w->TB_FECHA_REALIZADA->fecha(), hoy);
+        EXPECT_EQ(w->TB_FECHA_CIERRE->fecha(), hoy);
         w->Descargar();
     }
 }

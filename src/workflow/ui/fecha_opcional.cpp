@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 const QDate kSinFecha(1900, 1, 1);
 }  // namespace
@@ -31,7 +33,7 @@ FechaOpcional::FechaOpcional(QWidget* parent)
     l->addWidget(editor_, 1);
     connect(marca_, &QCheckBox::toggled, this, [this](bool si) {
         const QSignalBlocker b(editor_);
-        editor_->setDate(si ? Fecha_Del_Encargo() : kSinFecha);
+        editor_->setDate(si ? std::max(Fecha_Del_Encargo(), desde_) : kSinFecha);
         editor_->setEnabled(si);
         emit cambiada();
     });
@@ -44,6 +46,11 @@ FechaOpcional::FechaOpcional(QWidget* parent)
 QDate FechaOpcional::fecha() const
 {
     return marca_->isChecked() ? editor_->date() : QDate();
+}
+
+void FechaOpcional::ponDesde(const QDate& d)
+{
+    desde_ = d;
 }
 
 void FechaOpcional::ponFecha(const QDate& d)

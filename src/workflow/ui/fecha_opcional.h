@@ -1,7 +1,8 @@
 #pragma once
 // A date that may be empty: a tick that says whether the field holds a date, and the date itself.
-// Ticking it puts today's date; the user's changes (tick or date) are announced by `cambiada`, the
-// program's own (ponFecha) are not.
+// Ticking it puts the engagement's date, never one before the date given by ponDesde (a task is not
+// done or closed before it was opened); the user's changes (tick or date) are announced by `cambiada`,
+// the program's own (ponFecha, ponDesde) are not.
 #include <QDate>
 #include <QWidget>
 
@@ -15,6 +16,7 @@ public:
 
     QDate fecha() const;            // invalid when empty
     void ponFecha(const QDate& d);  // an invalid date empties the field
+    void ponDesde(const QDate& d);  // the earliest date a tick proposes; invalid for none
 
     QCheckBox* marca() const { return marca_; }
     QDateEdit* editor() const { return editor_; }
@@ -25,4 +27,5 @@ signals:
 private:
     QCheckBox* marca_;
     QDateEdit* editor_;
+    QDate desde_;
 };
