@@ -1,7 +1,7 @@
 // What the project filter of the views costs an application user on a client-sized journal: the same
 // statements as a member of the project through the views of the application's database, and on the
 // tables themselves (what a database without the views does), interleaved in one run.
-//   VELMO_TEST_SOCKET=... build/bench/miembros_bench [lines=1000000] [repetitions=5]
+//   VELMO_TEST_SOCKET=... build/bench/miembros_bench [lines=1000000] [repetitions=5] [trigger lines=lines]
 // The journal (project 1) and a tenth of it in a project the user is not in (project 2) are loaded once.
 // Four steps, each checked: the balances of the version by account (the sums the balances and the lead
 // schedules read, from the covering index), every line read in order (the journal viewer's streamed read,
@@ -15,6 +15,10 @@
 // server and this program together), peak memory of both and
 // razon_miembros_<step>=<median through the views / median on the tables> (razon_miembros_<step>_cpu
 // for the CPU time).
+// Then the cost of the read-only members' triggers on a project's writes: the same member loads a journal
+// of [trigger lines] lines into the project through the view, with the journal's triggers and without them
+// (dropped and made again outside the timing), interleaved, and the lines are deleted after each load;
+// razon_disparadores=<median with / median without>, disparadores_us_fila=<the difference per line>.
 #include "base_bench.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
@@ -277,6 +281,55 @@ int main(int argc, char** argv)
             p.nombre, medidas::minimo(cv), p.nombre, medidas::mediana(cv), p.nombre, medidas::minimo(ct), p.nombre,
             medidas::mediana(ct), p.nombre, medidas::mediana(cv) / medidas::mediana(ct));
     }
+    // The read-only members' triggers, the member's load with them and without them.
+    const long lineasDisparadores = argc > 3 ? std::atol(argv[3]) : lineas;
+    const QString desde = QString::number(lineas + lote);
+    std::vector<double> con, sin, cpuCon, cpuSin;
+    for (int r = 0; r < repeticiones; ++r)
+        for (int lado = 0; lado < 2; ++lado) {
+            const bool conDisparadores = (lado == 0) == (r % 2 == 0);
+            try {
+                // The journal's read-only triggers, by the names the server gives them.
+                const auto disparadores = [&] {
+                    const Recordset d = raiz.consulta(
+                        "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                        "AND LOWER(EVENT_OBJECT_TABLE) = 'pro_con_datos_asientos' AND TRIGGER_NAME LIKE 'TL\\_%'");
+                    QStringList n;
+                    for (long f = 0; f < d.RecordCount(); ++f)
+                        n << d.valor(f, 0).toString();
+                    return n;
+                };
+                if (conDisparadores)
+                    raiz.ejecuta("CALL VELMO_SOLO_LECTURA_TABLA('PRO_CON_DATOS_ASIENTOS')");
+                else
+                    for (const QString& d : disparadores())
+                        raiz.ejecuta("DROP TRIGGER `" + d + "`");
+                const bool hay = disparadores().size() == 3;
+                if (hay != conDisparadores)
+                    falla("disparadores sin preparar");
+                QElapsedTimer t;
+                const double cpu0 = cpu();
+                t.start();
+                if (carga(usuario, tabla, 1, lineas + lote, lineasDisparadores) != lineasDisparadores)
+                    falla("carga con disparadores");
+                (conDisparadores ? con : sin).push_back(t.nsecsElapsed() / 1e6);
+                (conDisparadores ? cpuCon : cpuSin).push_back((cpu() - cpu0) * 1000);
+                raiz.ejecuta("DELETE FROM " + tabla + " WHERE ID_PROYECTO = 1 AND ID > " + desde);
+            } catch (const ErrorEjecucion& e) {
+                falla(QStringLiteral("disparadores: ") + e.error().descripcion);
+            }
+        }
+    raiz.ejecuta("CALL VELMO_SOLO_LECTURA_TABLA('PRO_CON_DATOS_ASIENTOS')");
+    std::printf("disparadores_lineas=%ld\n", lineasDisparadores);
+    std::printf(
+        "carga_con_disparadores_ms_min=%.1f carga_con_disparadores_ms_mediana=%.1f carga_sin_disparadores_ms_min=%.1f "
+        "carga_sin_disparadores_ms_mediana=%.1f\n",
+        medidas::minimo(con), medidas::mediana(con), medidas::minimo(sin), medidas::mediana(sin));
+    std::printf("carga_con_disparadores_cpu_ms_mediana=%.0f carga_sin_disparadores_cpu_ms_mediana=%.0f\n",
+                medidas::mediana(cpuCon), medidas::mediana(cpuSin));
+    std::printf("razon_disparadores=%.3f razon_disparadores_cpu=%.3f disparadores_us_fila=%.3f\n",
+                medidas::mediana(con) / medidas::mediana(sin), medidas::mediana(cpuCon) / medidas::mediana(cpuSin),
+                (medidas::mediana(con) - medidas::mediana(sin)) * 1000.0 / double(lineasDisparadores));
     std::printf("memoria_pico_kb=%ld memoria_pico_servidor_kb=%ld\n", medidas::picoMemoriaKb(),
                 medidas::picoMemoriaKb(pidServidor));
     std::printf("carga_media_fin=%s\n", qPrintable(cargaMedia()));

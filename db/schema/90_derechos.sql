@@ -3,8 +3,9 @@
 --
 -- Both roles have rights table by table, as VELMO_DERECHOS_TABLAS (each table's class) and
 -- VELMO_DERECHOS_CLASES (what each class lets each kind of account do) declare them; a table not named
--- gets no right for users. The administrator role may also add tables and columns (the update packages
--- do), but drops nothing and holds no right on the server itself. Classes:
+-- gets no right for users. The administrator role changes no table's structure itself (the update
+-- packages add tables, columns and indexes through a routine that checks them, 96_paquetes.sql), drops
+-- nothing and holds no right on the server itself. Classes:
 --   PROYECTO   rows of a project: the server's views show and take only the rows of the projects whose
 --              team the user is in (93_miembros.sql), and a member whose state there is "Solo lectura"
 --              only reads them; the firm's templates among them (project -999) change only for the
@@ -597,6 +598,69 @@ BEGIN
   RETURN COALESCE(vLista, '');
 END$$
 
+-- The declared rights of table or view `pTabla` of the application's database in use, given to its two
+-- roles: what an earlier run gave goes first, so a table moved to a stricter class loses the rest. A view
+-- of a table of the companion database takes its table's class; another view is only read; a table not
+-- declared gives users nothing and the administrators everything until it is declared.
+-- VELMO_INSTALA_DERECHOS runs it for every table, the update packages' routines (96_paquetes.sql) for
+-- the tables a package adds or changes.
+DROP PROCEDURE IF EXISTS VELMO_DERECHOS_TABLA$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_DERECHOS_TABLA(IN pTabla VARCHAR(64))
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE base VARCHAR(64) DEFAULT DATABASE();
+  DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
+  DECLARE rolUsuario VARCHAR(128) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'));
+  DECLARE rolAdmin VARCHAR(128) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'));
+  DECLARE tabla VARCHAR(64);
+  DECLARE tipo VARCHAR(64);
+  DECLARE clase VARCHAR(20);
+  DECLARE letrasUsuario VARCHAR(20);
+  DECLARE letrasAdmin VARCHAR(20);
+  DECLARE ocultas VARCHAR(200);
+  DECLARE privilegios TEXT;
+  DECLARE destino VARCHAR(200);
+  -- Read with single values, not SELECT ... INTO: a table that is not there raises no condition the
+  -- caller's cursor would take for its own end.
+  SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
+                WHERE T.TABLE_SCHEMA = base AND T.TABLE_NAME = pTabla);
+  IF tabla IS NOT NULL THEN
+    SET tipo = (SELECT IF(T.TABLE_TYPE = 'VIEW' AND EXISTS (SELECT 1 FROM information_schema.TABLES D
+                                                             WHERE D.TABLE_SCHEMA = datos AND D.TABLE_NAME = T.TABLE_NAME
+                                                               AND D.TABLE_TYPE = 'BASE TABLE'), 'BASE TABLE', T.TABLE_TYPE)
+                  FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = base AND T.TABLE_NAME = tabla);
+    SET clase = (SELECT D.CLASE FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = UPPER(tabla));
+    SET ocultas = (SELECT D.OCULTAS FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = UPPER(tabla));
+    SET letrasUsuario = (SELECT CONCAT(C.MIEMBRO, C.AJENO, C.MINIMO) FROM VELMO_DERECHOS_CLASES C WHERE C.CLASE = clase);
+    SET letrasAdmin = (SELECT C.ADMINISTRADOR FROM VELMO_DERECHOS_CLASES C WHERE C.CLASE = clase);
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolUsuario);
+    END;
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolAdmin);
+    END;
+    IF tipo = 'VIEW' THEN
+      EXECUTE IMMEDIATE CONCAT('GRANT SELECT ON `', base, '`.`', tabla, '` TO ', rolUsuario, ', ', rolAdmin);
+    ELSEIF clase IS NULL THEN
+      EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`', tabla, '` TO ', rolAdmin);
+    ELSEIF letrasAdmin IS NULL THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Clase de tabla desconocida en VELMO_DERECHOS_TABLAS';
+    ELSE
+      SET destino = CONCAT(' ON `', base, '`.`', tabla, '` TO ');
+      SET privilegios = VELMO_DERECHOS_DE(letrasUsuario, base, tabla, ocultas);
+      IF privilegios <> '' THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolUsuario);
+      END IF;
+      SET privilegios = VELMO_DERECHOS_DE(letrasAdmin, base, tabla, ocultas);
+      IF privilegios <> '' THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolAdmin);
+      END IF;
+    END IF;
+  END IF;
+END$$
+
 -- Runs with the rights of whoever builds the database (it needs CREATE USER, GRANT OPTION and the right
 -- to create roles). Makes the installation account that owns the account routines: it may create and
 -- change server accounts, and it is locked with a password nobody knows, so nobody logs in with it; the
@@ -610,26 +674,9 @@ BEGIN
   DECLARE rolAdmin VARCHAR(128) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'));
   DECLARE instalacion VARCHAR(64) DEFAULT '''VELMO_INSTALACION''@''localhost''';
   DECLARE tabla VARCHAR(64);
-  DECLARE tipo VARCHAR(64);
-  DECLARE clase VARCHAR(20);
-  DECLARE letrasUsuario VARCHAR(20);
-  DECLARE letrasAdmin VARCHAR(20);
-  DECLARE ocultas VARCHAR(200);
-  DECLARE privilegios TEXT;
-  DECLARE destino VARCHAR(200);
   DECLARE fin INT DEFAULT 0;
   DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
-  -- The views VELMO_INSTALA_VISTAS makes of the tables of the companion database take their table's class.
-  DECLARE tablas CURSOR FOR
-    SELECT T.TABLE_NAME,
-           IF(T.TABLE_TYPE = 'VIEW' AND EXISTS (SELECT 1 FROM information_schema.TABLES D
-                                                  WHERE D.TABLE_SCHEMA = datos AND D.TABLE_NAME = T.TABLE_NAME
-                                                    AND D.TABLE_TYPE = 'BASE TABLE'), 'BASE TABLE', T.TABLE_TYPE),
-           D.CLASE, CONCAT(C.MIEMBRO, C.AJENO, C.MINIMO), C.ADMINISTRADOR, D.OCULTAS
-      FROM information_schema.TABLES T
-      LEFT JOIN VELMO_DERECHOS_TABLAS D ON D.TABLA = UPPER(T.TABLE_NAME)
-      LEFT JOIN VELMO_DERECHOS_CLASES C ON C.CLASE = D.CLASE
-     WHERE T.TABLE_SCHEMA = DATABASE();
+  DECLARE tablas CURSOR FOR SELECT T.TABLE_NAME FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = DATABASE();
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
   -- The statements below are built with QUOTE(), whose text is a literal only where backslashes escape.
   SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
@@ -645,6 +692,9 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT CREATE USER ON *.* TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, UPDATE ON mysql.* TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, EXECUTE ON `', base, '`.* TO ', instalacion);
+  -- The rights of the tables an update package adds or changes, which its routines give to the roles as
+  -- declared (VELMO_DERECHOS_TABLA).
+  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.* TO ', instalacion, ' WITH GRANT OPTION');
 
   EXECUTE IMMEDIATE CONCAT('CREATE ROLE IF NOT EXISTS ', rolUsuario);
   EXECUTE IMMEDIATE CONCAT('CREATE ROLE IF NOT EXISTS ', rolAdmin);
@@ -652,64 +702,43 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT ', rolAdmin, ' TO ', instalacion, ' WITH ADMIN OPTION');
 
   -- The administrators' rows too are granted table by table below (earlier databases gave them the
-  -- whole database): no account reads what no account may read.
+  -- whole database): no account reads what no account may read. Nor do they change the structure:
+  -- earlier databases let them add tables, columns and indexes themselves, which also let them drop
+  -- columns; an update package's changes go through VELMO_PAQUETE_ESTRUCTURA (96_paquetes.sql).
   BEGIN
     DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
     EXECUTE IMMEDIATE CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `', base, '`.* FROM ', rolAdmin);
   END;
-  EXECUTE IMMEDIATE CONCAT('GRANT CREATE, ALTER, INDEX, SHOW VIEW ON `', base, '`.* TO ', rolAdmin);
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE CREATE, ALTER, INDEX ON `', base, '`.* FROM ', rolAdmin);
+  END;
+  EXECUTE IMMEDIATE CONCAT('GRANT SHOW VIEW ON `', base, '`.* TO ', rolAdmin);
   -- The companion database: the views run with the installation account's rights, which also lays out
-  -- the views again after an update package; the administrators change the structure of its tables
-  -- (update packages: a table's change needs ALTER, CREATE and INSERT) but read and write its rows only
-  -- through the views. The users hold nothing there: the tables' keys, which the views lack, come from
-  -- VELMO_CLAVES (VELMO_INSTALA_VISTAS).
-  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `', datos, '`.* TO ', instalacion);
+  -- the views again and changes the tables' structure for an update package (96_paquetes.sql). The
+  -- roles hold nothing there: they read and write the rows only through the views, which leave out the
+  -- hidden columns; the tables' keys, which the views lack, come from VELMO_CLAVES (VELMO_INSTALA_VISTAS).
+  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE, CREATE, ALTER, INDEX, REFERENCES, TRIGGER ON `',
+                           datos, '`.* TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT CREATE VIEW, DROP ON `', base, '`.* TO ', instalacion);
   BEGIN
     DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-    EXECUTE IMMEDIATE CONCAT('REVOKE SELECT, UPDATE, DELETE ON `', datos, '`.* FROM ', rolAdmin);
+    EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', datos, '`.* FROM ', rolAdmin);
   END;
   BEGIN
     DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
     EXECUTE IMMEDIATE CONCAT('REVOKE REFERENCES ON `', datos, '`.* FROM ', rolUsuario);
   END;
-  EXECUTE IMMEDIATE CONCAT('GRANT INSERT, CREATE, ALTER, INDEX, REFERENCES ON `', datos, '`.* TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_INSTALA_VISTAS` TO ', rolAdmin);
   CALL VELMO_INSTALA_VISTAS();
 
   OPEN tablas;
   recorrido: LOOP
-    FETCH tablas INTO tabla, tipo, clase, letrasUsuario, letrasAdmin, ocultas;
+    FETCH tablas INTO tabla;
     IF fin = 1 THEN
       LEAVE recorrido;
     END IF;
-    -- What an earlier run granted goes first, so a table moved to a stricter class loses the rest.
-    BEGIN
-      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolUsuario);
-    END;
-    BEGIN
-      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolAdmin);
-    END;
-    IF tipo = 'VIEW' THEN
-      EXECUTE IMMEDIATE CONCAT('GRANT SELECT ON `', base, '`.`', tabla, '` TO ', rolUsuario, ', ', rolAdmin);
-    ELSEIF clase IS NULL THEN
-      -- Not declared: nothing for users; the administrators keep it whole until it is declared.
-      EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`', tabla, '` TO ', rolAdmin);
-    ELSEIF letrasAdmin IS NULL THEN
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Clase de tabla desconocida en VELMO_DERECHOS_TABLAS';
-    ELSE
-      SET destino = CONCAT(' ON `', base, '`.`', tabla, '` TO ');
-      SET privilegios = VELMO_DERECHOS_DE(letrasUsuario, base, tabla, ocultas);
-      IF privilegios <> '' THEN
-        EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolUsuario);
-      END IF;
-      SET privilegios = VELMO_DERECHOS_DE(letrasAdmin, base, tabla, ocultas);
-      IF privilegios <> '' THEN
-        EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolAdmin);
-      END IF;
-    END IF;
+    CALL VELMO_DERECHOS_TABLA(tabla);
   END LOOP;
   CLOSE tablas;
 
@@ -749,6 +778,9 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_USUARIO_HASH_COPIA` TO ', rolAdmin);
   -- The template of a new linked-document model, for every user the viewer of those models opens to.
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PLANTILLA_MODELO` TO ', rolUsuario, ', ', rolAdmin);
+  -- The update packages' changes of structure, for the administrators (96_paquetes.sql).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_ESTRUCTURA` TO ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_TERMINADO` TO ', rolAdmin);
   -- Where the shipped administrator serves several databases of the server (VELMO_CUENTA_ADOPTAR).
   CREATE ROLE IF NOT EXISTS VELMO_ADMIN_BASES;
 END$$

@@ -309,49 +309,60 @@ CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_SOLO_LECTURA()
 SQL SECURITY INVOKER
 BEGIN
   DECLARE tabla VARCHAR(64);
-  DECLARE columna VARCHAR(64);
-  DECLARE viejo TEXT;
-  DECLARE nuevo TEXT;
-  DECLARE sentencia TEXT;
   DECLARE fin INT DEFAULT 0;
   DECLARE tablas CURSOR FOR
-    SELECT T.TABLE_NAME,
-           CASE WHEN UPPER(T.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'ID'
-                WHEN UPPER(T.TABLE_NAME) = 'PRO_TAREAS' THEN 'PROYECTO' ELSE 'ID_PROYECTO' END
-      FROM information_schema.TABLES T
+    SELECT T.TABLE_NAME FROM information_schema.TABLES T
       JOIN VELMO_DERECHOS_TABLAS D ON D.TABLA = UPPER(T.TABLE_NAME) AND D.CLASE = 'PROYECTO'
-     WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_TYPE = 'BASE TABLE'
-       AND EXISTS (SELECT 1 FROM information_schema.COLUMNS C
-                    WHERE C.TABLE_SCHEMA = T.TABLE_SCHEMA AND C.TABLE_NAME = T.TABLE_NAME
-                      AND UPPER(C.COLUMN_NAME) = CASE WHEN UPPER(T.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'ID'
-                                                      WHEN UPPER(T.TABLE_NAME) = 'PRO_TAREAS' THEN 'PROYECTO'
-                                                      ELSE 'ID_PROYECTO' END);
+     WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_TYPE = 'BASE TABLE';
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
   -- Where the tables are still the application database's own (a database of an earlier version, before
   -- its conversion moves them), nothing: the conversion runs the files again in the companion.
   IF DATABASE() IS NOT NULL AND RIGHT(DATABASE(), 6) = '_datos' THEN
     OPEN tablas;
     recorrido: LOOP
-      FETCH tablas INTO tabla, columna;
+      FETCH tablas INTO tabla;
       IF fin = 1 THEN
         LEAVE recorrido;
       END IF;
-      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
-      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
-      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
-      SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
-      SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
-      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
-                             'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-      EXECUTE IMMEDIATE sentencia;
-      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
-                             'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-      EXECUTE IMMEDIATE sentencia;
-      SET sentencia = CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
-                             'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-      EXECUTE IMMEDIATE sentencia;
+      CALL VELMO_SOLO_LECTURA_TABLA(tabla);
     END LOOP;
     CLOSE tablas;
+  END IF;
+END$$
+
+-- The read-only members' triggers of one table `pTabla` of the companion database in use, made again: a
+-- table of the projects' rows (class PROYECTO) that has its project column gets them, any other table
+-- loses them. VELMO_INSTALA_SOLO_LECTURA runs it for every such table, the update packages' routines
+-- (96_paquetes.sql) for the tables a package adds or changes.
+DROP PROCEDURE IF EXISTS VELMO_SOLO_LECTURA_TABLA$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_SOLO_LECTURA_TABLA(IN pTabla VARCHAR(64))
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE tabla VARCHAR(64);
+  DECLARE columna VARCHAR(64) DEFAULT CASE UPPER(pTabla) WHEN 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'ID'
+                                                         WHEN 'PRO_TAREAS' THEN 'PROYECTO' ELSE 'ID_PROYECTO' END;
+  DECLARE viejo TEXT;
+  DECLARE nuevo TEXT;
+  -- Read with single values: a table that is not there raises no condition the caller's cursor would take
+  -- for its own end.
+  SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
+                WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_NAME = pTabla AND T.TABLE_TYPE = 'BASE TABLE');
+  IF tabla IS NOT NULL AND RIGHT(DATABASE(), 6) = '_datos' THEN
+    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
+    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
+    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
+    IF EXISTS (SELECT 1 FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = UPPER(tabla) AND D.CLASE = 'PROYECTO')
+       AND EXISTS (SELECT 1 FROM information_schema.COLUMNS C
+                    WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = tabla AND UPPER(C.COLUMN_NAME) = columna) THEN
+      SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
+      SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
+      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
+                               'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
+                               'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
+                               'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+    END IF;
   END IF;
 END$$
 

@@ -23,7 +23,10 @@ struct Resultado {
 };
 
 // Applies the package carpeta + fichero. An .SQL package runs every statement in order; a failed
-// statement is recorded and the run goes on with the next. An .MDB package that is not present is left
+// statement is recorded and the run goes on with the next. Where the tables are in the companion
+// database, a change of their structure goes through the server's routine VELMO_PAQUETE_ESTRUCTURA, which
+// takes what adds to the tables and refuses what drops or renames (an administrator holds no right there
+// himself), and the end of the package gives the tables it made their declared rights. An .MDB package that is not present is left
 // out (an installation ships its Access packages' content as SQL); one that is present, and any other
 // kind of package, is refused and recorded as an error.
 Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero);
