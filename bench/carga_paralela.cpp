@@ -13,6 +13,13 @@
 // (suffix _con_otra). The order of the sides turns by one every repetition. Every load is checked: the
 // lines in the table and every account's balance equal to the generator's. Prints min and median of each
 // side, the server's peak memory, and razon_carga_<side>=<its median / uno's median>.
+//   VELMO_TEST_SOCKET=... build/bench/carga_paralela [lines] [repetitions] coste
+// measures instead what the server spends per line written, one session into the empty table: through the
+// journal's view as the import writes (its check of the rows' project and of the waiting and retired
+// lines), into the table itself (the row check of read-only members' writes, the indexes), without that
+// trigger (and with one that checks nothing), and without each secondary index in turn and all of them.
+// Prints the server's CPU microseconds per line of each side (cpu_us_linea_<side>=, the median) beside its
+// wall time.
 #include "base_bench.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
@@ -23,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,7 +70,8 @@ struct Lineas {
 // The lines `de` says (the session's lines, in order) loaded into the journal by `sesiones` sessions
 // side by side, each its own transaction, all committed once all have loaded; returns the seconds.
 double carga(Conexion& c, const Lineas& l, int version, int sesiones,
-             const std::function<std::vector<std::pair<qint64, qint64>>(int)>& de)
+             const std::function<std::vector<std::pair<qint64, qint64>>(int)>& de,
+             const QString& tabla = QStringLiteral("PRO_CON_DATOS_ASIENTOS"))
 {
     QElapsedTimer t;
     t.start();
@@ -79,7 +88,7 @@ double carga(Conexion& c, const Lineas& l, int version, int sesiones,
                 const auto tramos = de(k);
                 size_t j = 0;
                 qint64 i = tramos.empty() ? 0 : tramos[0].first;
-                o.cargaMasiva("PRO_CON_DATOS_ASIENTOS", kColumnas, [&](QVector<QVariant>& f) {
+                o.cargaMasiva(tabla, kColumnas, [&](QVector<QVariant>& f) {
                     while (j < tramos.size() && i >= tramos[j].second)
                         if (++j < tramos.size())
                             i = tramos[j].first;
@@ -138,6 +147,85 @@ void comprueba(Conexion& c, int version, const generador_diario::Generado& g)
         falla(QString("%1 cuentas de %2, %3 lineas de %4").arg(cuentas).arg(g.saldos.size()).arg(lineas).arg(g.lineas));
 }
 
+// What the server spends per line written (the "coste" run): each side one session, the table empty,
+// the journal table's trigger and secondary indexes as the side says (put back after it).
+int coste(Conexion& c, const Lineas& l, const generador_diario::Generado& g, const QString& pid, int reps)
+{
+    const QString datos = esquema::baseDeDatos(c.consulta("SELECT DATABASE()").valor(0, 0).toString());
+    Conexion d;
+    d.abrir(Parametros_Conexion(base_bench::socket(), {}, "root", {}, datos));
+    const QString disparador = QStringLiteral("TL_pro_con_datos_asientos_INS");
+    Recordset def = d.consulta("SHOW CREATE TRIGGER " + disparador);
+    const QString crea = def.Eof() ? QString() : def.Fields(2).toString();
+    QMap<QString, QString> indices;  // name -> its columns, as the table has them
+    for (Recordset rs = d.consulta("SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM "
+                                   "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                                   "'PRO_CON_DATOS_ASIENTOS' AND INDEX_NAME <> 'PRIMARY' GROUP BY INDEX_NAME");
+         !rs.Eof(); rs.MoveNext())
+        indices.insert(rs.Fields(0).toString(), rs.Fields(1).toString());
+    struct Lado {
+        QString nombre;
+        bool vista = false, conDisparador = true;
+        QStringList sinIndices;
+        bool disparadorVacio = false;  // a trigger that checks nothing: what a row trigger costs by itself
+        bool marcaAjena = false;       // another project's version waits for its review meanwhile
+        std::vector<double> cpu, segundos;
+    };
+    std::vector<Lado> lados{{"vista", true, true, {}, false, false, {}, {}},
+                            {"vista_con_pendiente_ajeno", true, true, {}, false, true, {}, {}},
+                            {"tabla", false, true, {}, false, false, {}, {}},
+                            {"disparador_vacio", false, false, {}, true, false, {}, {}},
+                            {"sin_disparador", false, false, {}, false, false, {}, {}}};
+    for (const QString& ix : indices.keys())
+        lados.push_back({"sin_" + ix.toLower(), false, false, {ix}, false, false, {}, {}});
+    lados.push_back({"solo_clave", false, false, indices.keys(), false, false, {}, {}});
+    const auto estructura = [&](const Lado& lado) {
+        d.ejecuta("DROP TRIGGER IF EXISTS " + disparador);
+        if (lado.conDisparador && !crea.isEmpty())
+            d.ejecuta(crea);
+        if (lado.disparadorVacio)
+            d.ejecuta("CREATE TRIGGER " + disparador +
+                      " BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW SET @velmo_coste = NEW.ID_PROYECTO");
+        for (auto i = indices.cbegin(); i != indices.cend(); ++i) {
+            const bool hay = !d.consulta("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_NAME = 'PRO_CON_DATOS_ASIENTOS' AND INDEX_NAME = ?",
+                                         {i.key()})
+                                  .Eof();
+            const bool quiere = !lado.sinIndices.contains(i.key());
+            if (hay && !quiere)
+                d.ejecuta("ALTER TABLE PRO_CON_DATOS_ASIENTOS DROP INDEX " + i.key());
+            else if (!hay && quiere)
+                d.ejecuta("ALTER TABLE PRO_CON_DATOS_ASIENTOS ADD INDEX " + i.key() + " (" + i.value() + ")");
+        }
+    };
+    const qint64 n = l.size();
+    for (int r = 0; r < reps; ++r) {
+        QString linea = QString("rep %1:").arg(r + 1);
+        for (size_t k = 0; k < lados.size(); ++k) {
+            Lado& lado = lados[(r + k) % lados.size()];
+            base_bench::vaciaTabla(c, "PRO_CON_DATOS_ASIENTOS");
+            estructura(lado);
+            if (lado.marcaAjena)
+                d.ejecuta("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+                          "ID_REGISTRO) VALUES (?, ?, 1, 1, 10, 10, 0)",
+                          {kProyecto + 1, kAgno});
+            const double antes = medidas::cpuSegundos(pid);
+            const double s = carga(lado.vista ? c : d, l, kVersion, 1, [&](int x) { return todas(n, x); });
+            lado.cpu.push_back((medidas::cpuSegundos(pid) - antes) * 1e6 / n);
+            d.ejecuta("DELETE FROM PRO_ASIENTOS_PENDIENTES");
+            lado.segundos.push_back(s);
+            comprueba(c, kVersion, g);
+            linea += QString(" %1 %2 s %3 us").arg(lado.nombre).arg(s, 0, 'f', 2).arg(lado.cpu.back(), 0, 'f', 1);
+        }
+        std::printf("%s\n", qPrintable(linea));
+    }
+    estructura(lados[0]);
+    for (const Lado& lado : lados)
+        std::printf("cpu_us_linea_%s=%.1f  (pared mediana %.3f s)\n", qPrintable(lado.nombre),
+                    medidas::mediana(lado.cpu), medidas::mediana(lado.segundos));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +259,14 @@ int main(int argc, char** argv)
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
     }();
 
+    if (argc > 3 && QByteArray(argv[3]) == "coste") {
+        const int rc = coste(c, l, g, pid, reps);
+        c.cerrar();
+        Conexion admin;
+        admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
+        esquema::Borra_Base_Datos(admin, kBase);
+        return rc;
+    }
     struct Lado {
         QString nombre;
         int sesiones;

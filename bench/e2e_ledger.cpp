@@ -350,7 +350,7 @@ int main(int argc, char** argv)
         for (const char* tabla :
              {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
               "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT",
-              "PRO_ASIENTOS_RETIRADOS"})
+              "PRO_ASIENTOS_RETIRADOS", "PRO_IMPORT_EXPORT_EN_ESPERA"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
     const QString rechazados = dir.filePath("rechazados.log"), rechazadosOtro = dir.filePath("rechazados2.log");

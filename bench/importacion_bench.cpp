@@ -152,7 +152,8 @@ int main(int argc, char** argv)
     const auto vacia = [&] {
         for (const char* tabla :
              {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
-              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT",
+              "PRO_ASIENTOS_RETIRADOS", "PRO_IMPORT_EXPORT_EN_ESPERA"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
     std::vector<double> nuestro[2], crudo[2], commit;
@@ -277,6 +278,61 @@ int main(int argc, char** argv)
             verifica(c, "PRO_CON_DATOS_ASIENTOS", res.carga.version, g);
             std::printf("rep %d commit: nuestro %.2f s\n", r + 1, commit.back());
         }
+    }
+    // A version waiting for its review in another project costs this project's readers nothing: the
+    // grouped balance read of our committed version through the readers' views, with no mark anywhere and
+    // with another project's import waiting for its review, interleaved.
+    std::vector<double> lecturaSola, lecturaAjena;
+    {
+        vacia();
+        importacion::ParametrosCarga p;
+        p.proyecto = kProyecto;
+        p.fechaDatos = QDate(2009, 12, 31);
+        p.ruta = sep;
+        p.rutaRechazados = dir.filePath("rechazados.log");
+        const auto nuestra = importacion::importarFichero(c, modelos[0], p, sinProgreso());
+        QList<importacion::Linea> log;
+        if (!nuestra.carga.cargado ||
+            !revision_asientos::grabarAsientos(c, {kProyecto, 2009, nuestra.carga.version}, {}, log)) {
+            std::fprintf(stderr, "ERROR: la version leida no se grabo\n");
+            return 1;
+        }
+        c.ejecuta("INSERT IGNORE INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (2, 'B2', 'PB')");
+        const QString ajeno = dir.filePath("ajeno.txt");
+        genera(1000, ajeno, dir.filePath("ajeno_fijo.txt"), dir.filePath("ajeno_raw.txt"), dir.filePath("ajeno.ledger"));
+        importacion::ParametrosCarga pa = p;
+        pa.proyecto = 2;
+        pa.ruta = ajeno;
+        if (!importacion::importarFichero(c, modelos[0], pa, sinProgreso()).carga.cargado) {
+            std::fprintf(stderr, "ERROR: la importacion del otro proyecto no se cargo\n");
+            return 1;
+        }
+        // the other project's mark, put back and taken off between the reads
+        const Recordset marca = cruda.consulta("SELECT ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+                                               "ID_REGISTRO FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = 2");
+        QVector<QVariant> valores;
+        for (int i = 0; i < 7; ++i)
+            valores << marca.valor(0, i);
+        const auto lee = [&](std::vector<double>& tiempos) {
+            for (const char* vista : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_POR_CUENTA"}) {
+                t.restart();
+                verifica(c, QString::fromLatin1(vista), nuestra.carga.version, g);
+                tiempos.push_back(t.elapsed() / 1000.0);
+            }
+        };
+        for (int r = 0; r < std::max(3, reps); ++r) {
+            cruda.ejecuta("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = 2");
+            lee(lecturaSola);
+            cruda.ejecuta("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+                          "ID_REGISTRO) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          valores);
+            lee(lecturaAjena);
+        }
+        std::printf("lectura agrupada: sin pendientes med %.3f s; con una version de otro proyecto pendiente med "
+                    "%.3f s\n",
+                    medidas::mediana(lecturaSola), medidas::mediana(lecturaAjena));
+        std::printf("razon_lectura_pendiente_ajeno=%.2f\n",
+                    medidas::mediana(lecturaAjena) / medidas::mediana(lecturaSola));
     }
     if (!mensajes::textos().isEmpty()) {
         std::fprintf(stderr, "ERROR: mensajes: %s\n", qPrintable(mensajes::textos().join(" / ")));

@@ -74,6 +74,13 @@ CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_RETIRADOS (
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The register row of a journal load over a version that already has one (PRO_IMPORT_EXPORT's layout): it
+-- waits here, named by ID_REGISTRO of the load's PRO_ASIENTOS_PENDIENTES row, while the readers still see
+-- the version's former lines, and the commit of the load's lines puts it in the register in place of the
+-- version's row. A load refused, abandoned or cut short leaves the register describing what the journal
+-- holds; the next load of the version, or the version's deletion, takes the row away.
+CREATE TABLE IF NOT EXISTS PRO_IMPORT_EXPORT_EN_ESPERA LIKE PRO_IMPORT_EXPORT;
+
 DELIMITER $$
 
 -- A project goes with the journal lines its imports left waiting: the deletion of its journal (which sees
@@ -95,6 +102,12 @@ BEGIN
       ON R.ID_PROYECTO = J.ID_PROYECTO AND R.AGNO = J.AGNO AND R.VERSION = J.VERSION AND J.ID <= R.ID_HASTA
    WHERE J.ID_PROYECTO = OLD.ID;
   DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = OLD.ID;
+END$$
+
+-- and with the register rows of its loads still waiting for their commit
+CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_REGISTRO_EN_ESPERA AFTER DELETE ON USU_PROYECTOS FOR EACH ROW
+BEGIN
+  DELETE FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = OLD.ID;
 END$$
 
 DELIMITER ;

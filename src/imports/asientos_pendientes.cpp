@@ -31,11 +31,14 @@ const QString kClave = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND V
 
 std::optional<Pendientes> de(Conexion& con, int proyecto, int agno, int version, bool bloquear)
 {
+    // the load's register row is in the register, or waits for the commit (a load over a registered version)
+    const QString registro = QStringLiteral(
+        " R WHERE R.ID = P.ID_REGISTRO AND R.ID_PROYECTO = P.ID_PROYECTO AND R.AGNO = P.AGNO AND R.VERSION = "
+        "P.VERSION AND R.TIPO = 'DIARIO')");
     Recordset rs = con.consulta(
-        "SELECT P.ID_DESDE, P.ID_HASTA, P.LINEAS, P.ID_REGISTRO, (SELECT COUNT(*) FROM PRO_IMPORT_EXPORT R WHERE R.ID = "
-        "P.ID_REGISTRO AND R.ID_PROYECTO = P.ID_PROYECTO AND R.AGNO = P.AGNO AND R.VERSION = P.VERSION AND R.TIPO = "
-        "'DIARIO') FROM " +
-            kTabla + " P WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ?" +
+        "SELECT P.ID_DESDE, P.ID_HASTA, P.LINEAS, P.ID_REGISTRO, (SELECT COUNT(*) FROM PRO_IMPORT_EXPORT" + registro +
+            " + (SELECT COUNT(*) FROM " + importacion::kRegistroEnEspera + registro + " FROM " + kTabla +
+            " P WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ?" +
             (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
         {proyecto, agno, version});
     if (rs.Eof())
@@ -112,14 +115,22 @@ CerrojoVersion::~CerrojoVersion()
     }
 }
 
+void quitaRegistroEnEspera(Conexion& con, int proyecto, int agno, int version)
+{
+    con.ejecuta("DELETE FROM " + importacion::kRegistroEnEspera + kClave + " AND TIPO = 'DIARIO'",
+                {proyecto, agno, version});
+}
+
 void descarta(Conexion& con, int proyecto, int agno, int version)
 {
     // A locking read of a mark that is not there would lock the gap where it would stand, and with it the
     // marks of other projects' loads: look first, and lock only a mark that is there.
     if (!de(con, proyecto, agno, version, false))
         return;
-    if (const auto p = desmarca(con, proyecto, agno, version))
+    if (const auto p = desmarca(con, proyecto, agno, version)) {
         quitaLineas(con, proyecto, agno, version, *p);
+        quitaRegistroEnEspera(con, proyecto, agno, version);
+    }
 }
 
 void quitaRestos(Conexion& con, int proyecto, int agno)
@@ -140,6 +151,7 @@ void quitaRestos(Conexion& con, int proyecto, int agno)
             continue;
         con.ejecuta("DELETE FROM " + kTabla + kClave, {proyecto, agno, version});
         quitaLineas(con, proyecto, agno, version, *p);
+        quitaRegistroEnEspera(con, proyecto, agno, version);
         t.commit();
     }
 }

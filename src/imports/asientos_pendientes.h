@@ -40,13 +40,17 @@ void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes&
 // then on; the others when the transaction commits. Returns the lines it marked.
 std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int version);
 
-// Removes the waiting lines of the version and their mark (another load replaces them, or the version
-// is deleted); the version's committed lines stay. Inside the caller's transaction.
+// Removes the waiting lines of the version, their mark and the register row waiting with them (another
+// load replaces them, or the version is deleted); the version's committed lines and register row stay.
+// Inside the caller's transaction.
 void descarta(Conexion& con, int proyecto, int agno, int version);
 // Removes, each in a transaction of its own, the marks of the project's year that an import which did not
 // end left (their lines fewer than the mark says, or the version's register row another load's since) and
 // their lines. Called by an import that holds ImportacionDeProyecto, so no load of the project is running.
 void quitaRestos(Conexion& con, int proyecto, int agno);
+// Removes the register row a load over the registered version left waiting for its commit
+// (importacion::registraVersion), inside the caller's transaction: its lines are gone.
+void quitaRegistroEnEspera(Conexion& con, int proyecto, int agno, int version);
 // Removes the lines `p` names, once their mark is off.
 void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
 // The journal lines a commit takes out of their version (asientos retirados): the version's lines with

@@ -135,25 +135,69 @@ int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
     return (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
 }
 
-int registraVersion(Conexion& con, const RegistroVersion& r)
+namespace {
+// The columns a load writes in the register, in the order registraVersion gives them.
+const QString kColumnasRegistro = QStringLiteral(
+    "ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, "
+    "RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, VERSION, ID_PROYECTO, OPERATIVA");
+const QString kDeLaVersion = QStringLiteral(" WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?");
+
+void quitaOperativa(Conexion& con, int proyecto, const QString& tipo, int agno)
 {
-    con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?",
-                {r.proyecto, r.tipo, r.agno, r.version});
-    if (r.operativa && r.tipo != QLatin1String("CUENTAS"))
-        con.ejecuta(
-            "UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 "
-            "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
-            {r.proyecto, r.tipo, r.agno});
+    con.ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND "
+                "OPERATIVA = 1",
+                {proyecto, tipo, agno});
+}
+}  // namespace
+
+int registraVersion(Conexion& con, const RegistroVersion& r, bool enEspera)
+{
+    const QString tabla = enEspera ? kRegistroEnEspera : QStringLiteral("PRO_IMPORT_EXPORT");
+    con.ejecuta("DELETE FROM " + tabla + kDeLaVersion, {r.proyecto, r.tipo, r.agno, r.version});
+    if (!enEspera && r.operativa && r.tipo != QLatin1String("CUENTAS"))
+        quitaOperativa(con, r.proyecto, r.tipo, r.agno);
     const QString desc = r.descripcion.trimmed();
+    // numbered by the register's own counter while it waits, so that it keeps its identifier in the register
     const int id = identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true);
-    con.ejecuta(
-        "INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
-        "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
-        "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'E',?,?,?)",
-        {id, r.importadoPor.left(20), desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero, r.tipo,
-         r.agno, r.fechaDatos, QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos, r.fechaFichero,
-         r.version, r.proyecto, r.operativa ? 1 : 0});
+    con.ejecuta("INSERT INTO " + tabla + " (" + kColumnasRegistro +
+                    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'E',?,?,?)",
+                {id, r.importadoPor.left(20), desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero,
+                 r.tipo, r.agno, r.fechaDatos, QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos,
+                 r.fechaFichero, r.version, r.proyecto, r.operativa ? 1 : 0});
     return id;
+}
+
+bool registraEnEspera(Conexion& con, int proyecto, int agno, int version, int registro)
+{
+    const QString tipo = QStringLiteral("DIARIO");
+    const QVector<QVariant> clave{proyecto, tipo, agno, version};
+    Recordset rs = con.consulta("SELECT OPERATIVA FROM " + kRegistroEnEspera + kDeLaVersion + " AND ID = ?",
+                                clave + QVector<QVariant>{registro});
+    if (rs.Eof())
+        return false;
+    if (rs.Fields(0).toInt() == 1)
+        quitaOperativa(con, proyecto, tipo, agno);
+    // the version's row takes the waiting one's values, its identifier included (a new row if it has gone)
+    QStringList asigna;
+    for (const QString& c : (kColumnasRegistro + ", REVISADO, ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE")
+                                .split(QStringLiteral(", ")))
+        asigna << "I." + c + " = E." + c;
+    const QString dela = QStringLiteral(" WHERE I.ID_PROYECTO = ? AND I.TIPO = ? AND I.AGNO = ? AND I.VERSION = ?");
+    if (con.ejecuta("UPDATE PRO_IMPORT_EXPORT I JOIN " + kRegistroEnEspera + " E ON E.ID = ? SET " +
+                        asigna.join(QStringLiteral(", ")) + dela,
+                    QVector<QVariant>{registro} + clave) == 0)
+        con.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (" + kColumnasRegistro + ") SELECT " + kColumnasRegistro +
+                        " FROM " + kRegistroEnEspera + " WHERE ID = ?",
+                    {registro});
+    con.ejecuta("DELETE FROM " + kRegistroEnEspera + kDeLaVersion, clave);
+    return true;
+}
+
+bool registrada(Conexion& con, int proyecto, int agno, int version)
+{
+    return !con.consulta("SELECT 1 FROM PRO_IMPORT_EXPORT" + kDeLaVersion, {proyecto, QStringLiteral("DIARIO"), agno,
+                                                                             version})
+                .Eof();
 }
 
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)

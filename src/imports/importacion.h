@@ -228,8 +228,18 @@ struct RegistroVersion {
     bool operativa = false;
 };
 // Replaces the register row of the version with `r`; the row gets the register's next identifier, which
-// is returned.
-int registraVersion(Conexion& con, const RegistroVersion& r);
+// is returned. With `enEspera` the row waits in kRegistroEnEspera instead, the version's row staying as it
+// is: a journal loaded over a version the readers still see is registered only by the commit of its lines
+// (registraEnEspera), so that the register describes what the journal holds whether or not that commit
+// ever comes.
+inline const QString kRegistroEnEspera = QStringLiteral("PRO_IMPORT_EXPORT_EN_ESPERA");
+int registraVersion(Conexion& con, const RegistroVersion& r, bool enEspera = false);
+// Puts the waiting register row `registro` of the journal version in the register, in place of the
+// version's row, inside the caller's transaction (the commit of the version's lines). False, with nothing
+// changed, when the version has no such waiting row.
+bool registraEnEspera(Conexion& con, int proyecto, int agno, int version, int registro);
+// Whether the journal version has a register row.
+bool registrada(Conexion& con, int proyecto, int agno, int version);
 
 // Latest version (0 when none) and operative version (0 when none) of a project, kind and year.
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);

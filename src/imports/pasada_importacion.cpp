@@ -716,6 +716,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     bool conLog = false;
     qint64 siguienteId = 0, primerId = 0;
     int version = 0;
+    bool registroEnEspera = false;
     // A journal goes straight into the journal table, its lines waiting there for the review and the
     // commit (asientos_pendientes.h); an account list into its staging table.
     const QString destino = alDiario ? asientos_pendientes::kDiario : m.tablaDestino;
@@ -743,6 +744,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         if (version <= 0) {
             version = reservaVersion(*con, p->proyecto, m.tipo, agno);
         } else {
+            // the version's register row describes the lines the readers see until this load's are committed
+            registroEnEspera = alDiario && registrada(*con, p->proyecto, agno, version);
             con->ejecuta("DELETE FROM " + m.tablaDestino + " WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ?",
                          {p->proyecto, version, agno});
         }
@@ -942,7 +945,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     reg.registros = total;
     reg.noCriticos = rc.noCriticos;
     reg.operativa = cuentas || p->operativa;
-    const int registro = registraVersion(*con, reg);
+    const int registro = registraVersion(*con, reg, registroEnEspera && cargadas > 0);
     if (resumen)
         resumen->graba(*con, p->proyecto, reg.agno, version, registro);
     // From the commit of this transaction on, the readers leave the lines out until the version's commit.

@@ -1,5 +1,7 @@
 #include "imports/resumen_diario.h"
 
+#include "imports/importacion.h"
+
 #include "core/conexion.h"
 #include "core/recordset.h"
 
@@ -187,10 +189,15 @@ void Acumulador::graba(Conexion& con, int proyecto, int agno, int version, int r
 
 Vigente vigente(Conexion& con, int proyecto, int agno, int version)
 {
+    // the load's register row is in the register, or waits there for the commit of its lines
+    const QString registro = QStringLiteral(
+        " I WHERE I.ID_PROYECTO = R.ID_PROYECTO AND I.TIPO = 'DIARIO' AND I.AGNO = R.AGNO AND I.VERSION = R.VERSION "
+        "AND I.ID = R.ID_REGISTRO)");
     Recordset rs = con.consulta(QStringLiteral("SELECT R.CLASE FROM ") + kTabla +
-                                    " R JOIN PRO_IMPORT_EXPORT I ON I.ID_PROYECTO = R.ID_PROYECTO AND I.TIPO = "
-                                    "'DIARIO' AND I.AGNO = R.AGNO AND I.VERSION = R.VERSION AND I.ID = R.ID_REGISTRO "
-                                    "WHERE R.ID_PROYECTO = ? AND R.AGNO = ? AND R.VERSION = ? AND R.ORDEN < 2",
+                                    " R WHERE R.ID_PROYECTO = ? AND R.AGNO = ? AND R.VERSION = ? AND R.ORDEN < 2 AND "
+                                    "(EXISTS (SELECT 1 FROM PRO_IMPORT_EXPORT" +
+                                    registro + " OR EXISTS (SELECT 1 FROM " + importacion::kRegistroEnEspera +
+                                    registro + ")",
                                 {proyecto, agno, version});
     Vigente v;
     for (; !rs.Eof(); rs.MoveNext()) {

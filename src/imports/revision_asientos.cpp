@@ -446,6 +446,7 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         const qint64 hay = asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
         if (hay != pendientes->lineas) {
             asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
+            asientos_pendientes::quitaRegistroEnEspera(con, v.proyecto, v.agno, v.version);
             resumen_diario::borra(con, v.proyecto, v.agno, v.version);
             t.commit();
             log << Linea{asientos_pendientes::kCargaIncompleta.arg(v.version).arg(v.agno).arg(hay).arg(
@@ -515,7 +516,13 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
                     : [&] { return ejecuta("INS_PRO_CON_DATOS_ASIENTOS_ESPECIALES"); },
          [&](long long n) { return "Se han insertado " + cuenta(n) + " registros especiales."; },
          "Error al insertar asientos :", true},
-        {[&] { return ejecuta("UPD_PRO_IMPORT_EXPORT"); },
+        // A load over a registered version left its register row waiting: it takes the version's row's
+        // place with the lines it describes.
+        {[&] {
+             if (pendientes)
+                 importacion::registraEnEspera(con, v.proyecto, v.agno, v.version, pendientes->registro);
+             return ejecuta("UPD_PRO_IMPORT_EXPORT");
+         },
          [](long long) { return QStringLiteral("Asientos especiales actualizados"); },
          "Error al actualizar asientos especiales:"},
         {[&] { return ejecuta("DEL_PRO_ASIENTOS_IMPORTADOS"); },

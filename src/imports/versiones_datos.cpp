@@ -43,7 +43,8 @@ void elimina(Conexion& con, int proyecto, int agno, int version)
     // journal's deletion below takes them
     asientos_pendientes::desmarca(con, proyecto, agno, version);
     for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                              "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS"})
+                              "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
+                              "PRO_IMPORT_EXPORT_EN_ESPERA"})
         con.ejecuta(QString("DELETE FROM %1").arg(tabla) + kVersion, {proyecto, agno, version});
     con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT" + kVersion + " AND TIPO = 'DIARIO'", {proyecto, agno, version});
     t.commit();

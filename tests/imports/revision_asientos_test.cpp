@@ -12,6 +12,7 @@
 #include "imports/revision_asientos.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -562,6 +563,20 @@ TEST_F(Revision, ACommitCutShortLeavesTheOldVersionWhole)
 }
 
 
+// The register row of a version as the readers see it (file, records, reviewed), and how many register rows
+// of the project wait for a commit.
+QString registroDe(int version)
+{
+    return filasTexto("SELECT FICHERO, REGISTROS, REVISADO FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND AGNO = 2009 "
+                      "AND VERSION = ? AND TIPO = 'DIARIO'",
+                      {kProyecto_revisionasientos, version})
+               .join(';') +
+           "|" +
+           filasTexto("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = ?",
+                      {kProyecto_revisionasientos})
+               .join(';');
+}
+
 // A journal file's records "entry account debit credit [concept]" in the journal model's layout; an
 // empty string is a blank line, a line starting with '!' goes as it is.
 QByteArray diarioDe(const QList<QByteArray>& lineas)
@@ -632,6 +647,9 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
     const QString antiguas = lectores();
     EXPECT_EQ(antiguas, "1 430000001 10.00 0.00 NOR;1 700000001 0.00 10.00 NOR|2 430000001 CIE;2 700000001 CIE");
     EXPECT_EQ(pendientes(), "");
+    // the register describes what the readers see at every step below, until the new lines' commit
+    const QString registroAntiguo = registroDe(v.version);
+    EXPECT_EQ(registroAntiguo, QFileInfo(p.ruta).fileName() + " 4 SI|0");
 
     // the version imported again: its new lines wait while the readers keep the old ones
     p.versionSobrescrita = v.version;
@@ -651,6 +669,7 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
     EXPECT_EQ(con().consulta("SELECT @lineas_cargadas").valor(0, 0).toInt(), 3);
     EXPECT_EQ(lectores(), antiguas);
     EXPECT_EQ(pendientes(), "");
+    EXPECT_EQ(registroDe(v.version), registroAntiguo);
     // the load cancelled part-way (the progress is asked every 1,024 records)
     QList<QByteArray> muchas;
     for (int i = 0; i < 1500; ++i)
@@ -659,9 +678,13 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
     EXPECT_THROW(carga(corta, diarioDe(muchas)), Cancelado);
     EXPECT_EQ(lectores(), antiguas);
     EXPECT_EQ(pendientes(), "");
+    EXPECT_EQ(registroDe(v.version), registroAntiguo);
 
     ASSERT_TRUE(carga(sinProgreso(), nuevas).carga.cargado);
+    const QString ficheroNuevo = QFileInfo(p.ruta).fileName();
     EXPECT_EQ(lectores(), antiguas);
+    // waiting for its review (which may refuse it, or never come): the register row waits too
+    EXPECT_EQ(registroDe(v.version), registroAntiguo.chopped(1) + "1");
     const QString esperadas = "1 430000001 7.00;1 700000001 0.00;2 572000001 3.00;2 430000001 0.00;3 430000001 "
                               "1.00;3 700000001 0.00";
     EXPECT_EQ(pendientes(), esperadas);
@@ -687,11 +710,13 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
     }
     EXPECT_EQ(lectores(), antiguas);
     EXPECT_EQ(pendientes(), esperadas);
+    EXPECT_EQ(registroDe(v.version), registroAntiguo.chopped(1) + "1");
 
     // the program killed while its commit waits to mark the version reviewed
     ASSERT_TRUE(mataGrabacion(v.version));
     EXPECT_EQ(lectores(), antiguas);
     EXPECT_EQ(pendientes(), esperadas);
+    EXPECT_EQ(registroDe(v.version), registroAntiguo.chopped(1) + "1");
 
     // two sessions commit it at the same moment: once
     Conexion cerrojo;
@@ -707,6 +732,7 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
                           "2 430000001 0.00 3.00 NOR;3 430000001 1.00 0.00 NOR;3 700000001 0.00 1.00 NOR|");
     EXPECT_EQ(pendientes(), "");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
+    EXPECT_EQ(registroDe(v.version), ficheroNuevo + " 6 SI|0");
 }
 
 
@@ -825,6 +851,7 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
     };
     const QString antiguas = lectores();
     ASSERT_EQ(antiguas, "1 430000001 10.00 0.00;1 700000001 0.00 10.00;2 430000001 4.00 0.00;2 700000001 0.00 4.00");
+    const QString registroAntiguo = registroDe(v.version);
 
     CargaRepartidaDePrueba forzada(4);
     p.versionSobrescrita = v.version;
@@ -877,6 +904,8 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
     EXPECT_TRUE(log.last().roja);
     EXPECT_EQ(quedan(), antiguas + "#|");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
+    // the register still describes the lines the journal holds
+    EXPECT_EQ(registroDe(v.version), registroAntiguo);
 
     // a load that ended the same way: the next load of the version takes what it left away first, on its
     // own, and is spread as the first was
@@ -891,6 +920,7 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
     EXPECT_EQ(otraVez.carga.sesiones, 4);
     log.clear();
     ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    EXPECT_EQ(registroDe(v.version), QFileInfo(p.ruta).fileName() + " 3000 SI|0");
     EXPECT_EQ(filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
                          {v.proyecto, v.version}),
