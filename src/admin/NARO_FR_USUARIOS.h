@@ -90,6 +90,7 @@ private:
     void Carga_Costes();
     void Carga_Bloqueo();
     void Limpia_Ficha();
+    void Pinta_Campos_Obligatorios();
     void Carga_Historico();
     void Carga_Futuro();
     void cargaFechadas(Grid* grid, bool futuras);

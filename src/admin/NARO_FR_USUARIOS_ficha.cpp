@@ -3,6 +3,7 @@
 #include "admin/NARO_FR_USUARIOS.h"
 #include "admin/costes.h"
 #include "admin/historico_usuarios.h"
+#include "admin/ui/ficha_lista.h"
 
 #include "core/conexion.h"
 #include "core/errores.h"
@@ -112,7 +113,9 @@ void NARO_FR_USUARIOS::construirFicha()
                                                        {"Fecha inicio vigencia:", DT_FechaVig}};
     int i = 0;
     for (const auto& [etiqueta, w] : campos) {
-        f->addWidget(new QLabel(QString::fromUtf8(etiqueta), FICHA), i % 10, (i / 10) * 2);
+        auto* l = new QLabel(QString::fromUtf8(etiqueta), FICHA);
+        l->setBuddy(w);  // the field's label: marked when the field is required
+        f->addWidget(l, i % 10, (i / 10) * 2);
         f->addWidget(w, i % 10, (i / 10) * 2 + 1);
         ++i;
     }
@@ -213,6 +216,21 @@ bool NARO_FR_USUARIOS::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::MouseButtonPress && objeto == DT_FechaVig)
         VPF_SEMAFORO = DT_FechaVig->objectName();
     return Ventana::eventFilter(objeto, evento);
+}
+
+// The fields a save requires have their labels marked, as the other record windows mark theirs. The
+// password is required of a new user only: an existing one keeps his own when its boxes are left empty.
+void NARO_FR_USUARIOS::Pinta_Campos_Obligatorios()
+{
+    const QList<QWidget*> requeridos{TB_Usuario, TB_NOMBRE, TB_Apellido1, TB_Iniciales, TB_Nif,
+                                     CBB_ESTADO, CBB_Perfil, CBB_Categoria};
+    for (QLabel* l : FICHA->findChildren<QLabel*>()) {
+        QWidget* campo = l->buddy();
+        if (!campo)
+            continue;
+        const bool password = campo == TB_PASSWORD || campo == TB_Confirmar;
+        ficha_lista::pintaObligatoria(l, requeridos.contains(campo) || (password && Registro_Nuevo));
+    }
 }
 
 void NARO_FR_USUARIOS::Limpia_Ficha()
@@ -420,6 +438,7 @@ void NARO_FR_USUARIOS::abrirUsuario(std::optional<usuarios::FilaActual> fila)
     SSTab1->setCurrentIndex(cambiarClave() ? 1 : 0);
     Reg_Usuario = std::move(fila);
     Registro_Nuevo = !Reg_Usuario;
+    Pinta_Campos_Obligatorios();
     Carga_Historico();
     Carga_Futuro();
     Carga_Usuario();
@@ -499,6 +518,7 @@ void NARO_FR_USUARIOS::CB_NUEVO_Click()
     Limpia_Ficha();
     CB_GRABAR->setEnabled(true);
     Registro_Nuevo = true;
+    Pinta_Campos_Obligatorios();
     {
         const QSignalBlocker b(CBB_ESTADO);
         elige(CBB_ESTADO, 1);

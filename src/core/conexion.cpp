@@ -7,6 +7,16 @@
 
 Conexion G_Conexion;
 
+namespace {
+// The address the parameters were made from, as the settings write it.
+QString direccionDe(const ParametrosConexion& p)
+{
+    if (!p.socket.isEmpty())
+        return p.socket;
+    return p.port ? p.host + u':' + QString::number(p.port) : p.host;
+}
+}  // namespace
+
 Conexion::Conexion() = default;
 Conexion::~Conexion() = default;
 Conexion::Conexion(Conexion&&) noexcept = default;
@@ -20,6 +30,8 @@ Conexion& Conexion::operator=(Conexion&& o) noexcept
         transaccion_ = o.transaccion_;
         anulada_ = o.anulada_;
         claves_ = std::move(o.claves_);
+        cerradaPorServidor_ = std::move(o.cerradaPorServidor_);
+        o.cerradaPorServidor_.reset();
         o.transaccion_ = o.anulada_ = false;
     }
     return *this;
@@ -35,8 +47,7 @@ void Conexion::abrir(const ParametrosConexion& parametros)
         // The client library words its reasons in English (the server's own, before the session's language
         // is set, too): the user is told in Spanish; the original stays among the provider errors.
         ErrorVelmo v = Error_De_Proveedor(e);
-        v.descripcion = errores_usuario::alConectar(e.native(), parametros.host.isEmpty() ? parametros.socket
-                                                                                           : parametros.host);
+        v.descripcion = errores_usuario::alConectar(v, direccionDe(parametros), parametros.database);
         throw ErrorEjecucion(v);
     }
     // The server words its errors in Spanish; one without that language keeps its own.
@@ -46,6 +57,7 @@ void Conexion::abrir(const ParametrosConexion& parametros)
     }
     c_ = std::move(c);
     parametros_ = parametros;
+    cerradaPorServidor_.reset();
 }
 
 Conexion Conexion::otra() const
@@ -117,8 +129,43 @@ auto Conexion::protegido(F&& paso) -> decltype(paso())
         ErrorVelmo v = Error_De_Proveedor(e);
         if (transaccion_ && v.numero == errores::kReintento)
             anulada_ = true;
+        if (e.connectionLost())
+            explicaPerdida(v);
         throw ErrorEjecucion(std::move(v));
     }
+}
+
+// A lost session whose server still answers was closed there: by another login of the same account (the
+// login ends the account's other sessions), by its administrator or by a restart. No statement can bring
+// it back, so the user is told what happened instead of being asked to check the network. A server that
+// does not answer leaves the error as it is. Found out once per connection: every later statement on it
+// meets the same end.
+void Conexion::explicaPerdida(ErrorVelmo& v)
+{
+    if (!parametros_)
+        return;
+    if (!cerradaPorServidor_) {
+        cerradaPorServidor_ = QString();
+        try {
+            mariadb::Connection sonda;
+            sonda.open(*parametros_);
+            // An account without the PROCESS right sees its own sessions only: those are the ones wanted.
+            const mariadb::Result r = sonda.query(
+                QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE USER = ? AND ID <> "
+                               "CONNECTION_ID() AND COMMAND NOT IN ('Killed', 'Quit') ORDER BY TIME"),
+                {parametros_->user});
+            const QString maquina = r.rowCount() ? r.value(0, 0).toString().section(u':', 0, 0) : QString();
+            cerradaPorServidor_ = errores_usuario::sesionCerrada(parametros_->user, maquina,
+                                                                 !parametros_->socket.isEmpty());
+        } catch (const mariadb::Error&) {
+            // The server does not answer: the connection was lost on the way, not closed by the server.
+            cerradaPorServidor_ = QString();
+        }
+    }
+    if (cerradaPorServidor_->isEmpty())
+        return;
+    v.descripcion = *cerradaPorServidor_;
+    v.sesionCerrada = true;
 }
 
 long long Conexion::idSesion()

@@ -113,12 +113,16 @@ private:
     template <class F>
     auto protegido(F&& paso) -> decltype(paso());
     void terminaRama(const QString& xid, const QString& cierre);
+    void explicaPerdida(ErrorVelmo& v);
 
     std::unique_ptr<mariadb::Connection> c_;
     std::optional<ParametrosConexion> parametros_;  // those of the open connection
     bool transaccion_ = false;
     bool anulada_ = false;  // the server rolled the open transaction back (deadlock)
     QHash<QString, QStringList> claves_;
+    // What the user is told of this session lost while its server still answers (empty: the server does
+    // not answer); found out at the first statement that met the loss.
+    std::optional<QString> cerradaPorServidor_;
 };
 
 // The one connection of the session, opened by the login and closed when the main window unloads.

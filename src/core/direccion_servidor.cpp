@@ -6,10 +6,20 @@
 
 namespace direccion_servidor {
 
+bool esLocal(const QString& direccion)
+{
+    return direccion.trimmed().startsWith(u'/');
+}
+
+QString enPalabras(const QString& direccion)
+{
+    return esLocal(direccion) ? QStringLiteral("esta máquina") : direccion.trimmed();
+}
+
 QString problema(const QString& direccion)
 {
     const QString d = direccion.trimmed();
-    if (d.startsWith(u'/'))
+    if (esLocal(d))
         return {};
     // A bare IPv6 address (hex digits, ':' and '.') carries no port.
     static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f.]*:[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*$"));

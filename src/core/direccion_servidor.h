@@ -12,4 +12,11 @@ QString problema(const QString& direccion);
 // Raises ErrorEjecucion (kTipoNoValido) with that message when the address is not usable.
 void comprobar(const QString& direccion);
 
+// True when `direccion` is a socket path: the server of this very machine.
+bool esLocal(const QString& direccion);
+
+// The address as the user reads it: "esta máquina" for a socket path (a file name of the installation,
+// not a place the user knows), else the address as written.
+QString enPalabras(const QString& direccion);
+
 }  // namespace direccion_servidor

@@ -122,17 +122,17 @@ int Control_Errores(const QString& proceso)
     }
 
     // A reason the user can act on is told in the user's words, with no way to end the program: the
-    // window keeps what is not saved. A lock or a lost connection can be tried again.
+    // window keeps what is not saved. A lock or a lost connection can be tried again; a session the server
+    // closed cannot. The user reads what happened, never the name of the procedure that met it.
     const errores_usuario::Motivo motivo = errores_usuario::motivo(e);
     if (motivo.clase != errores_usuario::Clase::Ninguna) {
         s.Reintentando = false;
-        const QString texto = motivo.texto + QStringLiteral("\r\n\r\nProceso : ") + proceso;
         if (motivo.clase == errores_usuario::Clase::Bloqueo || motivo.clase == errores_usuario::Clase::Conexion)
-            return MsgBox(texto, Boton::Reintentar | Boton::Cancelar, Icono::Exclamacion, TITULO_VELMO,
+            return MsgBox(motivo.texto, Boton::Reintentar | Boton::Cancelar, Icono::Exclamacion, TITULO_VELMO,
                           Boton::Cancelar) == Boton::Reintentar
                        ? 2
                        : 3;
-        MsgBox(texto, Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
+        MsgBox(motivo.texto, Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
         return 3;
     }
 

@@ -23,6 +23,10 @@ struct ErrorVelmo {
     QString descripcion;
     int linea = 0;
     QList<ErrorProveedor> proveedor;  // the connection's provider errors at the failure
+    // The server closed the session while it still answers (another login of the same account ended it,
+    // or its administrator): `descripcion` then says so in the user's words. Nothing can bring the
+    // session back, so trying again is no help.
+    bool sesionCerrada = false;
     // The server's own number of the failure (1062 duplicate key...), 0 when it did not come from the server.
     long nativo() const { return proveedor.isEmpty() ? 0 : proveedor.front().numero; }
 };

@@ -1,5 +1,7 @@
 #include "core/errores_usuario.h"
 
+#include "core/direccion_servidor.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -27,10 +29,54 @@ QString nombreColumna(const QString& columna)
     return texto;
 }
 
-QString alConectar(long nativo, const QString& servidor)
+namespace {
+const QString kFin = QStringLiteral("\r\n");
+
+// Server errors of a refused account: access denied, denied through a socket's authentication, account
+// locked, account blocked after too many wrong passwords in a row, no access to the database.
+constexpr long kAccesoDenegado = 1045;
+constexpr long kAccesoDenegadoSocket = 1698;
+constexpr long kCuentaCerrada = 4151;
+constexpr long kCuentaBloqueadaPorErrores = 4150;
+constexpr long kSinAccesoABase = 1044;
+}  // namespace
+
+long cuentaRechazada(const ErrorVelmo& e)
 {
-    const QString donde = servidor.trimmed().isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(servidor.trimmed());
-    switch (nativo) {
+    for (const ErrorProveedor& p : e.proveedor)
+        if (p.numero == kAccesoDenegado || p.numero == kAccesoDenegadoSocket || p.numero == kCuentaCerrada ||
+            p.numero == kCuentaBloqueadaPorErrores || p.numero == kSinAccesoABase)
+            return p.numero;
+    return 0;
+}
+
+QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos)
+{
+    const QString base = baseDatos.trimmed();
+    const QString servidor = direccion.trimmed();
+    const QString donde = servidor.isEmpty()           ? QString()
+                          : direccion_servidor::esLocal(servidor) ? QStringLiteral(" de esta máquina")
+                                                                  : QStringLiteral(" \"%1\"").arg(servidor);
+    const long rechazo = cuentaRechazada(e);
+    switch (rechazo ? rechazo : e.nativo()) {
+        case kAccesoDenegado:
+        case kAccesoDenegadoSocket:
+        case kCuentaCerrada:
+            return QStringLiteral("El usuario o la password no son correctos.");
+        case kCuentaBloqueadaPorErrores:
+            return QStringLiteral("La cuenta está bloqueada por demasiados intentos con una password errónea.") + kFin +
+                   QStringLiteral("Pida a su administrador que la desbloquee desde el mantenimiento de usuarios.");
+        case kSinAccesoABase:
+            return (base.isEmpty() ? QStringLiteral("El usuario no tiene acceso a esa base de datos.")
+                                   : QStringLiteral("El usuario no tiene acceso a la base de datos %1.").arg(base)) +
+                   kFin + kFin +
+                   QStringLiteral("Si la creación de la base de datos se interrumpió, vuelva a crearla (scripts/run o "
+                                  "la configuración inicial de la base de datos); si no, consulte con su "
+                                  "administrador.");
+        case 1049:  // unknown database
+            return (base.isEmpty() ? QStringLiteral("La base de datos indicada")
+                                   : QStringLiteral("La base de datos %1").arg(base)) +
+                   QStringLiteral(" no existe en el servidor%1.").arg(donde);
         case 2005:  // unknown host
             return QStringLiteral("No se encuentra el servidor de base de datos%1: compruebe el nombre del equipo "
                                   "(o su dirección) y la red.")
@@ -41,13 +87,6 @@ QString alConectar(long nativo, const QString& servidor)
             return QStringLiteral("No se puede conectar con el servidor de base de datos%1: compruebe que está en "
                                   "marcha y que la red llega hasta él.")
                 .arg(donde);
-        case 1045:  // access denied
-        case 1698:
-            return QStringLiteral("El servidor de base de datos%1 ha rechazado el usuario o la contraseña.").arg(donde);
-        case 1044:
-            return QStringLiteral("Su usuario no tiene permiso para usar esa base de datos del servidor%1.").arg(donde);
-        case 1049:  // unknown database
-            return QStringLiteral("La base de datos indicada no existe en el servidor%1.").arg(donde);
         case 2006:
         case 2013:
         case 4031:
@@ -55,8 +94,32 @@ QString alConectar(long nativo, const QString& servidor)
         default:
             return QStringLiteral("No se puede conectar con el servidor de base de datos%1 (error %2).")
                 .arg(donde)
-                .arg(nativo);
+                .arg(e.nativo());
     }
+}
+
+QString sesionCerrada(const QString& cuenta, const QString& maquina, bool local)
+{
+    // The user code is the account's name up to its suffix.
+    const QString usuario = cuenta.section(u'$', 0, 0);
+    const QString volver = QStringLiteral(
+        "Lo que no se haya grabado ya no se puede grabar desde esta sesión. Para seguir trabajando, salga de VELMO y "
+        "vuelva a entrar");
+    if (maquina.isEmpty())
+        return QStringLiteral("Se ha perdido la conexión con la base de datos: el servidor ha cerrado esta sesión "
+                              "(otra entrada del mismo usuario, su administrador o un reinicio del servidor).") +
+               kFin + kFin + volver + QStringLiteral(".");
+    // A session on the server's own socket names no machine: it is the server's, which is this one only when
+    // this session came through the socket too.
+    const bool delServidor = maquina == QLatin1String("localhost") || maquina == QLatin1String("127.0.0.1") ||
+                             maquina == QLatin1String("::1");
+    const QString desde = !delServidor ? QStringLiteral("desde otra máquina (%1)").arg(maquina)
+                          : local      ? QStringLiteral("desde otro VELMO abierto en esta misma máquina")
+                                       : QStringLiteral("desde la máquina del servidor de base de datos");
+    return QStringLiteral("Se ha perdido la conexión con la base de datos: el usuario %1 ha entrado en VELMO %2 y "
+                          "ha cerrado esta sesión, porque no se permiten dos conexiones con el mismo usuario.")
+               .arg(usuario, desde) +
+           kFin + kFin + volver + QStringLiteral(": se cerrará entonces la otra sesión.");
 }
 
 Motivo motivo(const ErrorVelmo& e)
@@ -66,6 +129,8 @@ Motivo motivo(const ErrorVelmo& e)
                          QStringLiteral("Se ha perdido la conexión con el servidor de base de datos.") + fin +
                              QStringLiteral("Compruebe la red y vuelva a intentarlo; lo que no se haya grabado sigue "
                                             "en la ventana.")};
+    if (e.sesionCerrada)
+        return {Clase::Sesion, e.descripcion};
     if (e.numero == errores::kConexionPerdida)
         return perdida;
     switch (e.nativo()) {

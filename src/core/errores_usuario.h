@@ -15,6 +15,7 @@ enum class Clase {
     Permiso,   // the account may not do it
     Bloqueo,   // another user holds the rows: trying again later may work
     Conexion,  // the connection to the server is gone: trying again may work
+    Sesion,    // the server closed the session: nothing brings it back, the user must log in again
 };
 
 struct Motivo {
@@ -25,11 +26,23 @@ struct Motivo {
 // The reason of `e` in the user's words, or Clase::Ninguna.
 Motivo motivo(const ErrorVelmo& e);
 
-// Why a connection to the server `servidor` could not be opened, in the user's words, from the number
-// the client library or the server gave (`nativo`): a server name that does not resolve, a server that
-// does not answer, a user or password refused, a database that does not exist. Never the library's
-// English text.
-QString alConectar(long nativo, const QString& servidor);
+// Why a connection to database `baseDatos` of the server at `direccion` (an address as the settings hold
+// it) could not be opened, in the user's words, from the failure the client library or the server gave:
+// the account refused (unknown user or wrong password, blocked, no access to the database), a database
+// that does not exist, a server not found or not answering. The one wording of these reasons, so the
+// login, the connection checks and the synchronisation tell them alike; never the library's English text
+// nor a socket path.
+QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos);
+
+// The server's number when it refused the account itself (unknown user, wrong password, blocked or locked
+// account, no access to the database): asking again with the same credentials cannot help. 0 for any other
+// failure (a server not reached, a database that does not exist).
+long cuentaRechazada(const ErrorVelmo& e);
+
+// What the user of account `cuenta` is told when the server closed his session while it still answers.
+// `maquina` is the host of another session of the same account (empty when there is none), `local` whether
+// this session reached the server through this machine's socket.
+QString sesionCerrada(const QString& cuenta, const QString& maquina, bool local);
 
 // A column's name as the user reads it: "REFERENCIA_1" -> "Referencia 1", "DESCRIPCION_CORTA" ->
 // "Descripción corta".

@@ -100,6 +100,19 @@ MultiColumnCombo* comboQueSeRefresca(QWidget* padre, const char* nombre, const Q
     return prepara(new ListaQueSeRefresca(padre, lee, aviso), nombre, columnas, mostrada);
 }
 
+// What an empty list of clients or auditors says. Opening their window from the menu closes this card
+// (the main window opens one window at a time), so only what another user adds meanwhile keeps what was
+// typed here.
+QString listaVacia(const QString& plural, const QString& cual, const QString& ventana)
+{
+    return QStringLiteral("No hay %1 dados de alta. Se da de alta %2 en \"%3\".\r\n\r\nSi lo hace otro usuario "
+                          "(su administrador), vuelva a abrir esta lista cuando esté hecho: lo escrito en esta ficha "
+                          "se conserva. Si lo hace usted, abrir \"%3\" desde el menú cierra esta ficha (lo "
+                          "pregunta antes) y lo escrito en ella se pierde: dé de alta primero %2 y después el "
+                          "proyecto.")
+        .arg(plural, cual, ventana);
+}
+
 QLineEdit* texto(QWidget* padre, const char* nombre)
 {
     auto* t = new QLineEdit(padre);
@@ -181,14 +194,12 @@ void NARO_FR_ALTA_PROYECTO::construye()
     TB_DESCRIPCION = texto(this, "TB_DESCRIPCION");
     CBB_CLIENTE = comboQueSeRefresca(
         this, "CBB_CLIENTE", {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Cliente")}, 2,
-        listas_proyecto::clientes,
-        QStringLiteral("No hay clientes dados de alta. Pida a su administrador que dé de alta el cliente en "
-                       "\"Gestión de clientes\"; después vuelva a abrir esta lista: lo escrito se conserva."));
+        listas_proyecto::clientes, listaVacia(QStringLiteral("clientes"), QStringLiteral("el cliente"),
+                                              QStringLiteral("Gestión de clientes")));
     CBB_AUDITOR = comboQueSeRefresca(
         this, "CBB_AUDITOR", {QStringLiteral("ID"), QStringLiteral("Auditor")}, 1, listas_proyecto::auditores,
-        QStringLiteral("No hay auditores dados de alta. Pida a su administrador que dé de alta la sociedad o el "
-                       "auditor en \"Gestión de auditores\"; después vuelva a abrir esta lista: lo escrito se "
-                       "conserva."));
+        listaVacia(QStringLiteral("auditores"), QStringLiteral("la sociedad o el auditor"),
+                   QStringLiteral("Gestión de auditores")));
     CBB_PROYECTOS = combo(this, "CBB_PROYECTOS",
                           {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Descripción"),
                            QStringLiteral("Cliente"), QStringLiteral("Ejercicio")},

@@ -1,6 +1,7 @@
 #include "startup/NARO_FR_CAMBIO_PARAMETROS.h"
 
 #include "core/configuracion.h"
+#include "core/direccion_servidor.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
@@ -321,7 +322,8 @@ void NARO_FR_CAMBIO_PARAMETROS::Prueba_Conexion(QProgressBar* panel, const QStri
                                   : QStringLiteral("Escritura erronea") + kFin + kFin + error;
     panel->setFormat(QString());
     panel->setVisible(false);
-    MsgBox(QStringLiteral("CONEXION ESTABLECIDA.") + kFin + kFin + QStringLiteral("Máquina :") + servidor + kFin +
+    MsgBox(QStringLiteral("CONEXION ESTABLECIDA.") + kFin + kFin + QStringLiteral("Máquina :") +
+               direccion_servidor::enPalabras(servidor) + kFin +
                kFin + QStringLiteral("Base de datos :") + baseDatos + kFin + kFin + QStringLiteral("Lectura :") +
                lectura + kFin + kFin + QStringLiteral("Escritura :") + escritura + kFin,
            Boton::Aceptar, Icono::Informacion);

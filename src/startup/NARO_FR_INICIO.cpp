@@ -3,6 +3,7 @@
 
 #include "core/ajustes_controles.h"
 #include "core/configuracion.h"
+#include "core/direccion_servidor.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/modulo.h"
@@ -223,7 +224,11 @@ bool NARO_FR_INICIO::Form_Load()
 
 void NARO_FR_INICIO::Carga_Bases_Datos()
 {
-    const auto maquina = [](const QString& dir, const QString& ip) { return dir.isEmpty() ? ip : dir; };
+    // The machine in the user's words: a socket path is this machine's own server.
+    const auto maquina = [](const QString& dir, const QString& ip) {
+        const QString direccion = dir.isEmpty() ? ip : dir;
+        return direccion_servidor::esLocal(direccion) ? QStringLiteral("Esta máquina") : direccion;
+    };
     CBB_BASE->clearRows();
     CBB_BASE->addItemText("0\tSERVIDOR CENTRAL \t" + maquina(G_Direccion_Servidor, G_IP_Servidor));
     CBB_BASE->addItemText("1\tLOCAL \t" + maquina(G_Direccion_Local, G_IP_Local));

@@ -149,7 +149,7 @@ Conexion conectar(const QString& servidor, const QString& baseDatos, const QStri
     try {
         c.abrir(Parametros_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed()));
     } catch (const ErrorEjecucion& e) {
-        motivo = motivoConexion(e.error(), baseDatos.trimmed());
+        motivo = e.error().descripcion;  // the connection's reason in the user's words, as the login shows it
         return c;
     }
     if (!alta_bbdd::minusculasCorrectas(c)) {
@@ -168,26 +168,6 @@ Conexion conectarComoUsuario(const QString& servidor, const QString& baseDatos, 
     }
     const login::Cuenta cuenta = login::cuentaDeLogin(codigo, password);
     return conectar(servidor, baseDatos, cuenta.cuenta, cuenta.password, motivo);
-}
-
-QString motivoConexion(const ErrorVelmo& e, const QString& baseDatos)
-{
-    // The server's own words are in English: the user reads what they mean, as the login tells them.
-    if (const QString rechazo = login::motivoRechazo(e, baseDatos); !rechazo.isEmpty())
-        return rechazo;
-    switch (e.nativo()) {
-        case 1049:
-            return QStringLiteral("La base de datos ") + baseDatos + QStringLiteral(" no existe en ese servidor.");
-        case 2002:
-        case 2003:
-        case 2005:
-        case 2006:
-        case 2013:
-            return QStringLiteral("No se encuentra el servidor en esa dirección o no responde. Compruebe la "
-                                  "dirección y la red.");
-        default:
-            return QStringLiteral("No es posible realizar la conexión con el servidor.");
-    }
 }
 
 bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QString& error)

@@ -59,12 +59,9 @@ QString maquina(const QString& direccion, const QString& ip);
 Conexion conectarComoUsuario(const QString& servidor, const QString& baseDatos, const QString& codigo,
                              const QString& password, QString& motivo);
 
-// Why a connection could not be opened, in the user's words (never the server's English text).
-QString motivoConexion(const ErrorVelmo& e, const QString& baseDatos);
-
-// Opens a connection for a check. On failure `motivo` says why (motivoConexion, or a server that
-// does not fold table names to lower case) and the returned connection is closed. The password goes only
-// to the driver.
+// Opens a connection for a check. On failure `motivo` says why (in the user's words, as the login says it,
+// or a server that does not fold table names to lower case) and the returned connection is closed. The
+// password goes only to the driver.
 Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,
                   QString& motivo);
 

@@ -5,6 +5,7 @@
 #include "core/cuentas_bd.h"
 #include "core/direccion_servidor.h"
 #include "core/errores.h"
+#include "core/errores_usuario.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
@@ -78,9 +79,8 @@ QString probarServidor(const QString& servidor, const QString& baseDatos)
                                     baseDatos.trimmed()));
         return minusculasCorrectas(c) ? QString() : textoSinMinusculas();
     } catch (const ErrorEjecucion& e) {
-        for (const ErrorProveedor& p : e.error().proveedor)
-            if (p.numero == 1044 || p.numero == 1045 || p.numero == 4150 || p.numero == 4151)
-                return {};
+        if (errores_usuario::cuentaRechazada(e.error()))
+            return {};
         return e.error().descripcion;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/cuentas_bd.h"
 #include "core/configuracion.h"
 #include "core/direccion_servidor.h"
+#include "core/errores_usuario.h"
 #include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
@@ -28,59 +29,20 @@ QString valorO(const Recordset& rs, const char* campo, const QString& siNulo)
     return v.isValid() ? v.toString() : siNulo;
 }
 
-// The server refused the account itself (unknown user, wrong password, locked account), as opposed to a
-// server that could not be reached: asking again with the same credentials cannot help.
-// Server errors: access denied to the database, to the account, account blocked after too many wrong
-// passwords, account locked.
-constexpr long kSinAccesoABase = 1044;
-constexpr long kCuentaBloqueadaPorErrores = 4150;
-
-long loginRechazado(const ErrorVelmo& e)
-{
-    for (const ErrorProveedor& p : e.proveedor)
-        if (p.numero == 1045 || p.numero == kSinAccesoABase || p.numero == 1698 || p.numero == 4151 ||
-            p.numero == kCuentaBloqueadaPorErrores)
-            return p.numero;
-    return 0;
-}
-
-// What the user is told of a refused login: the server says more than a wrong password in two cases.
-QString textoRechazo(long numero, const QString& baseDatos)
-{
-    if (numero == kCuentaBloqueadaPorErrores)
-        return QStringLiteral("La cuenta está bloqueada por demasiados intentos con una password errónea.") + kFin +
-               QStringLiteral("Pida a su administrador que la desbloquee desde el mantenimiento de usuarios.");
-    if (numero == kSinAccesoABase)
-        return QStringLiteral("El usuario no tiene acceso a la base de datos ") + baseDatos + QStringLiteral(".") +
-               kFin + kFin +
-               QStringLiteral(
-                   "Si la creación de la base de datos se interrumpió, vuelva a crearla (scripts/run o la "
-                   "configuración inicial de la base de datos); si no, consulte con su administrador.");
-    return QStringLiteral("El usuario o la password no son correctos.");
-}
-
-}  // namespace
-
-QString motivoRechazo(const ErrorVelmo& e, const QString& baseDatos)
-{
-    const long numero = loginRechazado(e);
-    return numero ? textoRechazo(numero, baseDatos) : QString();
-}
-
-namespace {
-
-// Opens the session's connection; `rechazado` tells a refused login (the server's error) from any other
-// failure (0).
-Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long& rechazado)
+// Opens the session's connection; `rechazado` tells a refused login (the server's error number) from any
+// other failure (0), and `motivo` says why in the user's words.
+Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long& rechazado, QString& motivo)
 {
     Conexion c;
     estado = 0;
     rechazado = 0;
+    motivo.clear();
     try {
         c.abrir(Parametros_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
         estado = 1;
     } catch (const ErrorEjecucion& e) {
-        rechazado = loginRechazado(e.error());
+        rechazado = errores_usuario::cuentaRechazada(e.error());
+        motivo = e.error().descripcion;
     }
     return c;
 }
@@ -147,9 +109,10 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     for (;;) {
         long estado = 0;
         long rechazado = 0;
+        QString motivo;
         const std::optional<Servidor> s = servidorElegido(base);
         if (s) {
-            G_Conexion = abrirSesion(*s, cuenta, estado, rechazado);
+            G_Conexion = abrirSesion(*s, cuenta, estado, rechazado, motivo);
             G_Conexion_Actual = s->etiqueta;
             baseAbierta = s->baseDatos;
             if (estado == 1)
@@ -164,7 +127,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
                 finPorFallos();
                 return false;
             }
-            MsgBox(textoRechazo(rechazado, baseAbierta), Boton::Aceptar, Icono::Critico);
+            MsgBox(motivo, Boton::Aceptar, Icono::Critico);
             tiempoEspera_ *= 2;
             if (a_.esperar)
                 a_.esperar(tiempoEspera_);

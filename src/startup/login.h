@@ -4,8 +4,6 @@
 // to the current user and the main window. The server authenticates the account; nothing here compares a
 // password with a stored value.
 #include <QString>
-
-struct ErrorVelmo;
 #include <functional>
 #include <optional>
 
@@ -20,10 +18,6 @@ struct Cuenta {
 // "Admin" exactly is the shipped administrator; any other code is trimmed and upper-cased, its password
 // upper-cased, and its account is the code followed by the account suffix.
 Cuenta cuentaDeLogin(const QString& codigo, const QString& password);
-
-// What the login tells the user when the server refused the account itself (unknown user, wrong
-// password, locked account, no access to `baseDatos`); empty for any other failure.
-QString motivoRechazo(const ErrorVelmo& e, const QString& baseDatos);
 
 struct Servidor {
     QString direccion;  // machine name, else address, from the settings

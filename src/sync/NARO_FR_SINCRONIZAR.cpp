@@ -377,14 +377,15 @@ bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
     }
     // Logged in to the server itself: this machine's own database is reached by its local address, never
     // through the login (which is the server's database, the origin).
+    long numero = 0;
     if (misma) {
-        local_ = sinc::conectaServidor(G_Direccion_Local, G_Nombre_BD_Local, &motivo);
+        local_ = sinc::conectaServidor(G_Direccion_Local, G_Nombre_BD_Local, &motivo, &numero);
     } else if (auto local = trap([] { return sinc::conectaLocal(); })) {
         local_ = std::move(*local);
     }
     if (!local_.abierta()) {
         MsgBox(QStringLiteral("Error al conectarse con la máquina local") + QStringLiteral("\r\n\r\n") +
-                   (misma ? sinc::motivoLocal(G_Direccion_Local, G_Nombre_BD_Local, motivo) : motivo),
+                   (misma ? sinc::motivoLocal(G_Direccion_Local, G_Nombre_BD_Local, motivo, numero) : motivo),
                Boton::Aceptar, Icono::Critico);
         return false;
     }

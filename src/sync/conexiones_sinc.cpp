@@ -1,6 +1,8 @@
 #include "sync/conexiones_sinc.h"
 
 #include "core/conexion_explicita.h"
+#include "core/direccion_servidor.h"
+#include "core/errores_usuario.h"
 #include "core/errores.h"
 #include "core/configuracion.h"
 #include "core/proyecto.h"
@@ -42,30 +44,60 @@ bool mismaMaquina(const QString& servidorLogin, const QString& elegido)
     return !login.isEmpty() && login == otro.trimmed().toUpper();
 }
 
-Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo)
+namespace {
+// What to check when a run cannot reach a server, after the connection's own reason.
+QString consejo(long numero)
+{
+    switch (numero) {
+    case 1045:
+    case 1698:
+        return QStringLiteral("La sincronización entra en el servidor con su usuario y la contraseña de esta "
+                              "sesión: su usuario debe existir allí con la misma contraseña (pida al "
+                              "administrador que lo compruebe).");
+    case 1044:
+    case 1049:
+        return QStringLiteral("Compruebe el nombre de la base de datos en \"Modificar conexiones\".");
+    case 2002:
+    case 2003:
+    case 2005:
+        return QStringLiteral("Compruebe la dirección en \"Modificar conexiones\".");
+    default:
+        return {};
+    }
+}
+}  // namespace
+
+Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo, long* numero)
 {
     try {
         return G_Conexion.otraEn(direccion, baseDatos);
     } catch (const ErrorEjecucion& e) {
-        if (motivo)
-            *motivo = motivoConexion(e);
+        const long n = errores_usuario::cuentaRechazada(e.error()) ? errores_usuario::cuentaRechazada(e.error())
+                                                                   : e.error().nativo();
+        if (numero)
+            *numero = n;
+        if (motivo) {
+            const QString que = consejo(n);
+            *motivo = e.error().descripcion + (que.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + que);
+        }
         return Conexion();
     }
 }
 
-QString motivoLocal(const QString& direccion, const QString& baseDatos, const QString& motivo)
+QString motivoLocal(const QString& direccion, const QString& baseDatos, const QString& motivo, long numero)
 {
     if (direccion.trimmed().isEmpty() || baseDatos.trimmed().isEmpty())
         return QStringLiteral("No está definida la base de datos de esta máquina (dirección y nombre de la base de "
                               "datos local). Defínala en \"Modificar conexiones\".");
-    if (motivo.startsWith(QStringLiteral("El servidor no admite su usuario")))
+    const QString maquina = direccion_servidor::enPalabras(direccion);
+    if (numero == 1045 || numero == 1698)
         return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no tiene su usuario con la contraseña de "
                               "esta sesión. La sincronización entra en las dos bases de datos con su propio usuario: "
                               "en la primera entrada a la base de datos de esta máquina (usuario \"Admin\"), dé en "
                               "la ventana \"Alta del usuario administrador\" su mismo código y contraseña del "
                               "servidor central, y vuelva a esta ventana.")
-            .arg(baseDatos, direccion);
-    if (!motivo.startsWith(QStringLiteral("La base de datos no existe")))
+            .arg(baseDatos, maquina);
+    if (numero != 1044 && numero != 1049)
         return motivo;
     return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no existe todavía o su usuario no tiene acceso "
                           "a ella. Créela en esta máquina con la ventana \"Alta de la BBDD\" del inicio del programa; "
@@ -73,31 +105,7 @@ QString motivoLocal(const QString& direccion, const QString& baseDatos, const QS
                           "le pide el administrador de esta máquina: dé su mismo código y contraseña del servidor "
                           "central. Después entre en el programa conectado al servidor central y lance aquí la "
                           "\"Sincronización inicial desde el servidor\", que trae los datos maestros y los usuarios.")
-        .arg(baseDatos, direccion);
-}
-
-QString motivoConexion(const ErrorEjecucion& e)
-{
-    // The server's own words are in English: the user reads what they mean and what to do.
-    switch (e.error().nativo()) {
-    case 1045:
-        return QStringLiteral("El servidor no admite su usuario con su contraseña de esta sesión. Su usuario debe "
-                              "existir en el servidor con la misma contraseña (pida al administrador que lo "
-                              "compruebe).");
-    case 1044:
-    case 1049:
-        return QStringLiteral("La base de datos no existe en el servidor o su usuario no tiene acceso a ella. "
-                              "Compruebe el nombre de la base de datos en \"Modificar conexiones\".");
-    case 2002:
-    case 2003:
-    case 2005:
-    case 2006:
-    case 2013:
-        return QStringLiteral("No se encuentra el servidor en esa dirección o no responde. Compruebe la "
-                              "dirección en \"Modificar conexiones\" y la red.");
-    default:
-        return QStringLiteral("No es posible realizar la conexión con el servidor.");
-    }
+        .arg(baseDatos, maquina);
 }
 
 Conexion conectaLocal()

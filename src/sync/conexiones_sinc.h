@@ -32,15 +32,15 @@ bool mismaMaquina(const QString& servidorLogin, const QString& elegido);
 // Opens a connection to a server's database with this session's own account and password (held in memory
 // by the login, never written): no machine holds a credential with more rights than its user, and what the
 // run reads and writes there is what the server lets that user. A closed connection when it cannot be
-// opened, with the reason for the user in `motivo` when given.
-Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo = nullptr);
+// opened, with the reason for the user in `motivo` when given (the connection's own reason, as the login
+// words it, and what to check for a run) and the server's number of the failure in `numero`.
+Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo = nullptr,
+                         long* numero = nullptr);
 
-// Why this machine's own database could not be reached from a session on the server (`motivo`, as
-// conectaServidor gave it), saying what is missing and how to get it when the database is not there yet.
-QString motivoLocal(const QString& direccion, const QString& baseDatos, const QString& motivo);
-
-// Why a connection could not be opened, in the user's words (never the server's English text).
-QString motivoConexion(const ErrorEjecucion& e);
+// Why this machine's own database could not be reached from a session on the server (`motivo` and
+// `numero`, as conectaServidor gave them), saying what is missing and how to get it when the database is
+// not there yet.
+QString motivoLocal(const QString& direccion, const QString& baseDatos, const QString& motivo, long numero);
 
 // A failure of a run's statement as the user reads it: the server's refusals in Spanish (no right, rows
 // locked by another user, a value too long, the link lost); the program's own texts and the database's

@@ -276,13 +276,13 @@ TEST_F(CostesDesdeUsuarios, CuentaCorrienteRecibeElErrorDelServidor)
         EXPECT_EQ(w.GRD_Lista->rows(), 1);
     }
     std::swap(G_Conexion, propia);
-    // The refusal in the user's words, naming the procedure; never the server's English text.
+    // The refusal in the user's words; never the server's English text nor the procedure's name.
     ASSERT_GE(mensajes::mostrados().size(), 1);
     EXPECT_TRUE(mensajes::mostrados()[0].texto.startsWith("No se pueden leer estos datos: su cuenta no tiene permiso"))
         << mensajes::textos()[0].toStdString();
     EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("lack rights")) << mensajes::textos()[0].toStdString();
     EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("vlm_usuarios_coste", Qt::CaseInsensitive));
-    EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("Carga_Lista_Costes"));
+    EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("Carga_Lista_Costes"));
 }
 
 }  // namespace

@@ -199,6 +199,56 @@ TEST_F(UsuariosVentana, GuardarRechazadoDiceElPrimerFalloYNoPierdeLosCambios)
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'PRU$'"), 0);
 }
 
+// The fields a save requires, the NIF among them, have their labels marked as the other record windows
+// mark theirs, and a save without the NIF says so; the password is marked for a new user only, whose save
+// demands it (an existing user keeps his own when its boxes stay empty).
+TEST_F(UsuariosVentana, CamposRequeridosMarcados)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    const auto marcada = [&w](QWidget* campo) {
+        for (QLabel* l : w.FICHA->findChildren<QLabel*>())
+            if (l->buddy() == campo)
+                return l->palette().color(QPalette::WindowText) == QColor(192, 0, 0);
+        ADD_FAILURE() << "sin etiqueta: " << campo->objectName().toStdString();
+        return false;
+    };
+    const QList<QWidget*> requeridos{w.TB_Usuario, w.TB_NOMBRE,  w.TB_Apellido1, w.TB_Iniciales,
+                                     w.TB_Nif,     w.CBB_ESTADO, w.CBB_Perfil,   w.CBB_Categoria};
+    const QList<QWidget*> libres{w.TB_Apellido2, w.TB_Email,   w.TB_NRoac,         w.TB_Clave1,
+                                 w.TB_Cod_Usu,   w.CBB_Centro, w.CBB_Departamento, w.DT_FechaVig};
+    const QList<QWidget*> password{w.TB_PASSWORD, w.TB_Confirmar};
+    w.CB_NUEVO->click();
+    for (QWidget* c : requeridos + password)
+        EXPECT_TRUE(marcada(c)) << c->objectName().toStdString();
+    for (QWidget* c : libres)
+        EXPECT_FALSE(marcada(c)) << c->objectName().toStdString();
+    w.TB_IdU->setText(QStringLiteral("905"));
+    QTest::keyClicks(w.TB_Usuario, "PRUNIF");
+    QTest::keyClicks(w.TB_PASSWORD, "Alta1234");
+    QTest::keyClicks(w.TB_Confirmar, "Alta1234");
+    QTest::keyClicks(w.TB_NOMBRE, "Nora");
+    QTest::keyClicks(w.TB_Apellido1, "Nif");
+    QTest::keyClicks(w.TB_Iniciales, "NNF");
+    elige(w.CBB_Categoria, 4);
+    elige(w.CBB_Perfil, kPerfil);
+    w.CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Se requiere nif/cif de usuario."});
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 905"), 0);
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // leave the new user unsaved
+    w.CB_Volver->click();
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_TRUE(w.FICHA->isVisible());
+    for (QWidget* c : requeridos)
+        EXPECT_TRUE(marcada(c)) << c->objectName().toStdString();
+    for (QWidget* c : password + libres)
+        EXPECT_FALSE(marcada(c)) << c->objectName().toStdString();
+}
+
 TEST_F(UsuariosVentana, VolverPreguntaConCambios)
 {
     alta(ficha(901, "PRUEBA"));

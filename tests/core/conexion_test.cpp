@@ -1,11 +1,14 @@
 #include "core/conexion.h"
 #include "core/bd_datos.h"
+#include "core/cuentas_bd.h"
+#include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 
 #include "support/db/base_prueba.h"
 
 #include <QDate>
+#include <QDir>
 #include <QThread>
 
 #include <atomic>
@@ -162,7 +165,9 @@ TEST_F(ErroresDelServidor, UnTextoDemasiadoLargoSeDiceEnEspanol)
     }
 }
 
-// A connection that cannot be opened is told in Spanish, whatever the client library or the server said.
+// A connection that cannot be opened is told in Spanish, whatever the client library or the server said, in
+// the one wording the login, the connection checks and the synchronisation share: the login's own texts
+// for a refused account, and this machine's server named in words, never by its socket path.
 TEST_F(ErroresDelServidor, UnaConexionQueNoSeAbreSeDiceEnEspanol)
 {
     struct Caso {
@@ -172,10 +177,15 @@ TEST_F(ErroresDelServidor, UnaConexionQueNoSeAbreSeDiceEnEspanol)
     ParametrosConexion clave = parametrosServidor(nombreBase());
     clave.user = QStringLiteral("NADIE_CON_ESTA_CUENTA");
     clave.password = QStringLiteral("NoEsLaClave.1");
+    const QString sinSocket = QDir::temp().filePath(QStringLiteral("velmo_sin_servidor/mysqld.sock"));
     const Caso casos[] = {
         {Parametros_Conexion(QStringLiteral("noexiste.invalid"), {}, usuarioServidor(), passwordServidor(), {}),
          "No se encuentra el servidor de base de datos \"noexiste.invalid\""},
-        {clave, "ha rechazado el usuario o la contraseña"},
+        {clave, "El usuario o la password no son correctos."},
+        {parametrosServidor(QStringLiteral("velmo_no_existe")),
+         "La base de datos velmo_no_existe no existe en el servidor"},
+        {Parametros_Conexion(sinSocket, {}, usuarioServidor(), passwordServidor(), {}),
+         "No se puede conectar con el servidor de base de datos de esta máquina: compruebe que está en marcha"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
@@ -185,11 +195,68 @@ TEST_F(ErroresDelServidor, UnaConexionQueNoSeAbreSeDiceEnEspanol)
             ADD_FAILURE() << "opened";
         } catch (const ErrorEjecucion& e) {
             const QString texto = e.error().descripcion;
-            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.esperado))) << texto.toStdString();
-            for (const char* ingles : {"Unknown", "Access denied", "server host", "(-2)"})
-                EXPECT_FALSE(texto.contains(QString::fromLatin1(ingles))) << texto.toStdString();
+            EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.esperado))) << texto.toStdString();
+            for (const QString& ajeno : {QStringLiteral("Unknown"), QStringLiteral("Access denied"),
+                                         QStringLiteral("server host"), QStringLiteral("(-2)"), sinSocket})
+                EXPECT_FALSE(texto.contains(ajeno)) << texto.toStdString();
         }
     }
+}
+
+// A session the server closed while it still answers cannot come back. Closed by the same account's
+// login on another machine (the login ends the account's other sessions), the user reads that, with his
+// user code and no procedure name, and is offered no retry that could never work; closed with no other
+// session of the account left, he reads that the server closed it.
+TEST_F(ErroresDelServidor, UnaSesionCerradaEnElServidorDiceQuePaso)
+{
+    const QString cuenta = QStringLiteral("PRUSES") + Dame_Cadena_Usuario_BBDD(QStringLiteral("PRUSES"));
+    quitarCuenta(cuenta);
+    cuentas_bd::crear(con(), cuenta, QStringLiteral("Clave.Sesion1"), nombreBase(), false);
+    ParametrosConexion p = parametrosServidor(nombreBase());
+    p.user = cuenta;
+    p.password = QStringLiteral("Clave.Sesion1");
+    Proceso proceso("Carga_Grid");
+
+    // Closed by the server's administrator: no other session of the account.
+    Conexion sola;
+    sola.abrir(p);
+    con().ejecuta("KILL " + QString::number(sola.idSesion()));
+    try {
+        sola.consulta("SELECT 1");
+        ADD_FAILURE() << "a killed session answered";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, errores::kConexionPerdida);
+        EXPECT_TRUE(e.error().sesionCerrada);
+        EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("el servidor ha cerrado esta sesión")))
+            << e.error().descripcion.toStdString();
+    }
+
+    // Closed by the login of the same account elsewhere.
+    Conexion aqui;
+    aqui.abrir(p);
+    Conexion alli;
+    alli.abrir(p);
+    alli.ejecuta("KILL " + QString::number(aqui.idSesion()));
+    mensajes::responder(Boton::Aceptar);
+    mensajes::responder(Boton::Aceptar);
+    for (int vez = 0; vez < 2; ++vez) {  // every later statement meets the same end and says the same
+        SCOPED_TRACE(vez);
+        EXPECT_FALSE(trap([&] { return aqui.consulta("SELECT 1"); }));
+    }
+    const auto mostrados = mensajes::mostrados();
+    ASSERT_EQ(mostrados.size(), 2);
+    EXPECT_EQ(mostrados[1].texto, mostrados[0].texto);
+    const QString& texto = mostrados[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos: el usuario PRUSES "
+                                                "ha entrado en VELMO desde ")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("salga de VELMO y vuelva a entrar"))) << texto.toStdString();
+    for (const QString& ajeno : {QStringLiteral("Carga_Grid"), QStringLiteral("Proceso"), cuenta,
+                                 QStringLiteral("Compruebe la red")})
+        EXPECT_FALSE(texto.contains(ajeno)) << texto.toStdString();
+    EXPECT_EQ(mostrados[0].botones, Botones(Boton::Aceptar));
+    alli.cerrar();
+    quitarCuenta(cuenta);
 }
 
 TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
@@ -212,12 +279,11 @@ TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
 }
 
 // A save whose commit fails (here its session is killed just before) reaches the handler like any other
-// database error: a message naming the procedure, the program goes on, nothing is stored and the
+// database error: a message saying what happened, the program goes on, nothing is stored and the
 // connection is no longer in a transaction.
 TEST_F(ErroresDelServidor, UnCommitFallidoLlegaAlManejadorYNoGuardaNada)
 {
-    mensajes::responder(Boton::Ignorar);
-    mensajes::responder(Boton::No);
+    mensajes::responder(Boton::Aceptar);
     Proceso p("Prueba_Commit");
     bool guardado = false;
     trap([&] {
@@ -229,7 +295,7 @@ TEST_F(ErroresDelServidor, UnCommitFallidoLlegaAlManejadorYNoGuardaNada)
     });
     EXPECT_FALSE(guardado);
     ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos().front().contains("Proceso : Prueba_Commit"))
+    EXPECT_TRUE(mensajes::textos().front().startsWith("Se ha perdido la conexión con la base de datos"))
         << mensajes::textos().front().toStdString();
     EXPECT_FALSE(otra_.enTransaccion());
     EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRUEBA_PESO").valor(0, 0).toInt(), 0);

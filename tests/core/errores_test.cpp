@@ -197,7 +197,7 @@ TEST_F(ControlErrores, MotivosDelServidorEnPalabrasDelUsuario)
         ASSERT_EQ(mensajes::mostrados().size(), 1);
         const auto& m = mensajes::mostrados().front();
         EXPECT_TRUE(m.texto.startsWith(QString::fromUtf8(c.esperado))) << m.texto.toStdString();
-        EXPECT_TRUE(m.texto.contains("Proceso : Graba_Tarea"));
+        EXPECT_FALSE(m.texto.contains("Graba_Tarea")) << m.texto.toStdString();  // no internal name on screen
         if (c.nativo != 1644) {
             EXPECT_FALSE(m.texto.contains(QString::fromUtf8(c.servidor))) << m.texto.toStdString();
         }

@@ -410,6 +410,10 @@ TEST_F(VentanaProyecto, ListasVaciasDicenPorQueYSeRefrescanAlAbrirlas)
         c.lista->showPopup();
         ASSERT_EQ(mensajes::textos().size(), 1) << c.aviso;
         EXPECT_TRUE(mensajes::textos().first().startsWith(c.aviso)) << mensajes::textos().first().toStdString();
+        // What is typed is kept only while this card stays open, and opening a window from the menu closes
+        // it: the message says so rather than promising what the menu does not keep.
+        EXPECT_TRUE(mensajes::textos().first().contains("desde el menú cierra esta ficha"))
+            << mensajes::textos().first().toStdString();
         EXPECT_FALSE(c.lista->view()->isVisible());
 
         con().ejecuta(QString(c.alta).arg(901));

@@ -210,11 +210,14 @@ TEST_F(EditorParametros, ComprobarConexionComoElLogin)
     const QStringList t = mensajes::textos();
     ASSERT_EQ(t.size(), 5) << t.join("\n").toStdString();
     EXPECT_EQ(t[0], fallo + "Escriba su usuario y su password para comprobar la conexión.");
-    EXPECT_EQ(t[1], "CONEXION ESTABLECIDA.\r\n\r\nMáquina :" + servidor() + "\r\n\r\nBase de datos :" + nombreBase() +
+    // This machine's own server is named in words, never by its socket path.
+    const QString maquina = servidor().startsWith(u'/') ? QStringLiteral("esta máquina") : servidor();
+    EXPECT_EQ(t[1], "CONEXION ESTABLECIDA.\r\n\r\nMáquina :" + maquina + "\r\n\r\nBase de datos :" + nombreBase() +
                         "\r\n\r\nLectura :Lectura correcta.\r\n\r\nEscritura :Escritura correcta.\r\n");
+    // The reasons as the login words them.
     EXPECT_EQ(t[2], fallo + "El usuario o la password no son correctos.");
-    EXPECT_EQ(t[3], fallo + "No se encuentra el servidor en esa dirección o no responde. Compruebe la dirección y "
-                            "la red.");
+    EXPECT_EQ(t[3], fallo + "No se puede conectar con el servidor de base de datos \"127.0.0.1:1\": compruebe que "
+                            "está en marcha y que la red llega hasta él.");
     EXPECT_EQ(t[4], "Ha de rellenar el nombre de la máquina o su dirección IP");
     for (const QString& m : t)
         for (const char* no : {"Access", "denied", "Clave.Prueba1", "Otra.Clave9"})

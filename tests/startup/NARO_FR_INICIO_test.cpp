@@ -83,7 +83,7 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
     ASSERT_TRUE(w->Form_Load()) << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(w->CBB_BASE->rows(), 3);
     EXPECT_EQ(w->CBB_BASE->value(), "1");
-    EXPECT_EQ(w->CBB_BASE->cell(1, 2), servidor());
+    EXPECT_EQ(w->CBB_BASE->cell(1, 2), servidor().startsWith(u'/') ? QStringLiteral("Esta máquina") : servidor());
     EXPECT_EQ(w->PN_TEXTO->text(), "VERSION : 1.0.65");
 
     // The first login opens the set-up; it is filled as a user would and saved.
@@ -121,6 +121,29 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(G_Usuario.CODIGO, "LUIS");
     WindowRegistry::instance().unload(menu);
+}
+
+// The list names each database's machine as the user knows it: this machine's own server (its socket path
+// is a file of the installation) in words, a server of the network by its address, else its IP, and a
+// database with neither by nothing. The last one used stays chosen.
+TEST_F(VentanaInicio, LaListaDeBasesNombraLasMaquinasSinRutas)
+{
+    const AjustesPrograma antes = G_Ajustes;
+    G_Direccion_Servidor = QStringLiteral("central.firma:3306");
+    G_IP_Servidor = QStringLiteral("10.0.0.2");
+    G_Direccion_Local = dir_.filePath("mariadb/run/mysqld.sock");
+    G_Direccion_Temporal.clear();
+    G_IP_Temporal = QStringLiteral("10.0.0.3");
+    G_Ultima_Entrada = QStringLiteral("0");
+    NARO_FR_INICIO w({"VELMO"});
+    w.Carga_Bases_Datos();
+    const QStringList maquinas{w.CBB_BASE->cell(0, 2), w.CBB_BASE->cell(1, 2), w.CBB_BASE->cell(2, 2)};
+    EXPECT_EQ(maquinas, (QStringList{"central.firma:3306", "Esta máquina", "10.0.0.3"}));
+    EXPECT_EQ(w.CBB_BASE->value(), "0");
+    G_IP_Temporal.clear();
+    w.Carga_Bases_Datos();
+    EXPECT_EQ(w.CBB_BASE->cell(2, 2), "");
+    G_Ajustes = antes;
 }
 
 TEST_F(VentanaInicio, IntroEnLaPasswordEntra)

@@ -187,7 +187,8 @@ TEST_F(VentanaSincronizar, PruebaDeConexionMuestraElMotivo)
     v.Comprueba_Conexion(servidor2(), QStringLiteral("velmo_no_existe"));
     const QString texto = v.PN_CONEXION->text();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("No es posible realizar la conexión.\n"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("La base de datos no existe en el servidor"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("base de datos velmo_no_existe"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\"Modificar conexiones\""))) << texto.toStdString();
     v.Comprueba_Conexion(servidor2(), base2());
     EXPECT_EQ(v.PN_CONEXION->text(), QStringLiteral("Conexión realizada con éxito."));
 }

@@ -1,4 +1,5 @@
 #include "sync/conexiones_sinc.h"
+#include "core/errores_usuario.h"
 #include "core/mensajes.h"
 #include "sync/dos_servidores.h"
 
@@ -111,29 +112,40 @@ TEST_F(ConexionesSinc, ProyectosDelEquipoDelUsuarioEnElServidor)
 
 namespace {
 
-// Why a server cannot be reached reaches the user in Spanish, saying what to do; a laptop whose database
-// is not there yet is told how to make it.
+// Why a server cannot be reached reaches the user as the login words it, then what to check for a run; a
+// laptop whose database is not there yet, or lacks the user's account, is told how to make it, naming no
+// socket path.
 TEST_F(ConexionesSinc, MotivosDeConexionEnEspanol)
 {
     QString motivo;
-    const Conexion sinBase = sinc::conectaServidor(servidor2(), QStringLiteral("velmo_no_existe"), &motivo);
+    long numero = 0;
+    const Conexion sinBase =
+        sinc::conectaServidor(servidor2(), QStringLiteral("velmo_no_existe"), &motivo, &numero);
     EXPECT_FALSE(sinBase.abierta());
-    EXPECT_TRUE(motivo.startsWith(QStringLiteral("La base de datos no existe"))) << motivo.toStdString();
-    const QString local = sinc::motivoLocal(servidor(), QStringLiteral("velmo_ext"), motivo);
+    EXPECT_TRUE(motivo.contains(QStringLiteral("base de datos velmo_no_existe"))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("\"Modificar conexiones\""))) << motivo.toStdString();
+    const QString local = sinc::motivoLocal(servidor(), QStringLiteral("velmo_ext"), motivo, numero);
     EXPECT_TRUE(local.contains(QStringLiteral("\"velmo_ext\""))) << local.toStdString();
     EXPECT_TRUE(local.contains(QStringLiteral("Alta de la BBDD"))) << local.toStdString();
 
-    QString clave;
+    ErrorVelmo rechazo;
     try {
         Conexion c;
         c.abrir(Parametros_Conexion(servidor2(), {}, cuentaSinc(), QStringLiteral("no.es.la.clave"), base2()));
     } catch (const ErrorEjecucion& e) {
-        clave = sinc::motivoConexion(e);
+        rechazo = e.error();
     }
-    EXPECT_TRUE(clave.startsWith(QStringLiteral("El servidor no admite su usuario"))) << clave.toStdString();
-    for (const QString& m : {motivo, local, clave})
+    EXPECT_EQ(rechazo.descripcion, QStringLiteral("El usuario o la password no son correctos."));
+    const QString sinCuenta = sinc::motivoLocal(servidor(), QStringLiteral("velmo_ext"), rechazo.descripcion,
+                                                errores_usuario::cuentaRechazada(rechazo));
+    EXPECT_TRUE(sinCuenta.contains(QStringLiteral("Alta del usuario administrador"))) << sinCuenta.toStdString();
+    for (const QString& m : {motivo, local, sinCuenta}) {
         for (const char* ingles : {"denied", "Unknown", "Access", "database '"})
             EXPECT_FALSE(m.contains(QLatin1String(ingles))) << m.toStdString();
+        if (servidor().startsWith(u'/')) {
+            EXPECT_FALSE(m.contains(servidor())) << m.toStdString();
+        }
+    }
 }
 
 // A run's statement that the server refuses reaches the user in Spanish: rows another user holds locked,
