@@ -296,9 +296,9 @@ TEST_F(VentanaSumarias, ExportarYReleerConOrcus)
     mensajes::responderFichero(std::nullopt);
     w->CB_EXPORTAR->click();
     EXPECT_FALSE(QDir(G_Path_Local + "EXPORTACION").exists());
-    EXPECT_EQ(mensajes::preguntas().front().texto, G_Path_Local + "EXPORTACION/100.xls");
+    EXPECT_EQ(mensajes::preguntas().front().texto, G_Path_Local + "EXPORTACION/100.xlsx") << "the xlsx it writes";
 
-    const QString ruta = G_Path_Local + "EXPORTACION/100.xls";
+    const QString ruta = G_Path_Local + "EXPORTACION/100.xlsx";
     mensajes::responderFichero(ruta);
     w->CB_EXPORTAR->click();
     ASSERT_TRUE(QFile::exists(ruta));
