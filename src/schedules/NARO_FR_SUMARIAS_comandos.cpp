@@ -40,10 +40,13 @@ void NARO_FR_SUMARIAS::CB_GRABAR_Click()
     const comentarios_sumaria::Clave clave{ctx_.Id_Proyecto,    ctx_.Id_Auditor, ctx_.Cod_Plan,
                                            ctx_.actual.version, ctx_.Cod_Grupo,  ctx_.Codigo_Sumaria};
     const auto celdas = comentarios_sumaria::celdasAGuardar(F1->workbook(), geo_);
-    if (!trap([&] { comentarios_sumaria::guardar(G_Conexion, clave, celdas); }))
+    if (!trap([&] { comentarios_sumaria::guardar(G_Conexion, clave, celdas); })) {
         MsgBox(QStringLiteral("Error guardando la sumaria."), Boton::Aceptar, Icono::Critico);
-    else
+    } else {
+        tecleado_ = false;
+        VPF_SEMAFORO.clear();
         MsgBox(QStringLiteral("Sumaria grabada."), Boton::Aceptar, Icono::Informacion);
+    }
 }
 
 // The workbook as shown, to a file the user confirms (proposed in the EXPORTACION folder under the local
