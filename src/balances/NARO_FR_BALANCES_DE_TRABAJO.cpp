@@ -19,10 +19,10 @@
 #include "printing/impresion_hojas.h"
 #include "printing/ui/imprime_hoja_calculo.h"
 #include "schedules/generacion_documentos.h"
+#include "schedules/ui/exporta_libro.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,17 +321,8 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()
 // The copy proposes one name per model code in the export folder; the user may change it.
 void NARO_FR_BALANCES_DE_TRABAJO::CB_EXPORTAR_Click()
 {
-    const QString carpeta = QDir::fromNativeSeparators(G_Path_Local) + QStringLiteral("EXPORTACION/");
-    QDir().mkpath(carpeta);
-    QString nombre = carpeta + Cod_Balance() + QStringLiteral(".xlsx");
-    F1->chooseSaveFile(nombre);
-    if (nombre.isEmpty())
-        return;
-    try {
-        F1->write(nombre);
-    } catch (const spreadsheet::Error&) {
-        // The copy is a convenience: a failed write leaves no message, as a refused dialogue does.
-    }
+    exporta_libro::exporta(
+        *F1, exporta_libro::nombrePropuesto(G_Path_Local + QStringLiteral("EXPORTACION/"), Cod_Balance()));
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::CB_DETENER_Click()

@@ -111,8 +111,20 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent)
             tecla = 0;
     });
     connect(F1, &spreadsheet::SpreadsheetView::focusLost, this, [this] { F1->select(QStringLiteral("A1")); });
+    // A typed cell is unsaved until "Guardar": leaving the window asks first.
+    connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int, int, QString&, bool& cancelar) {
+        if (cancelar)
+            return;
+        tecleado_ = true;
+        VPF_SEMAFORO = QStringLiteral("1");
+    });
 
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Descargar(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] {
+        if (tecleado_)
+            Cerrar_Ventana_Pregunta();
+        else
+            Descargar();
+    });
     connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Lanzar_Sumaria(ctx_.Codigo_Sumaria, true); });
     connect(CB_DETENER, &QPushButton::clicked, this, [this] { CB_DETENER_Click(); });
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
@@ -144,8 +156,12 @@ void NARO_FR_SUMARIAS::closeEvent(QCloseEvent* evento)
         evento->ignore();
         return;
     }
-    evento->accept();
-    libera();
+    if (tecleado_)
+        Ventana::closeEvent(evento);  // asks, unless the close was already decided
+    else
+        evento->accept();
+    if (evento->isAccepted())
+        libera();
 }
 
 // Releases the open-document registration; a failure here must not keep the window open.

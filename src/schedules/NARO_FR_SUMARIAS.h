@@ -90,4 +90,5 @@ private:
     bool detener_ = false;
     bool completa_ = false;
     bool construyendo_ = false;
+    bool tecleado_ = false;  // a cell typed since the last save: leaving asks
 };

@@ -12,10 +12,9 @@
 #include "printing/ui/imprime_hoja_calculo.h"
 #include "schedules/comentarios_sumaria.h"
 #include "schedules/generacion_documentos.h"
+#include "schedules/ui/exporta_libro.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 void NARO_FR_SUMARIAS::CB_DETENER_Click()
 {
@@ -41,30 +40,21 @@ void NARO_FR_SUMARIAS::CB_GRABAR_Click()
     const comentarios_sumaria::Clave clave{ctx_.Id_Proyecto,    ctx_.Id_Auditor, ctx_.Cod_Plan,
                                            ctx_.actual.version, ctx_.Cod_Grupo,  ctx_.Codigo_Sumaria};
     const auto celdas = comentarios_sumaria::celdasAGuardar(F1->workbook(), geo_);
-    if (!trap([&] { comentarios_sumaria::guardar(G_Conexion, clave, celdas); }))
+    if (!trap([&] { comentarios_sumaria::guardar(G_Conexion, clave, celdas); })) {
         MsgBox(QStringLiteral("Error guardando la sumaria."), Boton::Aceptar, Icono::Critico);
-    else
+    } else {
+        tecleado_ = false;
+        VPF_SEMAFORO.clear();
         MsgBox(QStringLiteral("Sumaria grabada."), Boton::Aceptar, Icono::Informacion);
+    }
 }
 
 // The workbook as shown, to a file the user confirms (proposed in the EXPORTACION folder under the local
-// path). The component writes the xlsx format whatever the name's extension.
+// path).
 void NARO_FR_SUMARIAS::CB_EXPORTAR_Click()
 {
-    const QString propuesto =
-        G_Path_Local + QStringLiteral("EXPORTACION/") + ctx_.Codigo_Sumaria + QStringLiteral(".xls");
-    const std::optional<QString> ruta =
-        PideFichero(propuesto, QStringLiteral("Libros de Excel (*.xls *.xlsx)"), true,
-                    QFileInfo(propuesto).absolutePath(), QFileInfo(propuesto).fileName());
-    if (!ruta)
-        return;
-    try {
-        if (!QDir().mkpath(QFileInfo(*ruta).absolutePath()))
-            throw spreadsheet::Error(QStringLiteral("No se puede crear la carpeta ") + QFileInfo(*ruta).absolutePath());
-        F1->write(*ruta);
-    } catch (const spreadsheet::Error& e) {
-        MsgBox(QStringLiteral("Error al generar el fichero: ") + e.text(), Boton::Aceptar, Icono::Critico);
-    }
+    exporta_libro::exporta(
+        *F1, exporta_libro::nombrePropuesto(G_Path_Local + QStringLiteral("EXPORTACION/"), ctx_.Codigo_Sumaria));
 }
 
 void NARO_FR_SUMARIAS::CB_IMPRIMIR_Click()

@@ -9,13 +9,14 @@
 #include "core/usuario.h"
 #include "datos_balance.h"
 #include "documents/referencias.h"
-#include "platform/spreadsheet/dialogs.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/window_registry.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,7 +78,6 @@ protected:
         for (QWidget* w : WindowRegistry::instance().loadedWindows())
             WindowRegistry::instance().unload(w);
         referencias::Cancelar_Referencia();
-        spreadsheet::dialogs().saveFile = nullptr;
         db::limpiar(con());
         BaseDePrueba::TearDown();
     }
@@ -242,18 +242,38 @@ TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
     EXPECT_TRUE(f.read(5) == "%PDF-");
     delete v;
 
-    QString propuesto;
-    const QString destino = carpeta.filePath("copia.xlsx");
-    spreadsheet::dialogs().saveFile = [&](const QString&, const QString&, const QString& inicio) {
-        propuesto = inicio;
-        return std::optional<QString>(destino);
-    };
+    // The copy: a cancelled question writes nothing, not even over a file of the proposed name.
+    const QString propuesto = carpeta.path() + "/EXPORTACION/BT1.xlsx";
+    QDir().mkpath(carpeta.path() + "/EXPORTACION");
+    {
+        QFile previo(propuesto);
+        ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+        previo.write("el libro del usuario");
+    }
+    mensajes::responderFichero(std::nullopt);
     w->CB_EXPORTAR->click();
-    EXPECT_EQ(propuesto, carpeta.path() + "/EXPORTACION/BT1.xlsx");
+    ASSERT_FALSE(mensajes::preguntas().isEmpty());
+    EXPECT_EQ(mensajes::preguntas().back().texto, propuesto);
+    {
+        QFile previo(propuesto);
+        ASSERT_TRUE(previo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(previo.readAll(), "el libro del usuario");
+    }
+
+    const QString destino = carpeta.filePath("copia.xlsx");
+    mensajes::responderFichero(destino);
+    w->CB_EXPORTAR->click();
     const auto leido = spreadsheet::loadWorkbook(destino);
     EXPECT_EQ(leido.workbook.sheetName(0), "BCE");
     EXPECT_DOUBLE_EQ(leido.workbook.value(0, {29, 2}).number, 1234.56);
     EXPECT_EQ(leido.workbook.displayText(0, {29, 0}), "Clientes");
+
+    // A file that cannot be written (its folder would sit under a file) is said.
+    mensajes::responderFichero(propuesto + "/dentro/BT1.xlsx");
+    w->CB_EXPORTAR->click();
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().back().startsWith("Error al generar el fichero: "))
+        << mensajes::textos().back().toStdString();
 }
 
 TEST_F(VentanaBalance, CopiaDeOtroMaestroSeAbreBloqueadaYCalcula)

@@ -20,9 +20,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 void registrarVentanas_schedules();
@@ -244,6 +247,44 @@ TEST_F(VentanaSumarias, ReferenciaEntreDosCeldasYDobleClic)
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
 }
 
+// A cell typed into the sheet (as a user types: the cell's editor, then Enter) is unsaved until "Guardar":
+// "Salir" asks first, with No kept by default, and No keeps the window with what was typed; once saved,
+// "Salir" closes without a question.
+TEST_F(VentanaSumarias, LoTecleadoSinGuardarPreguntaAntesDeSalir)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    QTableView* tabla = w->F1->table();
+    const QModelIndex celda = tabla->model()->index(2, 2);  // C3, the line's reference
+    tabla->setCurrentIndex(celda);
+    tabla->edit(celda);
+    auto* editor = tabla->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "R-9");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the item view commits the editor through a queued call
+    ASSERT_EQ(texto(w, "C3"), "R-9");
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    ASSERT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    ASSERT_EQ(abiertas(), QList<QWidget*>{w});
+    EXPECT_EQ(texto(w, "C3"), "R-9");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 1) << "still registered as open";
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensajes::textos(), (QStringList{"¿Salvar documento?", "Sumaria grabada."}));
+    EXPECT_TRUE(abiertas().isEmpty());
+    NARO_FR_SUMARIAS* r = abre();
+    EXPECT_EQ(texto(r, "C3"), "R-9");
+}
+
 // A reference from schedule 100 to schedule 200: a double click on the marked cell opens the other schedule
 // in a window of its own; deleting the reference unmarks the cell.
 TEST_F(VentanaSumarias, DobleClicAbreLaOtraSumariaYEliminar)
@@ -296,9 +337,9 @@ TEST_F(VentanaSumarias, ExportarYReleerConOrcus)
     mensajes::responderFichero(std::nullopt);
     w->CB_EXPORTAR->click();
     EXPECT_FALSE(QDir(G_Path_Local + "EXPORTACION").exists());
-    EXPECT_EQ(mensajes::preguntas().front().texto, G_Path_Local + "EXPORTACION/100.xls");
+    EXPECT_EQ(mensajes::preguntas().front().texto, G_Path_Local + "EXPORTACION/100.xlsx") << "the xlsx it writes";
 
-    const QString ruta = G_Path_Local + "EXPORTACION/100.xls";
+    const QString ruta = G_Path_Local + "EXPORTACION/100.xlsx";
     mensajes::responderFichero(ruta);
     w->CB_EXPORTAR->click();
     ASSERT_TRUE(QFile::exists(ruta));
