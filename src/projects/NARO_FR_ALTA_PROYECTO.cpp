@@ -565,6 +565,16 @@ void NARO_FR_ALTA_PROYECTO::Carga_Datos_Proyecto()
     pon(CB_MONEDA, f.moneda);
     pon(CBB_SIS_REF, f.sistemaRef);
     pon(CBB_ESTADO, f.estado);
+    // No column keeps the choice made at creation: the list says whether the project holds its dynamic
+    // documents, so a project created with "SI" does not reopen saying "NO".
+    const auto dinamicos = trap([&] {
+        return !G_Conexion
+                    .consulta(QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_FICHEROS WHERE TIPO = 2 AND ID_PROYECTO = ? "
+                                             "LIMIT 1"),
+                              {LB_ID_PROYECTO->text().toInt()})
+                    .Eof();
+    });
+    Pon_Valor_Combo(CBB_DOC_DINAMICOS, dinamicos && *dinamicos ? QStringLiteral("0") : QStringLiteral("1"));
     Usuarios_Iniciales = (*cargado)->usuariosIniciales;
     for (const proyectos::Miembro& m : (*cargado)->equipo)
         MGR_PERMISOS->addRow({m.id, m.nombre, m.perfil, QString(), m.estado, m.idPerfil});

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const char* const kOpcionesAsigna[] = {"Asignar tareas", "Reabrir tareas realizadas", "Reabrir tareas cerradas",
                                        "Marcar como realizadas", "Marcar como cerradas"};
@@ -107,6 +109,36 @@ void NARO_FR_ASIGNA_TAREAS::OP_OPCIONES_Click(int indice)
         return;
     CBB_USUARIOS->setEnabled(indice == 0);
     TB_FECHA->setEnabled(indice >= 3);
+    if (indice >= 3)
+        Limita_Fecha();
+}
+
+// The date proposed for done or closed is the engagement's, but never one before the latest opening of
+// the selected tasks, and the picker goes no earlier: no task is marked done or closed before it was
+// opened.
+void NARO_FR_ASIGNA_TAREAS::Limita_Fecha()
+{
+    Proceso p(QStringLiteral("OP_OPCIONES_Click"));
+    const QStringList ids = idsSeleccionados();
+    const auto apertura = trap([&] { return tareas::aperturaMasReciente(G_Conexion, G_Proyecto.ID, ids); });
+    if (!apertura || !apertura->isValid()) {
+        TB_FECHA->clearMinimumDate();
+        TB_FECHA->setDate(Fecha_Del_Encargo());
+        return;
+    }
+    TB_FECHA->setMinimumDate(*apertura);
+    TB_FECHA->setDate(std::max(Fecha_Del_Encargo(), *apertura));
+}
+
+QStringList NARO_FR_ASIGNA_TAREAS::idsSeleccionados() const
+{
+    QStringList ids;
+    if (Formulario_Tareas) {
+        const int colId = Formulario_Tareas->columnIndex(QStringLiteral("ID"));
+        for (int fila : Formulario_Tareas->selectedRows())
+            ids << Formulario_Tareas->text(fila, colId);
+    }
+    return ids;
 }
 
 void NARO_FR_ASIGNA_TAREAS::CB_ASIGNAR_Click()
@@ -125,13 +157,11 @@ void NARO_FR_ASIGNA_TAREAS::CB_ASIGNAR_Click()
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
-    QStringList ids;
+    const QStringList ids = idsSeleccionados();
     QVector<QPair<QString, int>> asignaciones;
     if (Formulario_Tareas) {
-        const int colId = Formulario_Tareas->columnIndex(QStringLiteral("ID"));
         const int colAsignada = Formulario_Tareas->columnIndex(QStringLiteral("ASIGNADA"));
         for (int fila : Formulario_Tareas->selectedRows()) {
-            ids << Formulario_Tareas->text(fila, colId);
             const QString quien = Formulario_Tareas->text(fila, colAsignada).trimmed();
             if (quien.isEmpty())
                 continue;

@@ -4,6 +4,7 @@
 // them done or closed on a date. Only the rows of the open project the user may change with that function
 // are changed; the main window's task alert is refreshed after a change, and the window closes.
 #include <QDialog>
+#include <QStringList>
 
 class Grid;
 class MultiColumnCombo;
@@ -36,4 +37,6 @@ public:
 private:
     void Carga_Combo_Usuarios();
     void OP_OPCIONES_Click(int indice);
+    void Limita_Fecha();
+    QStringList idsSeleccionados() const;
 };

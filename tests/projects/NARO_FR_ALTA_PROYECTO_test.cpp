@@ -130,6 +130,15 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = " + id),
               contarFilas("USU_DOCUMENTOS", "TIPO_DOC = 2 AND SISTEMA = 1"));
     EXPECT_EQ(principal->llamadas, (QStringList{"Carga_Proyecto_Completo(0)", "Recarga_Menu"}));
+
+    // Reopened, the card says the dynamic documents were generated, as they were.
+    G_Parametros_Menu.clear();
+    G_Id_Seleccionado = id;
+    QPointer<NARO_FR_ALTA_PROYECTO> otra = new NARO_FR_ALTA_PROYECTO;
+    EXPECT_EQ(otra->CBB_DOC_DINAMICOS->value(), "0");
+    EXPECT_EQ(otra->CBB_DOC_DINAMICOS->currentText(), "SI");
+    EXPECT_FALSE(otra->CBB_DOC_DINAMICOS->isEnabled());
+    delete otra;
 }
 
 TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
@@ -153,6 +162,7 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
     EXPECT_EQ(v->CBB_CLIENTE->value(), "901");
     EXPECT_FALSE(v->CBB_SIS_REF->isEnabled());
     EXPECT_FALSE(v->CBB_DOC_DINAMICOS->isEnabled());
+    EXPECT_EQ(v->CBB_DOC_DINAMICOS->value(), "1") << "created without its dynamic documents";
     ASSERT_EQ(v->MGR_PERMISOS->rows(), 1);
     EXPECT_EQ(v->MGR_PERMISOS->text(0, 4), "1");
     EXPECT_EQ(v->MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(230, 200, 0));

@@ -249,6 +249,61 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     (void)c1;
 }
 
+// The record windows' grid of areas, accounts and items edits as a grid does: a double-click on a cell,
+// F2 or Enter opens its editor with the cell's text; Enter then keeps what was typed and marks the record
+// changed; the row numbers never edit.
+TEST_F(VentanasRiesgos, LaRejillaSeEditaConDobleClicF2OIntro)
+{
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    lista->CB_NUEVO->click();
+    QPointer<NARO_FR_RIESGOS> r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
+    Grid* g = r->GRID;
+    const auto centro = [g](int fila, int col) {
+        return g->visualRect(g->model()->index(fila - g->fixedRows(), col)).center();
+    };
+    enum Entrada { DobleClic, F2, Intro };
+    const struct {
+        Entrada entrada;
+        int fila;
+        const char* texto;
+    } casos[] = {{DobleClic, 1, "Ventas"}, {F2, 2, "Compras"}, {Intro, 3, "Bancos"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        g->setFocus();
+        g->setCurrentCell(caso.fila, 1);
+        g->setText(caso.fila, 1, "antes");
+        if (caso.entrada == DobleClic) {
+            // As a mouse sends it: a click, then a press that the system reports as a double-click.
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centro(caso.fila, 1));
+            QTest::mousePress(g->viewport(), Qt::LeftButton, {}, centro(caso.fila, 1));
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro(caso.fila, 1));
+            QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, centro(caso.fila, 1));
+        } else
+            QTest::keyClick(g, caso.entrada == F2 ? Qt::Key_F2 : Qt::Key_Return);
+        ASSERT_TRUE(g->isEditing());
+        EXPECT_EQ(g->editText(), "antes") << "the editor opens on the cell's text";
+        QLineEdit* editor = nullptr;
+        for (auto* e : g->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromUtf8(caso.texto));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();  // the editor hands its text over once it has seen the key
+        EXPECT_FALSE(g->isEditing());
+        EXPECT_EQ(g->text(caso.fila, 1), QString::fromUtf8(caso.texto));
+    }
+    EXPECT_FALSE(r->VPF_SEMAFORO.isEmpty());
+    EXPECT_TRUE(r->CB_GRABAR->isEnabled());
+    EXPECT_TRUE(r->isVisible()) << "Enter in the grid neither saves nor closes the record";
+    g->setCurrentCell(4, 0);
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_FALSE(g->isEditing()) << "the row numbers are the grid's own";
+}
+
 // The shared record window asked to show another record while it holds changes of the first: it asks;
 // on No it keeps its own record, on Yes it loads the other one, and a save then writes only that one.
 // With no project open a register has nowhere to keep its records: "Alta" says so, and a record window

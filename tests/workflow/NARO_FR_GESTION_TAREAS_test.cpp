@@ -14,6 +14,7 @@
 #include "printing/bloque_impresion.h"
 #include "workflow/NARO_FR_ASIGNA_TAREAS.h"
 #include "workflow/NARO_FR_TAREAS.h"
+#include "workflow/tasks/cambios_tareas.h"
 #include "workflow/ui/fecha_opcional.h"
 
 #include <QAction>
@@ -293,6 +294,61 @@ TEST_F(GestorTareas, CierreEnBloqueConUnaRechazada)
                           "AND CERRADA_POR = '9802'"),
               3);
     EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
+// Marking done or closed in bulk in an engagement whose report was issued before the tasks were opened:
+// the date proposed is the latest opening of the selected tasks, not the engagement's, and the picker goes
+// no earlier; a date before a task's opening never reaches it, even past the window.
+TEST_F(GestorTareas, EnBloqueNuncaAntesDeLaApertura)
+{
+    G_Proyecto.Fecha_Emision_INFORME = QStringLiteral("31/03/2024");
+    con().ejecuta("UPDATE PRO_TAREAS SET FECHA_APERTURA = '2026-05-20 16:30:00' WHERE PROYECTO = 9901 AND "
+                  "ID = 'PTO_2'");
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    elige(w->CBB_ESTADO, "A");
+    for (int opcion : {3, 4}) {
+        SCOPED_TRACE(opcion);
+        w->GRD_TAREAS->setCurrentCell(fila(w, "PTO_2"), 1);
+        w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+        QDate propuesta, minima;
+        ventanas_modales::guion([&](QWidget* v) {
+            auto* a = qobject_cast<NARO_FR_ASIGNA_TAREAS*>(v);
+            ASSERT_NE(a, nullptr);
+            ventanas_modales::guion({});
+            propuesta = a->TB_FECHA->date();
+            minima = a->TB_FECHA->minimumDate();
+            a->CB_SALIR->click();
+        });
+        w->MN_ASIGNAR[opcion]->trigger();
+        EXPECT_EQ(propuesta, QDate(2026, 5, 20));
+        EXPECT_EQ(minima, QDate(2026, 5, 20));
+    }
+    // Without the latest opened one the others' opening (10/01/2026) is later than the report: proposed.
+    w->GRD_TAREAS->setCurrentCell(fila(w, "TAR_1"), 1);
+    w->GRD_TAREAS->selectRows(fila(w, "TAR_1"), fila(w, "TAR_1"));
+    QDate propuesta;
+    ventanas_modales::guion([&](QWidget* v) {
+        auto* a = qobject_cast<NARO_FR_ASIGNA_TAREAS*>(v);
+        ASSERT_NE(a, nullptr);
+        ventanas_modales::guion({});
+        propuesta = a->TB_FECHA->date();
+        a->CB_ASIGNAR->click();
+    });
+    w->MN_ASIGNAR[3]->trigger();
+    EXPECT_EQ(propuesta, QDate(2026, 1, 10));
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND ID = 'TAR_1' AND ESTADO = 'R' AND "
+                                        "FECHA_REALIZADA = '2026-01-10'"),
+              1);
+
+    // The change itself leaves a task opened after the date as it was.
+    for (auto f : {tareas::Funcion::MarcaRealizadas, tareas::Funcion::MarcaCerradas})
+        EXPECT_EQ(tareas::aplicaFuncion(con(), "9901", {"PTO_1", "PTO_2"}, f, {}, QDate(2026, 5, 19), "9801"), 1);
+    EXPECT_EQ(con().consulta("SELECT GROUP_CONCAT(ID, ':', ESTADO, ':', COALESCE(FECHA_CIERRE, '-') ORDER BY ID) "
+                             "FROM PRO_TAREAS WHERE PROYECTO = 9901 AND ID IN ('PTO_1', 'PTO_2')")
+                  .Fields(0)
+                  .toString(),
+              "PTO_1:C:2026-05-19 00:00:00,PTO_2:A:-");
 }
 
 // Reassigning rows already assigned asks first, listing the assignments; No writes nothing.

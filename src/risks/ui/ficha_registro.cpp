@@ -126,6 +126,14 @@ void FichaRegistro::preparaRejilla(const QStringList& titulos, const QVector<int
         if (col == 0)
             cancel = true;
     });
+    // Enter opens the current cell's editor, as double-click and F2 do (typing opens it too); in the
+    // editor it keeps what was typed.
+    connect(GRID, &Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !GRID->isEditing() && GRID->col() > 0) {
+            GRID->edit(GRID->currentIndex());
+            key = 0;
+        }
+    });
     connect(GRID, &Grid::editTextChanged, this, [this] { marca(); });
     connect(GRID, &Grid::afterEdit, this, [this] { marca(); });
 }

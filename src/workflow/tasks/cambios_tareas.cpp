@@ -93,13 +93,18 @@ long long aplicaFuncion(Conexion& con, const QString& proyecto, const QStringLis
 {
     if (ids.isEmpty())
         return 0;
-    const auto ejecuta = [&](const QString& set, QVector<QVariant> p, const QString& condicion) {
+    // Marking done or closed (`hastaFecha`) leaves a row opened after the date as it is: done and closed
+    // never fall before the day the task was opened.
+    const auto ejecuta = [&](const QString& set, QVector<QVariant> p, const QString& condicion,
+                             bool hastaFecha = false) {
         p << proyecto.trimmed().toLongLong();
-        const QString marcas = marcasDe(ids, p);
-        return con.ejecuta(QStringLiteral("UPDATE PRO_TAREAS SET ") + set +
-                               QStringLiteral(" WHERE PROYECTO = ? AND ID IN (") + marcas + QStringLiteral(") AND ") +
-                               condicion,
-                           p);
+        QString sql = QStringLiteral("UPDATE PRO_TAREAS SET ") + set + QStringLiteral(" WHERE PROYECTO = ? AND ID IN (") +
+                      marcasDe(ids, p) + QStringLiteral(") AND ") + condicion;
+        if (hastaFecha) {
+            sql += QStringLiteral(" AND (FECHA_APERTURA IS NULL OR DATE(FECHA_APERTURA) <= ?)");
+            p << fecha;
+        }
+        return con.ejecuta(sql, p);
     };
     Transaccion t(con);
     long long n = 0;
@@ -119,15 +124,29 @@ long long aplicaFuncion(Conexion& con, const QString& proyecto, const QStringLis
             break;
         case Funcion::MarcaRealizadas:
             n = ejecuta(QStringLiteral("ESTADO = 'R', FECHA_REALIZADA = ?"), {fecha},
-                        QStringLiteral("ESTADO IN ('A')"));
+                        QStringLiteral("ESTADO IN ('A')"), true);
             break;
         case Funcion::MarcaCerradas:
             n = ejecuta(QStringLiteral("ESTADO = 'C', FECHA_CIERRE = ?, CERRADA_POR = ?"), {fecha, quien},
-                        QStringLiteral("ESTADO IN ('A', 'R')"));
+                        QStringLiteral("ESTADO IN ('A', 'R')"), true);
             break;
     }
     t.commit();
     return n;
+}
+
+QDate aperturaMasReciente(Conexion& con, const QString& proyecto, const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    QVector<QVariant> p{proyecto.trimmed().toLongLong()};
+    const QString marcas = marcasDe(ids, p);
+    const QVariant v = con.consulta(QStringLiteral("SELECT DATE(MAX(FECHA_APERTURA)) FROM PRO_TAREAS "
+                                                   "WHERE PROYECTO = ? AND ID IN (") +
+                                        marcas + QLatin1Char(')'),
+                                    p)
+                           .valor(0, 0);
+    return v.isNull() ? QDate() : v.toDate();
 }
 
 QString avisoReasignar(const QVector<QPair<QString, int>>& asignaciones)

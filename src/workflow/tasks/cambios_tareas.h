@@ -33,9 +33,14 @@ QStringList tareasPosibles(Conexion& con, const QString& proyecto, const QString
 // changed. Assigning writes `asignarA` (the empty text for kDesasignar) on open rows only; marking done
 // writes `fecha` on open rows; marking closed writes `fecha` and the closer `quien` on open and done rows;
 // reopening done rows clears the done date; reopening closed rows clears the closing date and the closer
-// and returns each to done or open by its done date. Errors are ErrorEjecucion, with nothing changed.
+// and returns each to done or open by its done date. A row opened after `fecha` is never marked done or
+// closed on it. Errors are ErrorEjecucion, with nothing changed.
 long long aplicaFuncion(Conexion& con, const QString& proyecto, const QStringList& ids, Funcion f,
                         const QString& asignarA, const QDate& fecha, const QString& quien);
+
+// The day the latest opened of the rows `ids` of `proyecto` was opened; invalid when none has an opening
+// date. A bulk mark of done or closed proposes no earlier date. Errors are ErrorEjecucion.
+QDate aperturaMasReciente(Conexion& con, const QString& proyecto, const QStringList& ids);
 
 // The question asked before reassigning tasks already assigned: each assignee text with its count, in
 // the order the texts first appear.
