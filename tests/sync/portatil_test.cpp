@@ -61,7 +61,8 @@ QString pid()
     return QString::number(QCoreApplication::applicationPid());
 }
 
-// The road being walked: its letter names its machines and its people.
+// The road being walked: its letter names its machines and its people (after the process number, so that
+// no name meets another test's, such as "EVA" and the number).
 QString& recorrido()
 {
     static QString r = QStringLiteral("A");
@@ -104,17 +105,17 @@ const QString kClaveJefa = QStringLiteral("Jefa.Firma.2026");
 const QString kClaveEva = QStringLiteral("Eva.Auditora.26");
 QString jefa(const QString& r = recorrido())
 {
-    return QStringLiteral("JF") + r + pid();
+    return QStringLiteral("JF") + pid() + r;
 }
 QString eva(const QString& r = recorrido())
 {
-    return QStringLiteral("EV") + r + pid();
+    return QStringLiteral("EV") + pid() + r;
 }
 // An auditor who sets her own laptop up (a person of her own: accounts belong to the server).
 // Her code as the users window keeps it, as typed: "Lu…"; her laptop's first-run set-up keeps it in capitals.
 QString luz(const QString& r = recorrido())
 {
-    return QStringLiteral("Lu") + r + pid();
+    return QStringLiteral("Lu") + pid() + r;
 }
 const QString kClaveLuz = QStringLiteral("Luz.Auditora.26");
 
