@@ -10,6 +10,7 @@
 #include "sync/rol_bd.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -37,14 +38,24 @@ NARO_FR_DEFINIR_BBDD::NARO_FR_DEFINIR_BBDD(QWidget* parent)
     CB_SALIR = new QPushButton(QStringLiteral("Salir"), this);
     CB_SALIR->setObjectName(QStringLiteral("CB_SALIR"));
     CB_SALIR->setToolTip(QStringLiteral("Salir de la pantalla actual"));
+    LB_SIN_PERMISO = new QLabel(
+        QStringLiteral("Solo un administrador puede cambiar el modelo de la base de datos: su perfil permite verlo, "
+                       "no cambiarlo."),
+        this);
+    LB_SIN_PERMISO->setObjectName(QStringLiteral("LB_SIN_PERMISO"));
+    LB_SIN_PERMISO->setWordWrap(true);
     auto* l = new QVBoxLayout(this);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{chk_Serv_Central, chk_Serv_Local, chk_Serv_Temporal, CB_GRABAR, CB_SALIR})
+    for (QWidget* w : std::initializer_list<QWidget*>{chk_Serv_Central, chk_Serv_Local, chk_Serv_Temporal,
+                                                      LB_SIN_PERMISO, CB_GRABAR, CB_SALIR})
         l->addWidget(w);
-    resize(460, 230);
+    resize(460, 260);
     int fondo = 0;
     Pinta_Fondo(fondo);
-    CB_GRABAR->setEnabled(sinc::perfilAdministrador(G_Usuario.Perfil));
+    const bool puede = sinc::perfilAdministrador(G_Usuario.Perfil);
+    CB_GRABAR->setEnabled(puede);
+    LB_SIN_PERMISO->setVisible(!puede);
+    if (!puede)
+        CB_GRABAR->setToolTip(LB_SIN_PERMISO->text());
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_DEFINIR_BBDD::CB_Grabar_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_DEFINIR_BBDD::Descargar);
     Carga_Tipo_Base_Datos();

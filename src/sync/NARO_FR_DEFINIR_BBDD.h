@@ -2,6 +2,7 @@
 // "Definir modelo de base de datos actual.": the role of this database (central, local or temporary).
 #include "core/ui/ventana.h"
 
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -15,6 +16,8 @@ public:
     QRadioButton* chk_Serv_Temporal;
     QPushButton* CB_GRABAR;
     QPushButton* CB_SALIR;
+    // Why "Grabar" is unavailable, shown when the user's profile may not change the role.
+    QLabel* LB_SIN_PERMISO;
 
     void CB_Grabar_Click();
 

@@ -678,6 +678,21 @@ void NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click()
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
+    if (!Conexion_Origen || !Conexion_Destino || !Conexion_Origen->abierta() || !Conexion_Destino->abierta()) {
+        if (!Comprobar_Y_Establecer_Conexiones())
+            return;
+    }
+    // Said before the warnings: only this machine's administrator can replace its users and projects.
+    if (chk_Importar->isChecked()) {
+        Proceso p(QStringLiteral("CB_SINCRONIZA_USUARIOS_Click"));
+        const auto motivo = trap([&] { return sinc::motivoSinAdministrar(*Conexion_Destino); });
+        if (!motivo)
+            return;
+        if (!motivo->isEmpty()) {
+            MsgBox(*motivo, Boton::Aceptar, Icono::Exclamacion);
+            return;
+        }
+    }
     const QString pregunta =
         QStringLiteral("¿ Está seguro de querer lanzar una sincronización inicial con el servidor ?");
     if (MsgBox(QStringLiteral("ATENCION:") + crlf + crlf +
@@ -694,10 +709,6 @@ void NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click()
                    pregunta,
                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
-    if (!Conexion_Origen || !Conexion_Destino || !Conexion_Origen->abierta() || !Conexion_Destino->abierta()) {
-        if (!Comprobar_Y_Establecer_Conexiones())
-            return;
-    }
     Proceso p(QStringLiteral("Lanza_Sincronizacion_Inicial"));
     const auto iguales = trap([&] { return sinc::Puedo_Sincronizar(*Conexion_Origen, *Conexion_Destino); });
     if (!iguales || !*iguales)

@@ -5,6 +5,7 @@
 #include "core/servidor.h"
 #include "core/sesion.h"
 #include "sync/conexiones_sinc.h"
+#include "sync/confirmacion.h"
 #include "sync/copia_filas.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
@@ -142,21 +143,6 @@ void agregaFaltantes(const Contexto& ctx, const QString& tabla, const Seleccion&
     }
 }
 
-// Where a connection's database lives: the server instance (host and data folder) and the database.
-struct Extremo {
-    QString maquina;
-    QString servidor;  // as the user reads it: host and port
-    QString baseDatos;
-};
-Extremo extremoDe(Conexion& c)
-{
-    const Recordset r = c.consulta(QStringLiteral("SELECT @@hostname, @@port, @@datadir, DATABASE()"));
-    const QString host = r.Fields(0).toString().trimmed().toUpper();
-    const int puerto = r.Fields(1).toInt();
-    return {host + QLatin1Char('|') + r.Fields(2).toString(),
-            puerto > 0 ? host + QLatin1Char(':') + QString::number(puerto) : host, r.Fields(3).toString().toUpper()};
-}
-
 // Rolls the copy back; a session that is gone has had its work undone by the server.
 void deshaz(Conexion& c)
 {
@@ -271,6 +257,18 @@ Alcance alcanceDe(Conexion& origen)
     return a;
 }
 
+QString motivoSinAdministrar(Conexion& local)
+{
+    if (alcanceDe(local).todo)
+        return {};
+    return QStringLiteral("No se ha realizado la sincronización inicial: su usuario no es administrador de la base de "
+                          "datos de esta máquina, y la sincronización inicial sustituye en ella los usuarios, sus "
+                          "permisos y los datos de todos los proyectos. Nada se ha modificado.") +
+           kCrlf + kCrlf +
+           QStringLiteral("La lanza el administrador de esta máquina (el usuario que se dio de alta en su primera "
+                          "entrada), conectado al servidor central.");
+}
+
 long long Carga_Tabla_En_Destino(const Contexto& ctx, const QString& tabla, bool soloProyecto, const Alcance& alcance)
 {
     const auto s = seleccionCopia(ctx, tabla, soloProyecto, alcance);
@@ -298,26 +296,21 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                Boton::Aceptar, Icono::Critico);
         return ResultadoCopia::Rechazada;
     }
-    // Nothing is written when the copy of the users would leave this machine without its user's way in.
+    // Nothing is written when the session cannot replace this machine's users and projects, or when the copy
+    // of the users would leave this machine without its user's way in.
     if (inicial) {
-        const QString motivo = motivoSinEntrada(ctx, alcanceDe(*ctx.origen).todo);
+        QString motivo = motivoSinAdministrar(*ctx.destino);
+        if (motivo.isEmpty())
+            motivo = motivoSinEntrada(ctx, alcanceDe(*ctx.origen).todo);
         if (!motivo.isEmpty()) {
             MsgBox(motivo, Boton::Aceptar, Icono::Critico);
             return ResultadoCopia::Rechazada;
         }
     }
-    QString texto = QStringLiteral("Se va a realizar la siguiente sincronización : ") + kCrlf + kCrlf;
-    if (o.conexionActual.toUpper() == QLatin1String("LOCAL"))
-        texto += QStringLiteral(" Proyecto: ") + o.textoProyecto + kCrlf + kCrlf;
-    // The destination is this machine's own database: said so, so that the two sides never read alike (two
-    // servers of one machine answer with the same host name).
-    const QString estaMaquina = origen.servidor == destino.servidor
-                                    ? destino.servidor + QStringLiteral(" (otro servidor de la misma máquina)")
-                                    : destino.servidor;
-    texto += QStringLiteral(" del servidor: ") + origen.servidor + QStringLiteral(" y base de datos: ") +
-             origen.baseDatos + kCrlf + kCrlf + QStringLiteral(" a esta máquina: ") + estaMaquina +
-             QStringLiteral(" y base de datos local: ") + destino.baseDatos + kCrlf + kCrlf +
-             QStringLiteral("¿Está seguro de realizar la sincronización?");
+    // The destination is this machine's own database.
+    const QString texto = textoSincronizacion(
+        origen, destino, true,
+        o.conexionActual.toUpper() == QLatin1String("LOCAL") ? o.textoProyecto : QString());
     if (MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return ResultadoCopia::Rechazada;
 
@@ -438,7 +431,16 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     // else's machine.
     if (resultado == ResultadoCopia::Hecha && !limitado) {
         try {
-            Copia_Usuarios(ctx, alcance.todo);
+            const QStringList sinCuenta = Copia_Usuarios(ctx, alcance.todo);
+            if (!sinCuenta.isEmpty())
+                MsgBox(QStringLiteral("Estos usuarios no tienen cuenta para entrar en esta máquina: el servidor de base "
+                                      "de datos de esta máquina ya tiene una cuenta de su nombre que es de otra base "
+                                      "de datos, y la sincronización no la toma ni la cambia:") +
+                           kCrlf + kCrlf + QStringLiteral("   ") + sinCuenta.join(kCrlf + QStringLiteral("   ")) +
+                           kCrlf + kCrlf +
+                           QStringLiteral("Si deben entrar en esta máquina, su base de datos ha de estar en un "
+                                          "servidor de base de datos propio."),
+                       Boton::Aceptar, Icono::Exclamacion);
         } catch (const ErrorEjecucion& e) {
             MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
                        enEspanol(e.error()).descripcion,

@@ -55,8 +55,15 @@ Alcance alcanceDe(Conexion& origen);
 // ErrorEjecucion naming the table on failure.
 long long Carga_Tabla_En_Destino(const Contexto& ctx, const QString& tabla, bool soloProyecto, const Alcance& alcance);
 
+// Why this session may not run the initial synchronisation into `local`, this machine's database, in the
+// user's words and saying who does it; empty when it may. The initial synchronisation replaces the users,
+// their rights and every project there, which only an administrator of that database may do: anyone else's
+// run would leave it half replaced. Reads only.
+QString motivoSinAdministrar(Conexion& local);
+
 // Brings the master tables to the destination as described above, after its checks (role of the login for
-// the initial synchronisation, origin and destination not one server) and the user's confirmation.
+// the initial synchronisation, a session that administers the destination, the runner kept there, origin
+// and destination not one server) and the user's confirmation.
 ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& opciones);
 
 // The elements of this machine's projects that only this machine holds: recorded here as master, or

@@ -1,6 +1,7 @@
 #include "sync/ejecucion.h"
 
 #include "sync/conexiones_sinc.h"
+#include "sync/confirmacion.h"
 #include "sync/traspasos.h"
 
 #include "core/conexion.h"
@@ -456,6 +457,9 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         MsgBox(QStringLiteral("No ha seleccionado ningún dato para sincronizar"), Boton::Aceptar, Icono::Informacion);
         return Resultado::SinSeleccion;
     }
+    // An export replaces the server's rows of what it sends: asked first, nothing written before.
+    if (!ctx.importar && !confirmaExportacion(ctx, filas, e.textoProyecto))
+        return Resultado::Rechazada;
     if (ctx.importar) {
         const bool completa = cadenaCompleta(*ctx.destino, ctx.proyecto);
         if (!completa && MsgBox(QStringLiteral("El proyecto se actualizará al sincronizar, ¿continuar?"),

@@ -60,15 +60,17 @@ struct Ejecucion {
     std::function<void(int porcentaje, const QString& texto)> progreso;
     // Called at each step (tests stop a connection there).
     std::function<void(Paso)> observador;
-    // For the project copy: master tables left alone, and the project as the window shows it.
+    // For the project copy: master tables left alone; the project as the window shows it (the questions of
+    // the project copy and of an export name it).
     bool sinMaestras = false;
     QString textoProyecto;
 };
 
-// Proceso_Sincronizar over `filas` (interim states and cleared ticks written into them). A failed element
-// asks "¿Continuar?": No abandons the run, and so does any error; both leave both databases as before.
-// Yes goes on without that element's work: its own statements are undone by a savepoint. Never closes the
-// global connection.
+// Proceso_Sincronizar over `filas` (interim states and cleared ticks written into them). An export first
+// asks whether to replace the server's rows of the elements it sends (No by default): No ends it as
+// Rechazada with nothing written. A failed element asks "¿Continuar?": No abandons the run, and so does
+// any error; both leave both databases as before. Yes goes on without that element's work: its own
+// statements are undone by a savepoint. Never closes the global connection.
 Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas);
 
 // Makes the server's database the master of every element of the project: its ownership rows all 'M', this

@@ -82,20 +82,14 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
                        "AND A.COD_FICHERO_1 IS NOT NULL AND A.CODIGO IS NOT NULL AND A.TIPO = 13 ORDER BY A.NOMBRE"),
             false, filas);
     else if (codigo == QLatin1String("CUENTAS")) {
-        // On import the plan is offered once this machine has had it (its ownership row exists here).
-        const bool ofrecer =
-            !ctx.importar || !ctx.destino
-                                  ->consulta(QStringLiteral("SELECT 1 FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? "
-                                                            "AND COD_ELEMENTO = 'PLAN_CONTABLE'"),
-                                             {ctx.proyecto})
-                                  .Eof();
-        if (ofrecer) {
-            FilaElemento f = elemento(QStringLiteral("GRUPO_CONTABLE"), QStringLiteral("PLAN_CONTABLE"));
-            f.grupos = QStringLiteral("PLAN_CONTABLE");
-            f.referencia = QStringLiteral("Plan contable del proyecto");
-            f.referenciaFichero = QStringLiteral("PLAN_CONTABLE");
-            filas.push_back(f);
-        }
+        // Offered in both directions, on a first import too: a journal brought without it records the plan
+        // here as a copy, and a copy of the plan locks the plan, the balance configuration and the task
+        // manager of the project on this machine. Taken as master it is this machine's, accounts or none.
+        FilaElemento f = elemento(QStringLiteral("GRUPO_CONTABLE"), QStringLiteral("PLAN_CONTABLE"));
+        f.grupos = QStringLiteral("PLAN_CONTABLE");
+        f.referencia = QStringLiteral("Plan contable del proyecto");
+        f.referenciaFichero = QStringLiteral("PLAN_CONTABLE");
+        filas.push_back(f);
     } else if (codigo == QLatin1String("ASIENTOS")) {
         const Recordset r = ctx.origen->consulta(
             QStringLiteral("SELECT AGNO, VERSION, DESCRIPCION, FECHA_DATOS FROM PRO_IMPORT_EXPORT WHERE ES = 'E' "

@@ -10,6 +10,9 @@
 namespace sinc {
 namespace {
 
+// The server refused to make an account: one of that name exists (ER_CANNOT_USER).
+constexpr long kCuentaDeOtraBase = 1396;
+
 struct Usuarios {
     QStringList columnas;
     QHash<QString, QVector<QVariant>> filas;  // by ID, CODIGO and FECHA_INICIO
@@ -55,7 +58,7 @@ bool iguales(const QStringList& columnas, const QVector<QVariant>& a, const QVec
 
 }  // namespace
 
-void Copia_Usuarios(Contexto& ctx, bool conCuentas)
+QStringList Copia_Usuarios(Contexto& ctx, bool conCuentas)
 {
     // The stored hashes are no session's to read or write: they go with the accounts, from one account
     // routine to the other (below); without the accounts the destination's rows keep theirs.
@@ -101,11 +104,24 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
         }
         t.commit();
     }
-    for (const QString& codigo : conCuentas ? origen.codigos : QSet<QString>()) {
+    QStringList codigos = conCuentas ? QStringList(origen.codigos.cbegin(), origen.codigos.cend()) : QStringList();
+    codigos.sort();
+    QStringList sinCuenta;
+    for (const QString& codigo : std::as_const(codigos)) {
         const QString cuenta = usuarios::cuentaDe(codigo);
         if (codigo.trimmed().isEmpty() || cuenta == QLatin1String("-999"))
             continue;
-        cuentas_bd::copiar(*ctx.destino, cuenta, cuentas_bd::autenticacion(*ctx.origen, cuenta));
+        try {
+            cuentas_bd::copiar(*ctx.destino, cuenta, cuentas_bd::autenticacion(*ctx.origen, cuenta));
+        } catch (const ErrorEjecucion& e) {
+            // The server has an account of that name that this database did not make (another database
+            // of the same server made it): it is not this database's to take over or change, so its user
+            // gets none here, and the other users still get theirs.
+            if (e.error().nativo() != kCuentaDeOtraBase)
+                throw;
+            ctx.destino->limpiarErrores();
+            sinCuenta << codigo;
+        }
     }
     // Each user's stored hash, handed by the origin's account routine to the destination's.
     QSet<int> ids;
@@ -117,6 +133,7 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
     for (const QString& codigo : quitados)
         if (!codigo.trimmed().isEmpty())
             cuentas_bd::borrar(*ctx.destino, usuarios::cuentaDe(codigo));
+    return sinCuenta;
 }
 
 QString motivoSinEntrada(Contexto& ctx, bool conCuentas)

@@ -6,6 +6,7 @@
 #include "platform/widgets/window_registry.h"
 #include "support/db/base_prueba.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -78,9 +79,15 @@ TEST_F(DefinirBBDD, SinModeloElegidoOSinPerfilNoGraba)
         d.CB_GRABAR->click();
         EXPECT_EQ(rolGuardado(), "filas: 0");
     }
+    // A profile that may not change the role sees it, and the dialog says why "Grabar" is unavailable.
     G_Usuario.Perfil = QStringLiteral("3");
     NARO_FR_DEFINIR_BBDD d;
     EXPECT_FALSE(d.CB_GRABAR->isEnabled());
+    EXPECT_TRUE(d.LB_SIN_PERMISO->isVisibleTo(&d));
+    EXPECT_TRUE(d.LB_SIN_PERMISO->text().startsWith("Solo un administrador puede cambiar el modelo"));
+    G_Usuario.Perfil = QStringLiteral("1");
+    NARO_FR_DEFINIR_BBDD administrador;
+    EXPECT_FALSE(administrador.LB_SIN_PERMISO->isVisibleTo(&administrador));
     G_Conexion.ejecuta(
         "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
 }

@@ -143,7 +143,9 @@ TEST_F(VentanaSincronizar, EligeServidorProyectoYSentidoYSincroniza)
     // Taken as a copy, it stays a copy here and the server keeps the master.
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->text(sinc::ESTADO), "M");
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Unchecked);
-    EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C'"), 1);
+    // The risk and the accounting plan (offered on a first import too) come as copies.
+    EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C'"), 2);
+    EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C' AND COD_ELEMENTO = 'RIESGOS'"), 1);
     EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'M'"), 0);
     EXPECT_EQ(contarFilas("PRO_RIESGOS", "ID_PROYECTO = 82 AND DESCRIPCION_CORTA = 'Fraude'"), 1);
     EXPECT_EQ(admin2().consulta("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82 AND ESTADO = 'C'")

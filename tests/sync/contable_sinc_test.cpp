@@ -276,6 +276,7 @@ TEST_F(Contable, PlanYDiarioAlPortatilYDeVuelta)
     s.ejecuta(
         QStringLiteral("UPDATE PRO_CON_CUENTAS_CONTABLES SET DESCRIPCION = 'Bancos, c/c' WHERE "
                        "ID_PROYECTO = 81 AND CODIGO = '572'"));
+    mensajes::responder(Boton::Si);  // the export's question
     ASSERT_EQ(ejecuta(ConexionesEjecucion().ctx(false, 81),
                       {filaDiario(QStringLiteral("Diario 2008"), QStringLiteral("2008$1"), false)}),
               sinc::Resultado::Confirmada)
@@ -569,6 +570,8 @@ TEST_F(Contable, CorteEnMedioDeCadaTipoDejaAmbosLados)
             };
             sinc::Filas filas{f};
             mensajes::limpiar();
+            if (!importar)
+                mensajes::responder(Boton::Si);  // the export's question
             mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
             EXPECT_EQ(sinc::Proceso_Sincronizar(e, filas), sinc::Resultado::Fallida);
             ConexionesEjecucion despues;

@@ -85,17 +85,19 @@ TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
         e.procedimientos.copiaProyecto = nullptr;  // the project is on both sides
         sinc::Filas f = sinc::Construye_Arbol(e.ctx, 1);
         sinc::Carga_Estados(e.ctx, f);
-        // Only the groups and the user tables (and, from this machine, the accounting plan, always offered):
-        // the project holds no element.
+        // Only the groups, the user tables and the accounting plan, offered in both directions: the project
+        // holds no element.
         ASSERT_FALSE(f.empty());
         for (sinc::FilaElemento& x : f) {
             if (x.tipo == sinc::TipoFila::Elemento)
-                EXPECT_TRUE(!importar && x.codigoElemento == QLatin1String("PLAN_CONTABLE")) << x.grupos.toStdString();
+                EXPECT_EQ(x.codigoElemento, QLatin1String("PLAN_CONTABLE")) << x.grupos.toStdString();
             else
                 x.copia = true;
         }
         QList<int> avance;
         e.progreso = [&](int p, const QString&) { avance << p; };
+        if (!importar)
+            mensajes::responder(Boton::Si);  // the export's question
         EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Confirmada);
         EXPECT_EQ(avance.last(), 100);
         EXPECT_TRUE(std::is_sorted(avance.begin(), avance.end()));
@@ -132,6 +134,8 @@ TEST_F(Ejecucion, CortadoEnCadaPasoDejaAmbasEnteras)
                              .arg(caso.servidor ? "servidor" : "local")
                              .toStdString());
             mensajes::limpiar();
+            if (!importar)
+                mensajes::responder(Boton::Si);  // the export's question
             if (!caso.confirmada)
                 mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
             const sinc::Resultado r = corre(importar, 72, [&](const sinc::Contexto& ctx, sinc::Paso p) {
@@ -177,6 +181,7 @@ TEST_F(Ejecucion, RamaLocalResueltaPorOtraSesion)
     for (bool confirmadaFuera : {true, false}) {
         SCOPED_TRACE(confirmadaFuera ? "confirmada fuera" : "deshecha fuera");
         mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // the export's question
         const sinc::Resultado r = corre(false, 77, [&](const sinc::Contexto& ctx, sinc::Paso p) {
             if (p != sinc::Paso::EntreConfirmaciones)
                 return;
@@ -194,7 +199,7 @@ TEST_F(Ejecucion, RamaLocalResueltaPorOtraSesion)
         EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), confirmadaFuera ? 1 : 0);
         EXPECT_TRUE(preparadas(despues.local).isEmpty());
         if (!confirmadaFuera) {
-            EXPECT_TRUE(mensajes::textos().value(0).startsWith(
+            EXPECT_TRUE(mensajes::textos().value(1).startsWith(
                 QStringLiteral("La sincronización se ha grabado en el servidor pero no se ha podido confirmar")));
         }
     }
@@ -223,15 +228,17 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
     control.referenciaFichero = QStringLiteral("9");
     f.insert(f.begin(), control);
 
+    mensajes::responder(Boton::Si);  // the export's question
     mensajes::responder(Boton::No);
     EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Abandonada);
-    EXPECT_EQ(mensajes::textos().value(0), QStringLiteral("Error sincronizando controles.\r\n¿Continuar?"));
+    EXPECT_EQ(mensajes::textos().value(1), QStringLiteral("Error sincronizando controles.\r\n¿Continuar?"));
     EXPECT_EQ(filas(c.servidor, "PRO_SINCRONIZACION") + filas(c.local, "PRO_SINCRONIZACION"), 0);
 
     f = riesgoMarcado();
     f.insert(f.begin(), control);
     f[0].master = true;
     mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // the export's question
     mensajes::responder(Boton::Si);
     Conexiones otra;
     e.ctx = otra.ctx(false, 73);
@@ -240,6 +247,51 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
     EXPECT_EQ(filas(otra.servidor, "PRO_SINCRONIZACION"), 1);
     EXPECT_EQ(filas(otra.local, "PRO_SINCRONIZACION"), 1);
     EXPECT_EQ(otra.servidor.consulta("SELECT COD_ELEMENTO FROM PRO_SINCRONIZACION").valor(0, 0).toString(), "RIESGOS");
+}
+
+// An export replaces what the server holds of the elements it sends: it asks first, No by default, naming
+// both databases and each element under its group; No writes nothing on either side.
+TEST_F(Ejecucion, ExportarPreguntaAntesDeSustituir)
+{
+    creaProyecto(74);
+    sinc::FilaElemento grupo;
+    grupo.tipo = sinc::TipoFila::Grupo;
+    grupo.grupos = QStringLiteral("GRUPO_RIESGOS");
+    grupo.referencia = QStringLiteral("Riesgos");
+    sinc::Filas f = riesgoMarcado();
+    f.insert(f.begin(), grupo);
+    for (Boton respuesta : {Boton::No, Boton::Si}) {
+        SCOPED_TRACE(respuesta == Boton::Si ? "si" : "no");
+        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+        Conexiones c;
+        sinc::Ejecucion e;
+        e.ctx = c.ctx(false, 74);
+        e.procedimientos = conRiesgos();
+        e.textoProyecto = QStringLiteral("Auditoría 2025 (P74 - Cliente)");
+        sinc::Filas marcadas = f;
+        mensajes::limpiar();
+        mensajes::responder(respuesta);
+        const sinc::Resultado r = sinc::Proceso_Sincronizar(e, marcadas);
+        ASSERT_FALSE(mensajes::mostrados().isEmpty());
+        const mensajes::Mensaje pregunta = mensajes::mostrados().first();
+        EXPECT_EQ(pregunta.porDefecto, Boton::No);
+        EXPECT_EQ(pregunta.botones, Boton::Si | Boton::No);
+        for (const QString& parte :
+             {QStringLiteral("Se va a realizar la siguiente sincronización"),
+              QStringLiteral(" Proyecto: Auditoría 2025 (P74 - Cliente)"), QStringLiteral(" de esta máquina: "),
+              QStringLiteral("base de datos local: ") + nombreBase().toUpper(), QStringLiteral(" al servidor: "),
+              QStringLiteral("base de datos: ") + base2().toUpper(),
+              QStringLiteral("se sustituirá por lo de esta máquina:\r\n   Riesgos: Riesgo de fraude"),
+              QStringLiteral("¿Está seguro de realizar la sincronización?")})
+            EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
+        const int escritas = respuesta == Boton::Si ? 1 : 0;
+        EXPECT_EQ(r, respuesta == Boton::Si ? sinc::Resultado::Confirmada : sinc::Resultado::Rechazada);
+        EXPECT_EQ(filas(c.servidor, "PRO_SINCRONIZACION"), escritas);
+        EXPECT_EQ(filas(c.local, "PRO_SINCRONIZACION"), escritas);
+        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), escritas);
+        EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), escritas);
+    }
 }
 
 // This machine's branch left prepared is settled by the server's row whichever direction the next run

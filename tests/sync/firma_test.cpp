@@ -374,6 +374,7 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     // Luis exports everything: only the risk, which he masters, goes; the other three are refused by name
     // (he goes on after each), never passed over with success.
     mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // the export's question
     for (int i = 0; i < 3; ++i)
         for (Boton b : {Boton::Aceptar, Boton::Si})
             mensajes::responder(b);
@@ -386,7 +387,7 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
 
     // Ana exports everything: task, document and journal go back as master; her copy of the risk is refused.
     mensajes::limpiar();
-    for (Boton b : {Boton::Aceptar, Boton::Si})
+    for (Boton b : {Boton::Si, Boton::Aceptar, Boton::Si})
         mensajes::responder(b);
     ASSERT_EQ(a.corre(false, conDocumentoDe(la, elementos(false, false, false, false))), sinc::Resultado::Confirmada)
         << mensajes::textos().join("\n").toStdString();
@@ -501,6 +502,7 @@ TEST_F(Firma, RegistroDeLaEjecucionSoloLoEscribeLaEjecucion)
             G_Conexion.ejecuta(QStringLiteral("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_DEBE = 111 WHERE ID_PROYECTO = "
                                               "70 AND IMPORTE_DEBE > 0"));
             mensajes::limpiar();
+            mensajes::responder(Boton::Si);  // the export's question
         } else {
             for (Boton b : {Boton::Si, Boton::Si})
                 mensajes::responder(b);
@@ -685,7 +687,7 @@ TEST_F(Firma, ExportarUnaCopiaNombraAlServidorComoMaster)
     G_Conexion.ejecuta(QStringLiteral("UPDATE PRO_RIESGOS SET DESCRIPCION_CORTA = 'Ana' WHERE ID_PROYECTO = 70"));
 
     mensajes::limpiar();
-    for (Boton b : {Boton::Aceptar, Boton::Si})
+    for (Boton b : {Boton::Si, Boton::Aceptar, Boton::Si})
         mensajes::responder(b);
     ASSERT_EQ(a.corre(false, {elementos(false, false, false, false)[1]}), sinc::Resultado::Confirmada)
         << mensajes::textos().join("\n").toStdString();

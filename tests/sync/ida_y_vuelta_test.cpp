@@ -198,6 +198,7 @@ TEST_F(IdaYVuelta, ProyectoAlPortatilYDeVuelta)
     sinc::Filas vuelta = elementos(G_Conexion);
     vuelta.push_back(vuelta[5]);
     vuelta.back().referenciaFichero = QStringLiteral("20");
+    mensajes::responder(Boton::Si);  // the export's question
     ASSERT_EQ(ejecuta(false, vuelta), sinc::Resultado::Confirmada) << mensajes::textos().join("\n").toStdString();
     EXPECT_TRUE(fichero(s, "R.1") == nuevo);
     EXPECT_TRUE(fichero(s, "V.1") == fichero(l, "V.1"));
@@ -230,6 +231,8 @@ TEST_F(IdaYVuelta, CorteEnCadaTipoDejaAmbosLadosEnteros)
             const QStringList servidor = huella(admin2());
             const QStringList local = huella(G_Conexion);
             mensajes::limpiar();
+            if (!importar)
+                mensajes::responder(Boton::Si);  // the export's question
             mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
             const sinc::Resultado r =
                 ejecuta(importar, elementos(importar ? admin2() : G_Conexion), [&](sinc::Ejecucion& e) {

@@ -2,7 +2,8 @@
 // rows: the central server on the second test server, each laptop on the third. Every row comes from the
 // program's own logic as its windows call it: the first login and the installation's administrator, the
 // users, client and project windows' saves, the synchronisation window itself, the task, risk, working paper
-// and journal entry saves.
+// and journal entry saves. Each road has machines and people of its own (a letter in their names), so that
+// two roads never share a server's accounts.
 #include "sync/dos_servidores.h"
 
 #include "admin/auditores.h"
@@ -29,9 +30,11 @@
 #include "sync/NARO_FR_SINCRONIZAR.h"
 #include "sync/conexiones_sinc.h"
 #include "sync/elementos.h"
+#include "workflow/NARO_FR_GESTION_TAREAS.h"
 #include "workflow/tasks/registro_tareas.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace portatil {
@@ -57,6 +61,20 @@ QString pid()
     return QString::number(QCoreApplication::applicationPid());
 }
 
+// The road being walked: its letter names its machines and its people (after the process number, so that
+// no name meets another test's, such as "EVA" and the number).
+QString& recorrido()
+{
+    static QString r = QStringLiteral("A");
+    return r;
+}
+// Every road walked by this run, for the clean-up at its end.
+QStringList& recorridos()
+{
+    static QStringList r;
+    return r;
+}
+
 // A private server of the test run and the database scripts/base builds on it.
 struct Maquina {
     QString socket;
@@ -68,35 +86,36 @@ struct Maquina {
     }
 };
 
-Maquina central()
+Maquina central(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST2_SOCKET"), env("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_CEN") + pid()};
+    return {env("VELMO_TEST2_SOCKET"), env("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_CEN") + r + pid()};
 }
-// The laptop of the road, and a second one an auditor sets up with herself as its administrator.
-Maquina portatil()
+// The firm's laptop, and a second one an auditor sets up with herself as its administrator: two databases
+// of one server, whose accounts serve both.
+Maquina portatil(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POR") + pid()};
+    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POR") + r + pid()};
 }
-Maquina portatilDeAuditora()
+Maquina portatilDeAuditora(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POA") + pid()};
+    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POA") + r + pid()};
 }
 
 const QString kClaveJefa = QStringLiteral("Jefa.Firma.2026");
 const QString kClaveEva = QStringLiteral("Eva.Auditora.26");
-QString jefa()
+QString jefa(const QString& r = recorrido())
 {
-    return QStringLiteral("JF") + pid();
+    return QStringLiteral("JF") + pid() + r;
 }
-QString eva()
+QString eva(const QString& r = recorrido())
 {
-    return QStringLiteral("EV") + pid();
+    return QStringLiteral("EV") + pid() + r;
 }
 // An auditor who sets her own laptop up (a person of her own: accounts belong to the server).
 // Her code as the users window keeps it, as typed: "Lu…"; her laptop's first-run set-up keeps it in capitals.
-QString luz()
+QString luz(const QString& r = recorrido())
 {
-    return QStringLiteral("Lu") + pid();
+    return QStringLiteral("Lu") + pid() + r;
 }
 const QString kClaveLuz = QStringLiteral("Luz.Auditora.26");
 
@@ -129,30 +148,31 @@ void construye(const Maquina& m, const QTemporaryDir& dir)
 
 void borra()
 {
-    for (const Maquina& m : {central(), portatil(), portatilDeAuditora()}) {
-        try {
-            Conexion c;
-            c.abrir(m.root());
-            esquema::Borra_Base_Datos(c, m.base);
-            for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
-                c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + m.base.toUpper() + clase));
-            for (const QString& codigo : {jefa(), eva(), luz()})
-                c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo)) + "@'%'");
-            c.ejecuta(QStringLiteral("DROP USER IF EXISTS 'Admin'@'%'"));
-        } catch (const std::exception&) {
+    for (const QString& r : recorridos())
+        for (const Maquina& m : {central(r), portatil(r), portatilDeAuditora(r)}) {
+            try {
+                Conexion c;
+                c.abrir(m.root());
+                esquema::Borra_Base_Datos(c, m.base);
+                for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
+                    c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + m.base.toUpper() + clase));
+                for (const QString& codigo : {jefa(r), eva(r), luz(r)})
+                    c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo)) + "@'%'");
+                c.ejecuta(QStringLiteral("DROP USER IF EXISTS 'Admin'@'%'"));
+            } catch (const std::exception&) {
+            }
         }
-    }
 }
 
 struct Firma {
     int proyecto = 0;
-    int riesgo = 0;
     int papel = 0;
     QString codigoProyecto;
 };
 
 class Portatil : public DosServidores {
 protected:
+    void caminoDeLaFirma(bool luzTieneYaSuPortatil);
     void sincronizacionInicialDeLaAuditora();
     static QTemporaryDir& carpeta()
     {
@@ -161,8 +181,8 @@ protected:
     }
     static Firma& firma()
     {
-        static Firma f;
-        return f;
+        static std::map<QString, Firma> f;
+        return f[recorrido()];
     }
 
     static void SetUpTestSuite()
@@ -174,7 +194,17 @@ protected:
         if (hecho)
             return;
         hecho = true;
+        // What the clean-up at exit reads is made before it is registered, so it is gone only after it.
+        recorrido();
+        recorridos();
         std::atexit(borra);
+    }
+
+    // The road `r` from here on: its central server and both laptops, built now, as scripts/run builds them.
+    static void empiezaRecorrido(const QString& r)
+    {
+        recorrido() = r;
+        recorridos() << r;
         for (const Maquina& m : {central(), portatil(), portatilDeAuditora()})
             construye(m, carpeta());
     }
@@ -249,7 +279,7 @@ protected:
 
     // The firm's central server as its administrator leaves it on the first day: the installation's
     // administrator, an auditor, a client and an auditing firm, a project with the auditor in its team and
-    // a risk in it. Done once: the roads below share it.
+    // no task, risk or work program yet. Done once per road.
     static void preparaCentral()
     {
         if (firma().proyecto)
@@ -309,12 +339,11 @@ protected:
         const alta_proyecto::Resultado r = alta_proyecto::grabar(G_Conexion, p);
         ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join("\n").toStdString();
 
-        riesgos::Riesgo riesgo;
-        riesgo.descripcionCorta = QStringLiteral("Existencias");
-        riesgo.descripcion = QStringLiteral("Valoración de existencias");
-        const auto idRiesgo = riesgos::grabaRiesgo(G_Conexion, r.id, riesgo, false, QString());
-        ASSERT_TRUE(idRiesgo);
-        firma().riesgo = *idRiesgo;
+        for (const char* tabla : {"PRO_TAREAS WHERE PROYECTO = ?", "PRO_RIESGOS WHERE ID_PROYECTO = ?",
+                                  "PRO_CONTROLES WHERE ID_PROYECTO = ?",
+                                  "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND TIPO IN (4, 5)"})
+            ASSERT_EQ(cuenta(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla), {r.id}), 0)
+                << tabla;
 
         // A working paper of the project, saved as the rich-text editor's save panel stores it.
         G_Proyecto.ID = QString::number(r.id);
@@ -399,11 +428,13 @@ protected:
     CLS_USUARIO usuario_;
 };
 
-// The road: the firm's administrator sets the laptop up and brings the users; the auditor logs in on her
-// laptop with her own code and password, takes her project (new, then again), changes a task, a risk and a
-// working paper, saves an adjusting entry in the journal version the project was made with, sends them
-// back, and can still log in afterwards.
-TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
+// The road: the firm's administrator sets the laptop up and brings the users; the auditor, who may not run
+// the initial synchronisation there, is told why; she logs in on her laptop with her own code and password,
+// takes her project (new, then again) as master, finds its task manager open for changes, adds a task and a
+// risk, rewrites a working paper, saves an adjusting entry in the journal version the project was made with,
+// sends them back (asked first what the server's rows will be replaced by), and can still log in afterwards.
+// `luzTieneYaSuPortatil`: another auditor's laptop database on the same server already made her account.
+void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
 {
     preparaCentral();
     ASSERT_TRUE(firma().proyecto);
@@ -414,6 +445,13 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     const QStringList inicial = sincronizacionInicial();
     ASSERT_TRUE(inicial.join("\n").contains("La sincronización ha sido realizada")) << inicial.join("\n").toStdString();
+    // An account of that name made by the other laptop's database is neither taken nor changed: its user
+    // is named, and everyone else gets an account here.
+    const QString sinCuenta = QStringLiteral("Estos usuarios no tienen cuenta para entrar en esta máquina");
+    EXPECT_EQ(inicial.join("\n").contains(sinCuenta), luzTieneYaSuPortatil) << inicial.join("\n").toStdString();
+    if (luzTieneYaSuPortatil) {
+        EXPECT_TRUE(inicial.join("\n").contains(QStringLiteral("   ") + luz())) << inicial.join("\n").toStdString();
+    }
     {
         Conexion l;
         l.abrir(laptop.root(laptop.base));
@@ -421,6 +459,23 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
                       .valor(0, 0)
                       .toString(),
                   "SERVIDOR_LOCAL");
+    }
+
+    // The auditor cannot run the initial synchronisation on a laptop she does not administer: she is told
+    // why before any question, and the laptop stays as it was.
+    ASSERT_TRUE(entrar(eva(), kClaveEva, 0)) << mensajes::textos().join("\n").toStdString();
+    const QStringList suya = sincronizacionInicial();
+    ASSERT_EQ(suya.size(), 1) << suya.join("\n").toStdString();
+    EXPECT_TRUE(suya[0].startsWith(QStringLiteral("No se ha realizado la sincronización inicial: su usuario no es "
+                                                  "administrador de la base de datos de esta máquina")))
+        << suya[0].toStdString();
+    {
+        Conexion l;
+        l.abrir(laptop.root(laptop.base));
+        EXPECT_EQ(cuenta(l, "SELECT COUNT(*) FROM USU_USUARIOS WHERE CODIGO = ?", {eva()}), 1);
+        EXPECT_EQ(cuenta(l, "SELECT COUNT(*) FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS' AND "
+                            "VALOR = 'SERVIDOR_LOCAL'"),
+                  1);
     }
 
     // The auditor on her laptop, with her code and password of the central server.
@@ -437,13 +492,31 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     const QStringList nuevo = ejecuta(*v, true);
     ASSERT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", {firma().proyecto}), 1)
         << nuevo.join("\n").toStdString();
-    ASSERT_TRUE(riesgos::leeRiesgo(G_Conexion, firma().proyecto, firma().riesgo)) << nuevo.join("\n").toStdString();
-
-    // Her day's work on the laptop: the risk changed, a new task.
-    auto riesgo = riesgos::leeRiesgo(G_Conexion, firma().proyecto, firma().riesgo);
-    riesgo->comentario = QStringLiteral("Recuento presenciado el 31/12");
-    ASSERT_TRUE(riesgos::grabaRiesgo(G_Conexion, firma().proyecto, *riesgo, false, QString()));
+    // Taken as master, the project's element groups are hers, those still empty too: the accounting plan
+    // (with the journals that rest on it) is this laptop's master, and the task manager opens for changes.
+    EXPECT_EQ(cuenta(G_Conexion,
+                     "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND COD_ELEMENTO = 'PLAN_CONTABLE' "
+                     "AND ESTADO = 'M'",
+                     {firma().proyecto}),
+              1)
+        << nuevo.join("\n").toStdString();
+    EXPECT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND ESTADO = 'C'",
+                     {firma().proyecto}),
+              0)
+        << nuevo.join("\n").toStdString();
     G_Proyecto.ID = QString::number(firma().proyecto);
+    {
+        NARO_FR_GESTION_TAREAS gestion;
+        gestion.show();
+        EXPECT_FALSE(gestion.IMG_BLOQUEO->isVisibleTo(&gestion)) << "Gestión de tareas de solo lectura";
+    }
+
+    // Her day's work on the laptop: a new risk, a new task.
+    riesgos::Riesgo riesgo;
+    riesgo.descripcionCorta = QStringLiteral("Existencias");
+    riesgo.descripcion = QStringLiteral("Valoración de existencias");
+    riesgo.comentario = QStringLiteral("Recuento presenciado el 31/12");
+    ASSERT_TRUE(riesgos::grabaRiesgo(G_Conexion, firma().proyecto, riesgo, false, QString()));
     const QString tarea = Nuevo_Id_Tarea(QStringLiteral("TAR_"));
     tareas::EntradaTarea e;
     e.asignadaA = G_Usuario.ID;
@@ -468,11 +541,17 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
                      asientos::Linea{QStringLiteral("30000000"), concepto, 0, 123456, {}, {}}};
     const int numero = asientos::Graba_Asiento(G_Conexion, ajuste);
 
+    // Sent back: the export asks first, naming what the server's rows will be replaced by.
     const QStringList vuelta = ejecuta(*v, false);
+    ASSERT_FALSE(vuelta.isEmpty());
+    EXPECT_TRUE(vuelta[0].contains(QStringLiteral("se sustituirá por lo de esta máquina:")) &&
+                vuelta[0].contains(QStringLiteral("Riesgos: Existencias")) && vuelta[0].contains(tarea))
+        << vuelta[0].toStdString();
     Conexion s;
     s.abrir(central().root(central().base));
-    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND ID = ? AND COMENTARIO_EVALUACION LIKE ?",
-                     {firma().proyecto, firma().riesgo, QStringLiteral("Recuento presenciado%")}),
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND DESCRIPCION_CORTA = ? AND "
+                        "COMENTARIO_EVALUACION LIKE ?",
+                     {firma().proyecto, riesgo.descripcionCorta, QStringLiteral("Recuento presenciado%")}),
               1)
         << vuelta.join("\n").toStdString();
     EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ? AND NOMBRE = ?",
@@ -494,6 +573,12 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     EXPECT_EQ(lineas, QStringList({QStringLiteral("61000000 Ajuste de existencias 1234.56 0.00 AJU S"),
                                    QStringLiteral("30000000 Ajuste de existencias 0.00 1234.56 AJU S")}))
         << vuelta.join("\n").toStdString();
+    // The central server holds the masters again, the plan's too; the laptop keeps copies.
+    EXPECT_EQ(cuenta(s,
+                     "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND COD_ELEMENTO = 'PLAN_CONTABLE' "
+                     "AND ESTADO = 'M'",
+                     {firma().proyecto}),
+              1);
 
     // Taken again, the project exists here: the run brings it over what she has.
     const QStringList otraVez = ejecuta(*v, true);
@@ -505,10 +590,25 @@ TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
     // She can still enter her laptop, once the window has closed its connections.
     v.reset();
     EXPECT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+}
 
-    // Then an auditor who sets her own laptop up. Both laptops share one server, whose accounts serve every
-    // database on it: this road runs second, as on a server that holds the firm's laptop first.
+// The firm's laptop first, then an auditor who sets her own laptop up on the same server.
+TEST_F(Portatil, LaAuditoraLlevaSuProyectoAlPortatilYLoDevuelve)
+{
+    empiezaRecorrido(QStringLiteral("A"));
+    ASSERT_NO_FATAL_FAILURE(caminoDeLaFirma(false));
     sincronizacionInicialDeLaAuditora();
+}
+
+// The other order: the auditor's own laptop first, then the firm's on the same server, whose initial
+// synchronisation meets her account made by her laptop's database; both can still log in afterwards.
+TEST_F(Portatil, ElPortatilDeLaAuditoraAntesQueElDeLaFirma)
+{
+    empiezaRecorrido(QStringLiteral("B"));
+    ASSERT_NO_FATAL_FAILURE(sincronizacionInicialDeLaAuditora());
+    ASSERT_NO_FATAL_FAILURE(caminoDeLaFirma(true));
+    ajustes(portatilDeAuditora());
+    EXPECT_TRUE(entrar(luz(), kClaveLuz, 1)) << mensajes::textos().join("\n").toStdString();
 }
 
 // An auditor who made herself her laptop's administrator (her central code and password at its first
@@ -518,8 +618,8 @@ void Portatil::sincronizacionInicialDeLaAuditora()
 {
     preparaCentral();
     ASSERT_TRUE(firma().proyecto);
-    // A new auditor of the firm: made now, so that no other laptop's initial synchronisation of this run
-    // has brought her account to the laptops' server.
+    // A new auditor of the firm, made now: a laptop database on this server whose initial synchronisation
+    // ran before would have made her account for itself, and that account is no other database's to take.
     ajustes(portatilDeAuditora());
     ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     altaAuditor(G_Conexion, Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS")), luz(), kClaveLuz);

@@ -71,4 +71,52 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 901");
 }
 
+// Another database of this machine's server made an account of the same name as a user of the origin (two
+// databases on one server share its accounts): the copy neither takes it over nor changes its password, names
+// its user, and still gives the other users their accounts.
+TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
+{
+    const QString ajena = usuarios::cuentaDe(QStringLiteral("SINCAJENA"));
+    const QString propia = usuarios::cuentaDe(QStringLiteral("SINCAUD2"));
+    const QString password = QStringLiteral("CLAVE.SINC.2");
+    const QString suya = QStringLiteral("Otra.Base.22");
+    for (const QString& c : {ajena, propia}) {
+        quitarCuenta(c);
+        admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(c) + "@'%'");
+        admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {c});
+    }
+    const QString alta =
+        QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, ?, 3, ?)");
+    admin2().ejecuta(alta, {903, QStringLiteral("SINCAJENA"), QStringLiteral("Ajena"), QStringLiteral("2024-01-01")});
+    admin2().ejecuta(alta, {904, QStringLiteral("SINCAUD2"), QStringLiteral("Propia"), QStringLiteral("2024-01-01")});
+    cuentas_bd::crear(admin2(), ajena, password, base2(), false);
+    cuentas_bd::crear(admin2(), propia, password, base2(), false);
+    // The other database's account on this machine's server, with a password of its own.
+    G_Conexion.ejecuta("CREATE USER " + G_Conexion.literal(ajena) + "@'%' IDENTIFIED BY " + G_Conexion.literal(suya));
+
+    Conexion remota = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
+    QStringList sinCuenta;
+    EXPECT_NO_THROW(sinCuenta = sinc::Copia_Usuarios(ctx, true));
+    EXPECT_EQ(sinCuenta, QStringList{QStringLiteral("SINCAJENA")});
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID IN (903, 904)"), 2);
+    // The other database's account opens as before, and not with the origin's password.
+    Conexion suyaSigue;
+    EXPECT_NO_THROW(suyaSigue.abrir(Parametros_Conexion(servidor(), {}, ajena, suya, {})));
+    Conexion tomada;
+    EXPECT_THROW(tomada.abrir(Parametros_Conexion(servidor(), {}, ajena, password, {})), ErrorEjecucion);
+    Conexion usuario;
+    EXPECT_NO_THROW(usuario.abrir(Parametros_Conexion(servidor(), {}, propia, password, nombreBase())));
+
+    quitarCuenta(propia);
+    G_Conexion.ejecuta("DROP USER IF EXISTS " + G_Conexion.literal(ajena) + "@'%'");
+    for (const QString& c : {ajena, propia}) {
+        admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(c) + "@'%'");
+        admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {c});
+    }
+    admin2().ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (903, 904)");
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (903, 904)");
+}
+
 }  // namespace

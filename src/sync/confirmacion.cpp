@@ -1,0 +1,83 @@
+#include "sync/confirmacion.h"
+
+#include "core/conexion.h"
+#include "core/mensajes.h"
+
+#include <QStringList>
+
+namespace sinc {
+namespace {
+
+const QString kFinDeLinea = QStringLiteral("\r\n");
+// Elements listed by name in the export's question; the rest are counted.
+constexpr qsizetype kElementosNombrados = 15;
+
+// An element row as the user knows it: its name and, when it has one, its reference.
+QString nombreElemento(const FilaElemento& f)
+{
+    if (f.codigoElemento == QLatin1String("PLAN_CONTABLE"))
+        return f.referencia;
+    return f.referencia.isEmpty() ? f.grupos : f.grupos + QStringLiteral(" (") + f.referencia + QLatin1Char(')');
+}
+
+}  // namespace
+
+Extremo extremoDe(Conexion& c)
+{
+    const Recordset r = c.consulta(QStringLiteral("SELECT @@hostname, @@port, @@datadir, DATABASE()"));
+    const QString host = r.Fields(0).toString().trimmed().toUpper();
+    const int puerto = r.Fields(1).toInt();
+    return {host + QLatin1Char('|') + r.Fields(2).toString(),
+            puerto > 0 ? host + QLatin1Char(':') + QString::number(puerto) : host, r.Fields(3).toString().toUpper()};
+}
+
+QString textoSincronizacion(const Extremo& servidor, const Extremo& local, bool importar, const QString& proyecto,
+                            const QString& detalle)
+{
+    // Two servers of one machine answer with the same host name: this machine's side says so, so that the
+    // two sides never read alike.
+    const QString estaMaquina = servidor.servidor == local.servidor
+                                    ? local.servidor + QStringLiteral(" (otro servidor de la misma máquina)")
+                                    : local.servidor;
+    const QString delServidor = servidor.servidor + QStringLiteral(" y base de datos: ") + servidor.baseDatos;
+    const QString deEstaMaquina = estaMaquina + QStringLiteral(" y base de datos local: ") + local.baseDatos;
+    QString texto = QStringLiteral("Se va a realizar la siguiente sincronización : ") + kFinDeLinea + kFinDeLinea;
+    if (!proyecto.isEmpty())
+        texto += QStringLiteral(" Proyecto: ") + proyecto + kFinDeLinea + kFinDeLinea;
+    texto += importar ? QStringLiteral(" del servidor: ") + delServidor + kFinDeLinea + kFinDeLinea +
+                            QStringLiteral(" a esta máquina: ") + deEstaMaquina
+                      : QStringLiteral(" de esta máquina: ") + deEstaMaquina + kFinDeLinea + kFinDeLinea +
+                            QStringLiteral(" al servidor: ") + delServidor;
+    texto += kFinDeLinea + kFinDeLinea;
+    if (!detalle.isEmpty())
+        texto += detalle + kFinDeLinea + kFinDeLinea;
+    return texto + QStringLiteral("¿Está seguro de realizar la sincronización?");
+}
+
+bool confirmaExportacion(const Contexto& ctx, const Filas& filas, const QString& textoProyecto)
+{
+    QStringList elementos;
+    QString grupo;
+    for (const FilaElemento& f : filas) {
+        if (f.tipo == TipoFila::Grupo)
+            grupo = f.referencia.isEmpty() ? f.grupos : f.referencia;
+        else if (f.tipo == TipoFila::Elemento && f.marcada())
+            elementos << QStringLiteral("   ") + grupo + QStringLiteral(": ") + nombreElemento(f);
+    }
+    QString detalle;
+    if (!elementos.isEmpty()) {
+        const qsizetype todos = elementos.size();
+        if (todos > kElementosNombrados) {
+            elementos = elementos.mid(0, kElementosNombrados);
+            elementos << QStringLiteral("   ... y %1 más.").arg(todos - kElementosNombrados);
+        }
+        detalle = QStringLiteral("Lo que el servidor tenga de estos elementos del proyecto se sustituirá por lo de "
+                                 "esta máquina:") +
+                  kFinDeLinea + elementos.join(kFinDeLinea);
+    }
+    const QString texto =
+        textoSincronizacion(extremoDe(*ctx.destino), extremoDe(*ctx.origen), false, textoProyecto, detalle);
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
+}
+
+}  // namespace sinc
