@@ -151,7 +151,12 @@ NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent)
     connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Lanzar_Balance_Trabajo(true); });
     connect(CB_DETENER, &QPushButton::clicked, this, [this] { CB_DETENER_Click(); });
     connect(CB_TAREA, &QPushButton::clicked, this, [this] { CB_TAREA_Click(); });
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] {
+        if (tecleado_)
+            Cerrar_Ventana_Pregunta();
+        else
+            Cerrar_Ventana();
+    });
     connect(F1, &spreadsheet::SpreadsheetView::cellClicked, this, [this](int, int) { Ajusta_Menu_Referencias(); });
     connect(F1, &spreadsheet::SpreadsheetView::cellDoubleClicked, this, [this](int, int) { Abre_Otro_Extremo(); });
     connect(F1, &spreadsheet::SpreadsheetView::mouseDown, this,
@@ -166,6 +171,13 @@ NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent)
             tecla = Qt::Key_Cancel;
     });
     connect(F1, &spreadsheet::SpreadsheetView::focusLost, this, [this] { F1->select(QStringLiteral("A1")); });
+    // A typed cell is unsaved until "Guardar": leaving the window asks first.
+    connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int, int, QString&, bool& cancelar) {
+        if (cancelar)
+            return;
+        tecleado_ = true;
+        VPF_SEMAFORO = QStringLiteral("1");
+    });
     int bandas = 0;
     Pinta_Fondo(bandas);
 }
@@ -182,10 +194,16 @@ QString NARO_FR_BALANCES_DE_TRABAJO::Cod_Balance() const
     return parametros_ ? parametros_->codBalance : QString();
 }
 
-// The registration goes with the window, however it closes; the close box asks nothing.
+// The registration goes with the window, however it closes. With a cell typed since the last save the
+// close box asks first (No by default), and No keeps the window with what was typed.
 void NARO_FR_BALANCES_DE_TRABAJO::closeEvent(QCloseEvent* evento)
 {
-    evento->accept();
+    if (tecleado_)
+        Ventana::closeEvent(evento);  // asks, unless the close was already decided
+    else
+        evento->accept();
+    if (!evento->isAccepted())
+        return;
     if (registrada_) {
         registrada_ = false;
         Esta_Documento_Abierto(3, this, 0, Referencia_Doc, Bis_Doc, G_Doc_Referencia);
@@ -289,8 +307,11 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_GRABAR_Click()
         Reloj r;
         zona_calculo::guardar(G_Conexion, F1->workbook(), *parametros_, limites_);
     });
-    if (grabada)
+    if (grabada) {
+        tecleado_ = false;
+        VPF_SEMAFORO.clear();
         MsgBox(QStringLiteral("Área de cálculo grabada."), Boton::Aceptar, Icono::Informacion);
+    }
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()

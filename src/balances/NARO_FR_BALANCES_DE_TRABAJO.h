@@ -93,4 +93,5 @@ private:
     hoja_balance::Formatos formatos_;
     QVector<hoja_balance::LimitePagina> limites_;
     bool registrada_ = false;
+    bool tecleado_ = false;  // a cell typed since the last save: leaving asks
 };

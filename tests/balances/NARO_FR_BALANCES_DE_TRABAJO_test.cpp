@@ -18,9 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "../printing/ayudas.h"
 #include "printing/NARO_FR_IMPRESION.h"
@@ -173,6 +178,54 @@ TEST_F(VentanaBalance, AreaDeCalculoTecleadaGuardadaYReabierta)
     EXPECT_DOUBLE_EQ(numero(otra, 1, "C32"), 2469.12);
     EXPECT_EQ(otra->F1->workbook().displayText(0, {32, 0}), "Conciliado con banco");
     EXPECT_EQ(otra->F1->workbook().value(0, {30, 0}).kind, spreadsheet::CellKind::Empty);
+}
+
+// A cell typed into the sheet (as a user types: the cell's editor, then Enter) is unsaved until "Guardar":
+// "Salir" and the close box ask first, with No kept by default, and No keeps the window with what was
+// typed; once saved, "Salir" closes without a question.
+TEST_F(VentanaBalance, LoTecleadoSinGuardarPreguntaAntesDeSalir)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    QTableView* tabla = w->F1->table();
+    const QModelIndex celda = tabla->model()->index(32, 0);  // A33, in page 1's calculation area
+    tabla->setCurrentIndex(celda);
+    tabla->edit(celda);
+    auto* editor = tabla->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Cuadra con el mayor");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the item view commits the editor through a queued call
+    ASSERT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Cuadra con el mayor");
+    const auto abiertas = [] { return WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO"); };
+
+    struct Cierre {
+        const char* como;
+        std::function<void()> cierra;
+    };
+    for (const Cierre& c : {Cierre{"Salir", [w] { w->CB_SALIR->click(); }}, Cierre{"close box", [w] { w->close(); }}}) {
+        SCOPED_TRACE(c.como);
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        c.cierra();
+        QApplication::processEvents();
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        ASSERT_EQ(abiertas().size(), 1);
+        EXPECT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Cuadra con el mayor");
+        EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 1) << "still registered as open";
+    }
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensajes::textos(), (QStringList{"¿Salvar cambios en área de cálculo?", "Área de cálculo grabada."}));
+    EXPECT_TRUE(abiertas().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 0);
+    NARO_FR_BALANCES_DE_TRABAJO* r = abre();
+    EXPECT_EQ(r->F1->workbook().displayText(0, {32, 0}), "Cuadra con el mayor");
 }
 
 TEST_F(VentanaBalance, ReferenciaEntreDosCeldasMarcadaTrasRecargar)
