@@ -21,16 +21,20 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -449,10 +453,21 @@ void NARO_FR_EXCEL_IMPORTA_V2::Incializa_Grid()
     GRID_ASIG->setColumnCaption(1, "Campo de Velmo");
     GRID_ASIG->setColumnWidthTwips(1, 2600);
     QStringList lista;
-    for (const auto& [clave, texto] : tipo() == QLatin1String("DIARIO") ? camposDiario() : camposSubcuentas())
+    // the target column as wide as its longest target with the list's arrow
+    const QFontMetrics fm(GRID_ASIG->font());
+    int ancho = GRID_ASIG->columnWidth(1);
+    for (const auto& [clave, texto] : tipo() == QLatin1String("DIARIO") ? camposDiario() : camposSubcuentas()) {
         lista << "#" + QString::number(clave) + ";" + texto;
+        ancho = std::max(ancho, fm.horizontalAdvance(texto) + 2 * fm.height());
+    }
+    GRID_ASIG->setColumnWidth(1, ancho);
     GRID_ASIG->setColumnComboList(1, lista.join('|'));
     GRID_ASIG->horizontalHeader()->setStretchLastSection(true);
+    // Never narrower than its two columns and a vertical scroll bar: choosing a target never scrolls the
+    // sheet's column names out to the left.
+    GRID_ASIG->setMinimumWidth(GRID_ASIG->columnWidth(0) + ancho + GRID_ASIG->verticalScrollBar()->sizeHint().width() +
+                               2 * GRID_ASIG->frameWidth() +
+                               (GRID_ASIG->verticalHeader()->isVisible() ? GRID_ASIG->verticalHeader()->width() : 0));
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::Pon_Nombres_Columnas()

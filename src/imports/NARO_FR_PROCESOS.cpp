@@ -25,8 +25,26 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace revision_asientos;
+
+namespace {
+
+// Checks 2 to 5: the status shown while each runs and its log line when it passes or fails.
+struct PasoRevision {
+    const char* estado;
+    const char* bien;
+    const char* mal;
+};
+const PasoRevision kPasos[4] = {
+    {"Comprobando cuadre del diario...", "Cuadre de diario OK", "Errores cuadre de diario"},
+    {"Comprobando saldos con signo inesperado...", "Saldo de las cuentas OK", "Existen cuentas con saldo inesperado"},
+    {"Comprobando saldos por grupos...", "Los grupos 1-5 vs 6,7 OK", "Los grupos 1-5 vs 6,7 están descuadrados"},
+    {"Comprobando números de asiento...", "Nº Asientos OK", "Hay huecos en los asientos"},
+};
+
+}  // namespace
 
 NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
     : Ventana(parent)
@@ -217,12 +235,21 @@ void NARO_FR_PROCESOS::Revisa()
             Boton::Aceptar, Icono::Critico);
         return fin();
     }
+    // One question for all the checks that failed or did not run, naming each, rather than the same
+    // question once per check.
+    QString noCriticos;
     for (int i = 2; i <= 5; ++i)
-        if (!Resultados[i] &&
-            MsgBox("Se han producido errores no críticos durante la comprobación.\r\nVerifique la lista antes de "
-                   "actualizar los datos\r\n\r\n¿Desea continuar con el proceso de incorporación de datos?",
-                   Boton::Si | Boton::No, Icono::Informacion, TITULO_VELMO, Boton::No) != Boton::Si)
-            return fin();
+        if (!Resultados[i])
+            noCriticos += " - " +
+                          (CK_VALIDAR[i - 1]->isChecked() ? QString::fromUtf8(kPasos[i - 2].mal)
+                                                          : CK_VALIDAR[i - 1]->text() + " (no se ha realizado)") +
+                          "\r\n";
+    if (!noCriticos.isEmpty() &&
+        MsgBox("Se han producido errores no críticos durante la comprobación:\r\n\r\n" + noCriticos +
+                   "\r\nVerifique la lista antes de actualizar los datos\r\n\r\n¿Desea continuar con el proceso de "
+                   "incorporación de datos?",
+               Boton::Si | Boton::No, Icono::Informacion, TITULO_VELMO, Boton::No) != Boton::Si)
+        return fin();
     PN_PROCESO->setText("Comprobaciones realizadas");
     // Without the tick the checks are all the button does: the user is told so, not left to think the
     // version is in the journal.
@@ -240,7 +267,7 @@ void NARO_FR_PROCESOS::Revisa()
         try {
             grabarAsientos(G_Conexion, {G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()},
                            Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text()),
-                           log);
+                           log, Hallazgos_No_Criticos);
         } catch (const ErrorEjecucion& e) {
             log << Linea{"ERROR en el proceso de grabación: " + e.error().descripcion, true};
         }
@@ -258,6 +285,7 @@ void NARO_FR_PROCESOS::Revisa()
 void NARO_FR_PROCESOS::Comprobar()
 {
     Resultados.fill(false);
+    Hallazgos_No_Criticos = 0;
     const Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()};
     const Especiales e = Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text());
     QStringList log;
@@ -278,34 +306,26 @@ void NARO_FR_PROCESOS::Comprobar()
             vuelca();
             Añade_Lista(Resultados[1] ? "Cuentas OK" : "Errores en cuentas o faltan datos.");
         }
-        struct Paso {
-            const char* estado;
-            std::function<bool()> comprueba;
-            const char* bien;
-            const char* mal;
-        } pasos[] = {
-            {"Comprobando cuadre del diario...", [&] { return compruebaCuadreDiario(G_Conexion, v, log); },
-             "Cuadre de diario OK", "Errores cuadre de diario"},
-            {"Comprobando saldos con signo inesperado...",
-             [&] { return compruebaSaldoEsperado(G_Conexion, v, e, log); }, "Saldo de las cuentas OK",
-             "Existen cuentas con saldo inesperado"},
-            {"Comprobando saldos por grupos...", [&] { return compruebaGrupos(G_Conexion, v, log); },
-             "Los grupos 1-5 vs 6,7 OK", "Los grupos 1-5 vs 6,7 están descuadrados"},
-            {"Comprobando números de asiento...", [&] { return compruebaHuecos(G_Conexion, v, log); }, "Nº Asientos OK",
-             "Hay huecos en los asientos"},
+        const std::function<bool()> comprueba[4] = {
+            [&] { return compruebaCuadreDiario(G_Conexion, v, log); },
+            [&] { return compruebaSaldoEsperado(G_Conexion, v, e, log); },
+            [&] { return compruebaGrupos(G_Conexion, v, log); },
+            [&] { return compruebaHuecos(G_Conexion, v, log); },
         };
         for (int i = 0; i < 4; ++i) {
             // the later checks wait for a passed account check only when that check was asked for
             if (!CK_VALIDAR[i + 1]->isChecked() || (CK_VALIDAR[0]->isChecked() && !Resultados[1]))
                 continue;
-            PN_PROCESO->setText(QString::fromUtf8(pasos[i].estado));
+            PN_PROCESO->setText(QString::fromUtf8(kPasos[i].estado));
             // each check is one statement on the server: the bar moves from one to the next
-            progreso.inicio(QString::fromUtf8(pasos[i].estado), 4);
+            progreso.inicio(QString::fromUtf8(kPasos[i].estado), 4);
             progreso.avanza(i);
-            Resultados[i + 2] = pasos[i].comprueba();
+            Resultados[i + 2] = comprueba[i]();
             progreso.avanza(i + 1);
+            // each line a later check writes is one fault it found
+            Hallazgos_No_Criticos += log.size();
             vuelca();
-            Añade_Lista(QString::fromUtf8(Resultados[i + 2] ? pasos[i].bien : pasos[i].mal));
+            Añade_Lista(QString::fromUtf8(Resultados[i + 2] ? kPasos[i].bien : kPasos[i].mal));
         }
     } catch (const ErrorEjecucion& err) {
         MsgBox(err.error().descripcion, Boton::Aceptar, Icono::Critico);

@@ -47,6 +47,9 @@ public:
 
     // Outcome of checks 1..5 of the last run (index 0 unused).
     std::array<bool, 6> Resultados{};
+    // Faults the checks 2 to 5 of the last run listed (unbalanced entries, unexpected balances...): what
+    // the commit records as the version's non-critical faults.
+    qint64 Hallazgos_No_Criticos = 0;
 
 protected:
     // Refused while a review runs: its commit must not be left half-way by the window going.

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QPair>
+#include <QTime>
 
 #include <cmath>
 
@@ -210,11 +211,30 @@ void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita)
 
 namespace {
 
-// A cell's text as the spreadsheet shows it under the number format `codigo`.
+// A date as the preview shows it whatever the cell's date format (an ISO "yyyy-mm-dd", as Python's
+// openpyxl formats every date, among them): dd/mm/yyyy, with the time of day when it has one.
+QString textoDeFecha(double serie)
+{
+    const QDate fecha = fechaDeSerie(serie);
+    if (!fecha.isValid())
+        return {};
+    QString texto = fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto segundos = static_cast<int>(std::llround((serie - std::floor(serie)) * 86400.0));
+    if (segundos > 0 && segundos < 86400)
+        texto += QTime(0, 0).addSecs(segundos).toString(QStringLiteral(" HH:mm:ss"));
+    return texto;
+}
+
+// A cell's text as the spreadsheet shows it under the number format `codigo`; a date as textoDeFecha.
 QString textoMostrado(const spreadsheet::CellValue& v, const QString& codigo, const QLocale& es)
 {
     switch (v.kind) {
         case spreadsheet::CellKind::Number:
+            if (formatoDeFecha(codigo)) {
+                const QString fecha = textoDeFecha(v.number);
+                if (!fecha.isEmpty())
+                    return fecha;
+            }
             return spreadsheet::formatNumber(v.number, codigo, es).text;
         case spreadsheet::CellKind::Text:
             return codigo.isEmpty() ? v.text : spreadsheet::formatText(v.text, codigo);
@@ -336,8 +356,13 @@ LibroVista leeVista(const QString& ruta, int hoja)
         for (int c = 0; c < h.columnas(); ++c)
             if (h.celda(r, c).tipo != Celda::Tipo::Vacia)
                 ultima = c;
-        for (int c = 0; c <= ultima; ++c)
-            out.vista.anade(h.celda(r, c).tipo != Celda::Tipo::Vacia ? libro.displayText(hoja, {r, c}, es) : QString());
+        for (int c = 0; c <= ultima; ++c) {
+            const Celda& celda = h.celda(r, c);
+            QString texto = celda.tipo == Celda::Tipo::Fecha ? textoDeFecha(celda.numero) : QString();
+            if (texto.isEmpty() && celda.tipo != Celda::Tipo::Vacia)
+                texto = libro.displayText(hoja, {r, c}, es);
+            out.vista.anade(texto);
+        }
     }
     out.vista.termina(h.columnas());
     return out;

@@ -8,6 +8,7 @@
 #include "core/sql_maestra.h"
 #include "imports/asientos_pendientes.h"
 #include "imports/resumen_diario.h"
+#include "imports/versiones_datos.h"
 #include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
 
@@ -120,6 +121,21 @@ QString razonDelServidor(const ErrorEjecucion& err)
         .arg(err.error().nativo() ? err.error().nativo() : err.error().numero);
 }
 
+
+// A version the workbook import registered (ESTADO 0) waits for its commit out of use: that import asks
+// nothing about the operative version, so the commit that makes its lines available also puts the
+// version in use, the year's former operative version leaving the mark in the same transaction. A
+// version of the text importer keeps the mark its user chose there.
+bool activaVersionDeLibro(Conexion& con, const Version& v)
+{
+    const Recordset rs = con.consulta(
+        "SELECT ESTADO, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND "
+        "TIPO = 'DIARIO'",
+        claveVersion(v));
+    if (rs.Eof() || rs.Fields(0).isNull() || rs.Fields(0).toInt() != 0 || rs.Fields(1).toInt() == 1)
+        return false;
+    return versiones_datos::marcaOperativa(con, v.proyecto, v.agno, v.version);
+}
 
 }  // namespace
 
@@ -410,7 +426,7 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log)
     return ok;
 }
 
-bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log)
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos)
 {
     Parametros_SQL p = parametros(v);
     p.NUMERO_1 = e.apertura.value_or(-1);
@@ -420,8 +436,8 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
     p.CADENA_2 = QStringLiteral("'SI'");
     p.ASIENTOS_1 = e.lista();
     log << Linea{QString(), false} << Linea{"ACTUALIZANDO REGISTROS...", false};
-    // "#,##0.0": grouped, one decimal
-    const auto cuenta = [](long long n) { return decimal_value::formatScaled(n, 0, 1, true); };
+    // a count of lines is a whole number, grouped the Spanish way (1.234)
+    const auto cuenta = [](long long n) { return decimal_value::formatCount(n); };
     const auto ejecuta = [&](const char* codigo) { return con.ejecuta(sentencia(codigo, p)); };
     Transaccion t(con);
     // One commit of a version at a time: the mark of its waiting lines (or the first of its staging rows)
@@ -521,7 +537,12 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         {[&] {
              if (pendientes)
                  importacion::registraEnEspera(con, v.proyecto, v.agno, v.version, pendientes->registro);
-             return ejecuta("UPD_PRO_IMPORT_EXPORT");
+             const long long n = ejecuta("UPD_PRO_IMPORT_EXPORT");
+             if (noCriticos > 0)
+                 con.ejecuta("UPDATE PRO_IMPORT_EXPORT SET NO_CRITICOS = COALESCE(NO_CRITICOS, 0) + ? WHERE "
+                             "ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND TIPO = 'DIARIO'",
+                             QVector<QVariant>{noCriticos} + claveVersion(v));
+             return n;
          },
          [](long long) { return QStringLiteral("Asientos especiales actualizados"); },
          "Error al actualizar asientos especiales:"},
@@ -554,6 +575,8 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         log << Linea{"Se han grabado " + cuenta(copiados) + " de " + cuenta(importadas) + " asientos importados.",
                      true};
     }
+    if (ok && activaVersionDeLibro(con, v))
+        log << Linea{kVersionActivada.arg(v.version).arg(v.agno), false};
     if (ok) {
         // the load's figures go with the imported lines
         resumen_diario::borra(con, v.proyecto, v.agno, v.version);

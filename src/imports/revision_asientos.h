@@ -53,6 +53,11 @@ inline const QString kRevisionIncompleta = QStringLiteral(
     "La importación de la versión %1 del año %2 no terminó (tiene %3 de sus %4 líneas). Importe de nuevo el "
     "fichero antes de revisarla.");
 
+// The commit of a workbook's version has also made it the operative version of its year (%1 version,
+// %2 year).
+inline const QString kVersionActivada =
+    QStringLiteral("La versión %1 es ahora la versión operativa del año %2.");
+
 struct Version {
     int proyecto = 0;
     int agno = 0;
@@ -82,6 +87,9 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log);
 // transaction, committed only when every step succeeded and every staging row became one line. A
 // version with no staging rows (another session committed it meanwhile, or it was deleted) is refused
 // with kSinAsientosPorGrabar and nothing changes; two commits of one version run one after the other.
-bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log);
+// A version the workbook import loaded becomes the year's operative version with its commit.
+// `noCriticos`, the faults the review's later checks listed and the user accepted, adds to the version's
+// count of non-critical faults in the register.
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos = 0);
 
 }  // namespace revision_asientos

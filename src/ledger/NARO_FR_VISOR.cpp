@@ -56,11 +56,21 @@ bool NARO_FR_VISOR::eventFilter(QObject* objeto, QEvent* e)
 void NARO_FR_VISOR::showEvent(QShowEvent* e)
 {
     Ventana::showEvent(e);
-    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        QTimer::singleShot(0, marco, [marco] {
-            if (!marco->isMaximized())
-                marco->showMaximized();
-        });
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!marco || marco == marcoMaximizado_)
+        return;
+    // In the main window's frame the viewer is maximised when it opens and each time the user brings it to
+    // the front again; never when another window comes in front of it (the frame then shows the viewer
+    // restored, and maximising it again would put it back over the window just opened).
+    marcoMaximizado_ = marco;
+    QTimer::singleShot(0, marco, [marco] {
+        if (!marco->isMaximized())
+            marco->showMaximized();
+    });
+    connect(marco, &QMdiSubWindow::windowStateChanged, this, [marco](Qt::WindowStates antes, Qt::WindowStates ahora) {
+        if (ahora.testFlag(Qt::WindowActive) && !antes.testFlag(Qt::WindowActive) && !marco->isMaximized())
+            marco->showMaximized();
+    });
 }
 
 void NARO_FR_VISOR::Espera(const QString& texto)

@@ -190,6 +190,8 @@ private:
     // selects the first row, as any later reload does.
     QPointer<QWidget> revisionAbierta_;
     bool revisando_ = false;
+    // The main window's frame the viewer was last maximised in when it opened there.
+    QPointer<QWidget> marcoMaximizado_;
     bool Filas_Expandidas = false;
     QString Subcuentas_Sin_Alta;
     QStringList Sin_Alta;

@@ -6,6 +6,7 @@
 
 #include "imports/obx_fixture.h"
 
+#include "app/administrador_prueba.h"
 #include "app/proyecto_guardado.h"
 #include "core/access.h"
 #include "core/configuracion.h"
@@ -38,27 +39,11 @@ protected:
     {
         BaseDePrueba::SetUp();
         registrarVentanasDeLasAreas();
-        Recordset rs = con().consulta(
-            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
-            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
-        ASSERT_FALSE(rs.Eof());
-        G_Usuario = {};
-        G_Usuario.CODIGO = "Admin";
-        G_Usuario.ID = rs.Fields("ID").toString();
-        G_Usuario.Perfil = rs.Fields("PERFIL").toString();
-        G_Usuario.Descripcion_Perfil = rs.Fields("DESCRIPCION").toString();
-        G_Usuario.NIVEL = rs.Fields("NIVEL").toInt();
-        G_Conexion_Actual = "Local";
-        Lee_Parametros_Aplicacion();
-        Limpia_Variable_G_Proyecto();
+        ASSERT_TRUE(entraComoAdministrador());
     }
     void TearDown() override
     {
-        for (QWidget* w : WindowRegistry::instance().loadedWindows())
-            if (w != menu_.get())
-                WindowRegistry::instance().unload(w);
-        menu_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cierraVentanas(menu_);
         G_BD_Local.reset();
         con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
         for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",

@@ -5,6 +5,7 @@
 // program.
 #include "support/db/base_prueba.h"
 
+#include "app/administrador_prueba.h"
 #include "app/proyecto_guardado.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -49,19 +50,7 @@ protected:
     {
         BaseDePrueba::SetUp();
         registrarVentanasDeLasAreas();
-        Recordset rs = con().consulta(
-            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL, U.INICIALES FROM USU_USUARIOS U "
-            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
-        ASSERT_FALSE(rs.Eof());
-        G_Usuario = {};
-        G_Usuario.CODIGO = "Admin";
-        G_Usuario.ID = rs.Fields("ID").toString();
-        G_Usuario.Perfil = rs.Fields("PERFIL").toString();
-        G_Usuario.Descripcion_Perfil = rs.Fields("DESCRIPCION").toString();
-        G_Usuario.NIVEL = rs.Fields("NIVEL").toInt();
-        G_Conexion_Actual = "Local";
-        Lee_Parametros_Aplicacion();
-        Limpia_Variable_G_Proyecto();
+        ASSERT_TRUE(entraComoAdministrador());
         borra();
         proyecto_ =
             guardaProyecto(con(), {9811, QStringLiteral("CLI-PT"), QStringLiteral("Ana"), QStringLiteral("Cliente"),

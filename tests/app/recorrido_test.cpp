@@ -6,6 +6,7 @@
 #include "support/db/base_prueba.h"
 
 #include "admin/usuarios.h"
+#include "app/administrador_prueba.h"
 #include "app/auditor_prueba.h"
 #include "app/nombres_internos.h"
 #include "app/proyecto_guardado.h"
@@ -88,19 +89,7 @@ protected:
         BaseDePrueba::SetUp();
         registrarVentanasDeLasAreas();
         // The shipped administrator, as the login reads him.
-        Recordset rs = con().consulta(
-            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
-            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
-        ASSERT_FALSE(rs.Eof());
-        G_Usuario = {};
-        G_Usuario.CODIGO = "Admin";
-        G_Usuario.ID = rs.Fields("ID").toString();
-        G_Usuario.Perfil = rs.Fields("PERFIL").toString();
-        G_Usuario.Descripcion_Perfil = rs.Fields("DESCRIPCION").toString();
-        G_Usuario.NIVEL = rs.Fields("NIVEL").toInt();
-        G_Conexion_Actual = "Local";
-        Lee_Parametros_Aplicacion();
-        Limpia_Variable_G_Proyecto();
+        ASSERT_TRUE(entraComoAdministrador());
         captura::ponProgramaCorreo(QStringLiteral("/nonexistent/xdg-email"));
         // The mail button's picture goes to the export folder, which is the walk's own.
         exportacionAnterior_ = G_Path_Exportacion;

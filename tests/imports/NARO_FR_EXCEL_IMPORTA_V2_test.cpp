@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -353,6 +356,35 @@ TEST_F(VentanaExcel, UnModeloGuardadoVuelveAAsignarLasColumnas)
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_FALSE(con().consulta("SELECT 1 FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUEBA VENTANA'").Eof());
+}
+
+// At 1366x768 the assignment grid shows both its columns whole: the name of the sheet's column and the
+// longest target, even when the preview's current cell is in its last column (which makes the assignment
+// of that column the current row); it never scrolls its names out to the left.
+TEST_F(VentanaExcel, LaAsignacionSeVeEnteraA1366x768)
+{
+    abre();
+    v_->TB_FICHERO->setText(libros.libro({{{T("Asiento"), T("Fecha"), T("Cuenta"), T("Contrapartida"),
+                                             T("Concepto"), T("Debe"), T("Haber"), T("Documento")},
+                                            {N(1), N(2), T("43000001"), T("57200001"), T("Cobro"), N(1), V(), T("D")}}}));
+    v_->CB_COMPROBAR_Click();
+    eligeTipo("DIARIO");
+    v_->CK_PRIMERA->setChecked(true);
+    asigna({"Número de asiento", "Fecha", "Cuenta", "Contrapartida", "Descripción de movimiento", "Importe al debe",
+            "Importe al haber", "Número de documento"});
+    v_->show();  // at the size it opens with, inside the main window's area at 1366x768
+    QCoreApplication::processEvents();
+    v_->Grid_->setCurrentCell(1, 7);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v_->GRID_ASIG->row(), 8);
+    EXPECT_EQ(v_->GRID_ASIG->columnViewportPosition(0), 0) << "the sheet's column names scrolled out";
+    EXPECT_EQ(v_->GRID_ASIG->horizontalScrollBar()->maximum(), 0) << "the grid is wider than its view";
+    const int visible = v_->GRID_ASIG->viewport()->width();
+    EXPECT_LE(v_->GRID_ASIG->columnViewportPosition(1) + v_->GRID_ASIG->columnWidth(1), visible);
+    const QFontMetrics fm(v_->GRID_ASIG->font());
+    EXPECT_GE(v_->GRID_ASIG->columnWidth(1), fm.horizontalAdvance("Descripción de movimiento"));
+    EXPECT_GE(v_->GRID_ASIG->columnWidth(0), fm.horizontalAdvance("Contrapartida"));
+    v_->hide();
 }
 
 // On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS names the folder): the window with

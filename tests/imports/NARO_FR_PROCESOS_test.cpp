@@ -122,6 +122,35 @@ TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
     EXPECT_TRUE(llamadas_.isEmpty());
 }
 
+// Faults of three later checks: one question names the three (not the same question three times), and
+// the version's register counts the faults the log listed as its non-critical ones.
+TEST_F(Procesos, NonCriticalFaultsAreAskedOnceAndCountedInTheRegister)
+{
+    // entry 1 does not balance, entry 2 is missing, and so groups 1-5 and 6-7 differ
+    linea(1, 1, "430000001", "10", "0");
+    linea(2, 1, "700000001", "0", "9");
+    linea(3, 3, "430000001", "5", "0");
+    linea(4, 3, "700000001", "0", "5");
+    v_->TB_APERTURA->setText("0");
+    v_->TB_REGULARIZACION->setText("0");
+    v_->TB_CIERRE->setText("0");
+    mensajes::responder(Boton::Si);  // go on with the incorporation
+    mensajes::responder(Boton::Si);  // update the version
+    v_->CB_COMPROBAR->click();
+    const QStringList textos = mensajes::textos();
+    ASSERT_EQ(textos.size(), 2) << textos.join(" | ").toStdString();
+    EXPECT_EQ(textos[0].toStdString(),
+              "Se han producido errores no críticos durante la comprobación:\r\n\r\n - Errores cuadre de diario\r\n"
+              " - Los grupos 1-5 vs 6,7 están descuadrados\r\n - Hay huecos en los asientos\r\n\r\nVerifique la "
+              "lista antes de actualizar los datos\r\n\r\n¿Desea continuar con el proceso de incorporación de datos?");
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_TRUE(textos[1].startsWith("Se actualizará la versión"));
+    // "Asiento descuadrado:1", "Grupos 1 a 5 vs 6 y 7 no cuadran", "Faltan:1 asientos"
+    EXPECT_EQ(filasTexto("SELECT REVISADO, NO_CRITICOS FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?",
+                         {kProyecto_procesos}, '/'),
+              QStringList{"SI/3"});
+}
+
 // The later checks run under the progress bar; stopping there commits nothing.
 TEST_F(Procesos, TheLaterChecksShowProgressAndCanBeStopped)
 {

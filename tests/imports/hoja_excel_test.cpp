@@ -85,8 +85,9 @@ TEST(HojaExcel, LaVistaMuestraCadaCeldaComoElLibroLeidoEntero)
             ASSERT_EQ(v.columnas(), entera.columnas()) << h;
             for (int r = 0; r < v.filas(); ++r)
                 for (int col = 0; col < v.columnas(); ++col)
-                    EXPECT_EQ(v.texto(r, col), entera.celda(r, col).tipo == Celda::Tipo::Vacia
-                                                   ? QString()
+                    EXPECT_EQ(v.texto(r, col), entera.celda(r, col).tipo == Celda::Tipo::Vacia ? QString()
+                                               : entera.celda(r, col).tipo == Celda::Tipo::Fecha
+                                                   ? fechaDeSerie(entera.celda(r, col).numero).toString("dd/MM/yyyy")
                                                    : libro.displayText(h, {r, col}, es))
                         << h << ":" << r << ":" << col;
         }
@@ -97,6 +98,44 @@ TEST(HojaExcel, LaVistaMuestraCadaCeldaComoElLibroLeidoEntero)
     EXPECT_EQ(v.texto(1, 3), "a | b");
     EXPECT_EQ(v.texto(2, 0), "57200001");
     EXPECT_EQ(v.texto(9, 9), "");
+}
+
+// A date shows as dd/mm/yyyy whatever its cell's date format: openpyxl formats every date ISO-like
+// ("yyyy-mm-dd h:mm:ss" a date and time, "yyyy-mm-dd" a date), a spreadsheet program as its locale does.
+TEST(HojaExcel, LaVistaMuestraLasFechasComoDiaMesAno)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("fechas.xlsx");
+    lxw_workbook* wb = workbook_new(QFile::encodeName(ruta).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Diario");
+    const struct {
+        const char* formato;
+        double serie;
+        const char* texto;
+    } casos[] = {
+        {"yyyy-mm-dd h:mm:ss", 45672, "15/01/2025"},
+        {"yyyy-mm-dd h:mm:ss", 45672.4375, "15/01/2025 10:30:00"},
+        {"yyyy-mm-dd", 45657, "31/12/2024"},
+        {"mm-dd-yy", 45352, "01/03/2024"},
+        {"#,##0.00", 45672, "45.672,00"},
+    };
+    lxw_row_t r = 0;
+    for (const auto& c : casos) {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_num_format(f, c.formato);
+        worksheet_write_number(ws, r++, 0, c.serie, f);
+    }
+    workbook_close(wb);
+    LibrosDePrueba libros;
+    for (const QString& libro : {ruta, libros.xlsGuardado({{{CeldaGuardada::FechaPropia, "45672"}}})}) {
+        const Vista v = leeVista(libro, 0).vista;
+        if (libro != ruta) {
+            EXPECT_EQ(v.texto(0, 0).toStdString(), "15/01/2025");  // an old-format workbook, read whole
+            continue;
+        }
+        for (int i = 0; i < int(std::size(casos)); ++i)
+            EXPECT_EQ(v.texto(i, 0).toStdString(), casos[i].texto) << casos[i].formato;
+    }
 }
 
 }  // namespace

@@ -167,6 +167,48 @@ TEST(Especiales, OnlyWholeNumbersCount)
     }
 }
 
+// The commit of a workbook's version (registered by that import with ESTADO 0, not operative) puts it in
+// use and takes the mark from the year's former operative version; a version of the text importer keeps
+// the operative choice its user made there.
+TEST_F(Revision, CommitPutsAWorkbooksVersionInUse)
+{
+    const struct {
+        const char* caso;
+        QVariant estado;
+        int operativa;
+        QStringList marcas;  // version/operative after the commit
+        bool avisa;
+    } casos[] = {
+        {"libro", 0, 0, {"1/0", "2/1"}, true},
+        {"texto, de prueba", 1, 0, {"1/1", "2/0"}, false},
+        {"texto, operativa", 1, 1, {"1/0", "2/1"}, false},
+        {"sin estado", QVariant(), 0, {"1/1", "2/0"}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        limpia();
+        SetUp();
+        // version 1 is the year's operative one, as a new project's
+        con().ejecuta(
+            "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, ESTADO) VALUES "
+            "(900101, ?, 'E', 'DIARIO', 2009, 1, 1, 1), (900102, ?, 'E', 'DIARIO', 2009, 2, ?, ?)",
+            {kProyecto_revisionasientos, kProyecto_revisionasientos, c.operativa, c.estado});
+        if (c.operativa == 1)
+            con().ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 WHERE ID = 900101");
+        staging(2, {"1 430000001 10 0", "1 700000001 0 10"});
+        QList<Linea> log;
+        ASSERT_TRUE(grabarAsientos(con(), {kProyecto_revisionasientos, 2009, 2}, {}, log));
+        EXPECT_EQ(filasTexto("SELECT VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY VERSION",
+                             {kProyecto_revisionasientos}, '/'),
+                  c.marcas);
+        bool avisa = false;
+        for (const Linea& l : log)
+            avisa = avisa || l.texto == kVersionActivada.arg(2).arg(2009);
+        EXPECT_EQ(avisa, c.avisa);
+        EXPECT_EQ(log.last().texto, "Proceso de grabación terminado correctamente");
+    }
+}
+
 TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
 {
     const QStringList lineas{"1 430000001 10 0", "1 700000001 0 10", "2 430000001 1 0", "2 700000001 0 1",
@@ -192,7 +234,7 @@ TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
               (QStringList{"1 SI 1 2 3", "2    "}));
     EXPECT_EQ(filas("SELECT DISTINCT VERSION FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?"),
               QStringList{"2"});
-    EXPECT_EQ(log[2].texto, "Se han eliminado 0,0 registros anteriores de la misma versión.");
+    EXPECT_EQ(log[2].texto, "Se han eliminado 0 registros anteriores de la misma versión.");
 
     // the same version reviewed again: one copy
     staging(1, lineas);
@@ -1147,7 +1189,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
         log.clear();
         ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-        EXPECT_EQ(log[2].texto, "Se han eliminado 3.000,0 registros anteriores de la misma versión.");
+        EXPECT_EQ(log[2].texto, "Se han eliminado 3.000 registros anteriores de la misma versión.");
         const QString vista = lectores();
         EXPECT_EQ(vista, detenida ? nuevas : "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
         EXPECT_EQ(tabla(), detenida ? "3004" : "6000");

@@ -22,6 +22,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -637,6 +638,42 @@ TEST_F(VisorVentana, ElLadoDelArbolNoCortaSusEtiquetas)
         EXPECT_LE(r.right(), area.right()) << w->objectName().toStdString() << " " << r.right() << " > "
                                            << area.right() << " (viewer " << v->width() << ")";
     }
+}
+
+// Another window opened in the main window's frame while the viewer is maximised there comes in front of
+// it and stays there, as the frame shows a window it opens: the viewer does not take the front back. The
+// viewer is maximised again when the user brings it to the front.
+TEST_F(VisorVentana, OtraVentanaAbiertaSobreElVisorMaximizadoQuedaDelante)
+{
+    QMdiArea marco;
+    marco.resize(1125, 670);
+    marco.show();
+    auto* v = static_cast<NARO_FR_VISOR*>(WindowRegistry::instance().create("NARO_FR_VISOR"));
+    QMdiSubWindow* delVisor = marco.addSubWindow(v);
+    delVisor->show();
+    v->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(delVisor->isMaximized());
+    auto* otra = new QWidget;
+    otra->resize(600, 400);
+    QMdiSubWindow* suya = marco.addSubWindow(otra);
+    suya->show();
+    otra->show();
+    marco.setActiveSubWindow(suya);
+    suya->raise();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(marco.activeSubWindow(), suya);
+    const QList<QMdiSubWindow*> orden = marco.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(orden.isEmpty());
+    EXPECT_EQ(orden.last(), suya) << "the viewer stays in front of the window just opened";
+    // brought to the front again by the user, the viewer is maximised again
+    marco.setActiveSubWindow(delVisor);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(delVisor->isMaximized());
+    EXPECT_EQ(marco.subWindowList(QMdiArea::StackingOrder).last(), delVisor);
 }
 
 // Counts of thousands show grouped the Spanish way on every Qt: Qt 6.4's own Spanish data wrote 1,234 as

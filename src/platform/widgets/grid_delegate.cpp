@@ -1,12 +1,16 @@
 #include "platform/widgets/grid_delegate.h"
 
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_model.h"
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 ComboChoices parseComboList(const QString& list)
 {
@@ -152,6 +156,31 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
     }
     // The line edit inside an editable drop-down is not the editor the view knows.
     return isEditor ? QStyledItemDelegate::eventFilter(object, event) : false;
+}
+
+QString GridDelegate::fittedFigure(const QString& text, const QFontMetricsF& metrics, qreal width)
+{
+    // widths as the text is laid out, in fractions of a pixel: whole-pixel advances would pass a text the
+    // view then shortens
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString hashes(std::max(0, int(width / std::max(qreal(1), metrics.horizontalAdvance(u'#')))), u'#');
+    while (!hashes.isEmpty() && metrics.horizontalAdvance(hashes) > width)
+        hashes.chop(1);
+    return hashes;
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!option->rect.isValid() || !index.data(GridModel::FigureRole).toBool())
+        return;
+    const QWidget* w = option->widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    // the cell's text margins, as the style leaves them on either side
+    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
+    option->textElideMode = Qt::ElideNone;
+    option->text = fittedFigure(option->text, QFontMetricsF(option->font), option->rect.width() - margin);
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/cell_format.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 void CellStyle::apply(const CellStyle& over)
@@ -51,6 +53,18 @@ static bool isNumberValue(const QVariant& v)
         default:
             return false;
     }
+}
+
+// A figure as a text: a sign, digits (grouped by points in threes, or not), decimals after a comma or a
+// point, a percent sign. A text of digits alone (an account's code) is a figure only where the column or
+// the value is a number.
+static bool looksLikeFigure(const QString& text, bool numeric)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?(\\d{1,3}(\\.\\d{3})+|\\d+)([.,]\\d+)?%?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !figure.match(t).hasMatch())
+        return false;
+    return numeric || t.contains(u',') || t.contains(u'.') || t.endsWith(u'%');
 }
 
 QString GridModel::cellFormat(int r, int c) const
@@ -113,6 +127,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return shown(c, cell_format::format(cellValue(r, c), cellFormat(r, c)));
         case Qt::EditRole:
             return cell_format::format(cellValue(r, c), QString());
+        case FigureRole: {
+            if (isMergedAway(r, c))
+                return false;
+            const ColumnType t = columns_[c].type;
+            const QVariant v = cellValue(r, c);
+            const bool numeric =
+                t == ColumnType::Integer || t == ColumnType::Double || columns_[c].money || isNumberValue(v);
+            return looksLikeFigure(shown(c, cell_format::format(v, cellFormat(r, c))), numeric);
+        }
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = columns_[c].alignment & Qt::AlignHorizontal_Mask;
             if (!a) {

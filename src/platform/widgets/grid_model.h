@@ -189,6 +189,10 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(QObject* parent = nullptr);
 
+    // True for a cell that shows a figure: a number (or a number column's value) shown as one, or a text
+    // written as an amount ("-1.234,56", "12.5"). A figure is shown whole or as "#", never cut.
+    static constexpr int FigureRole = Qt::UserRole + 40;
+
     // QAbstractTableModel, in view rows.
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,4 +1,6 @@
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_delegate.h"
+#include "platform/widgets/grid_model.h"
 #include "platform/widgets/widget_error.h"
 #include "qt_print.h"
 #include "vigia_modelo.h"
@@ -9,9 +11,12 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -357,6 +362,82 @@ TEST(Grid, PintaConTodasLasOpciones)
     EXPECT_EQ(grid.cellStyle(3, 1).italic, true);
     grid.setAllCollapsed(false);
     EXPECT_FALSE(grid.grab().isNull());
+}
+
+// A figure too wide for its column shows "#" across the cell, as the spreadsheet view and the printed sheet
+// do, never shortened with "…" (which keeps its first digits) nor cut (which drops its minus sign): an
+// amount of a money column and an amount a workbook's preview holds as text. A figure that fits, and a
+// text that is no figure, show as before.
+TEST(Grid, UnaCifraQueNoCabeSeMuestraConAlmohadillas)
+{
+    Grid grid;
+    grid.setFixedRows(0);
+    grid.setCols(2);
+    grid.setColumnFormat(0, "#,##0.00");
+    grid.setColumnMoney(0, true);
+    grid.setColumnAlignment(0, Qt::AlignRight);
+    grid.setColumnAlignment(1, Qt::AlignRight);
+    const QString negativo = "-9.993.876,48", positivo = "9.993.876,48";
+    grid.load({{QString("-9993876.48"), negativo}, {QString("9993876.48"), positivo}, {QVariant(), QVariant()}});
+    ASSERT_EQ(grid.displayText(0, 0), negativo);
+    grid.show();
+    const QFontMetrics fm = grid.fontMetrics();
+    const int margen = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    // the room a cell's text has in a column `ancho` pixels wide: the cell (less its grid line) and margins
+    const auto huecoDe = [&](int ancho) {
+        grid.setColumnWidth(0, ancho);
+        return grid.visualRect(grid.model()->index(0, 0)).width() - margen;
+    };
+    // room for the figure without its sign, not with it (widths as the text is laid out)
+    const QFontMetricsF fmf(grid.font());
+    const int ancho = int(std::ceil(fmf.horizontalAdvance(positivo))) + (200 - huecoDe(200));
+    const int hueco = huecoDe(ancho);
+    ASSERT_GE(hueco, fmf.horizontalAdvance(positivo));
+    ASSERT_LT(hueco, fmf.horizontalAdvance(negativo));
+    grid.setColumnWidth(1, ancho);
+    QString almohadillas(std::max(0, hueco / fm.horizontalAdvance(u'#')), u'#');
+    while (fmf.horizontalAdvance(almohadillas) > hueco)
+        almohadillas.chop(1);
+    ASSERT_GT(almohadillas.size(), 3);
+    grid.setText(2, 0, almohadillas);
+    grid.setText(2, 1, almohadillas);
+    grid.clearSelection();
+    grid.setCurrentIndex({});
+    QApplication::processEvents();
+    const QImage imagen = grid.viewport()->grab().toImage();
+    const auto celda = [&](int r, int c) {
+        return imagen.copy(grid.columnViewportPosition(c) + 1, grid.rowViewportPosition(r) + 1,
+                           grid.columnWidth(c) - 2, grid.rowHeight(r) - 2);
+    };
+    for (int c : {0, 1}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(celda(0, c), celda(2, c)) << "the negative figure does not show as #";
+        EXPECT_NE(celda(1, c), celda(2, c)) << "a figure that fits shows whole";
+    }
+    EXPECT_EQ(GridDelegate::fittedFigure(negativo, fmf, hueco), almohadillas);
+    EXPECT_EQ(GridDelegate::fittedFigure(negativo, fmf, 0), "");
+
+    // what counts as a figure
+    const struct {
+        QVariant valor;
+        bool numerica;
+        bool cifra;
+    } casos[] = {
+        {QString("-1.234,56"), false, true}, {QString("12.5"), false, true},     {QString("7%"), false, true},
+        {1234567, false, true},              {QString("43000001"), false, false}, {QString("43000001"), true, true},
+        {QString("31/12/2009"), false, false}, {QString("Factura 12,5"), false, false}, {QString("1.2.3"), false, false},
+    };
+    Grid tipos;
+    tipos.setFixedRows(0);
+    tipos.setCols(2);
+    tipos.setColumnType(1, ColumnType::Double);
+    tipos.setRows(1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.toString().toStdString());
+        const int col = c.numerica ? 1 : 0;
+        tipos.setValue(0, col, c.valor);
+        EXPECT_EQ(tipos.model()->index(0, col).data(GridModel::FigureRole).toBool(), c.cifra);
+    }
 }
 
 }  // namespace
