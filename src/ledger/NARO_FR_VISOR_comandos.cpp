@@ -111,6 +111,8 @@ void NARO_FR_VISOR::Abre_Asiento(qint32 asiento)
     if (!Recargar_ASTOS)
         return;
     Recarga_Seleccion();
+    // a saved or deleted entry changes the version's summary beside it (its count of entries)
+    Busca_Version();
     if (asiento == -1) {
         Calcula_15_vs_67();
         Dame_Asientos_Descuadrados();

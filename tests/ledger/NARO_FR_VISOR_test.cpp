@@ -273,8 +273,15 @@ TEST_F(VisorVentana, RecorridoDeUnaCuentaConOpcionesNivelesYAnalisis)
             visor->Pon_Recargar_ASTOS(true);
     });
     con().ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_HABER = 60 WHERE ID_PROYECTO = 4201 AND ID = 9");
+    // the window also saved a new entry: the version's count of entries beside it follows
+    const int totalAntes = v->LB_TOTAL_ASTOS->text().toInt();
+    ASSERT_GT(totalAntes, 0);
+    linea(90, 90, "57200001", "7.00", "0", "AJU");
+    linea(91, 90, "43000001", "0", "7.00", "AJU");
     v->Grid_DblClick();
     EXPECT_EQ(VisorAltaAsientosDePrueba::recibidos, QStringList({"diario09.txt|2009|" + asiento}));
+    EXPECT_EQ(v->LB_TOTAL_ASTOS->text(), QString::number(totalAntes + 1));
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 4201 AND NUMERO_ASIENTO = 90");
     // the save reloaded the account's journal
     int fila4 = -1;
     for (int r = 1; r < g->rows(); ++r)
