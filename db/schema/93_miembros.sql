@@ -351,6 +351,10 @@ BEGIN
                                                          WHEN 'PRO_TAREAS' THEN 'PROYECTO' ELSE 'ID_PROYECTO' END;
   DECLARE viejo TEXT;
   DECLARE nuevo TEXT;
+  -- The secret that lets the triggers of one statement test a project once (VELMO_SOLO_LECTURA_CACHE):
+  -- drawn again each time the triggers are laid, and read by no user (a trigger's text needs the
+  -- TRIGGER right on its table, which the application's accounts lack).
+  DECLARE clave VARCHAR(64) DEFAULT HEX(RANDOM_BYTES(24));
   -- Read with single values: a table that is not there raises no condition the caller's cursor would take
   -- for its own end.
   SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
@@ -364,12 +368,14 @@ BEGIN
                     WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = tabla AND UPPER(C.COLUMN_NAME) = columna) THEN
       SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
       SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
+      SET viejo = VELMO_SOLO_LECTURA_CACHE(viejo, clave, tabla, columna, 'OLD');
+      SET nuevo = VELMO_SOLO_LECTURA_CACHE(nuevo, clave, tabla, columna, 'NEW');
       EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
-                               'IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+                               nuevo);
       EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
-                               'IF ', viejo, ' OR ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+                               'BEGIN ', viejo, '; ', nuevo, '; END');
       EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
-                               'IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+                               viejo);
     END IF;
   END IF;
 END$$
@@ -388,6 +394,28 @@ BEGIN
                    CONCAT('(SELECT H.ID_PROYECTO FROM USU_DOCUMENTOS_VINCULADOS_CAB H WHERE H.ID = ', pFila, '.`', pColumna, '`)'),
                    CONCAT(pFila, '.`', pColumna, '`')),
                 ') AND VELMO_ES_ORDINARIO())');
+END$$
+
+-- For VELMO_SOLO_LECTURA_TABLA: the statement a trigger runs for row `pFila` with test `pPrueba`
+-- (VELMO_SOLO_LECTURA_TEXTO), the test made once per statement and project. A bulk load writes a million
+-- rows of one project in a few statements, and the test's read of VELMO_MIEMBROS was most of the
+-- server's work per row. A row whose project passed the test leaves in @velmo_escritura a hash of the
+-- secret `pClave` (in the trigger's text alone), the table, the connection, the statement's start
+-- (NOW(6)) and the project; the next row of the same statement and project finds it and skips the read.
+-- A user may set the variable but cannot make the hash; one who sets the session's clock back to reuse an
+-- older one gets at most a minute, since the hash counts only while the statement's start is within a
+-- minute of the server's clock (SYSDATE). A statement that runs longer tests every row from then on.
+DROP FUNCTION IF EXISTS VELMO_SOLO_LECTURA_CACHE$$
+CREATE FUNCTION IF NOT EXISTS VELMO_SOLO_LECTURA_CACHE(pPrueba TEXT, pClave VARCHAR(64), pTabla VARCHAR(64),
+                                                       pColumna VARCHAR(64), pFila VARCHAR(3))
+RETURNS TEXT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  DECLARE hash TEXT DEFAULT CONCAT('SHA2(CONCAT(''', pClave, '/', pTabla, '/'', CONNECTION_ID(), ''/'', NOW(6), ''/'', ',
+                                   'COALESCE(', pFila, '.`', pColumna, '`, ''-'')), 224)');
+  RETURN CONCAT('IF NOT COALESCE(@velmo_escritura = ', hash, ', FALSE) OR SYSDATE(6) > NOW(6) + INTERVAL 1 MINUTE THEN ',
+                'IF ', pPrueba, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF; ',
+                'SET @velmo_escritura = ', hash, '; END IF');
 END$$
 
 DROP PROCEDURE IF EXISTS VELMO_SIN_ESCRITURA$$

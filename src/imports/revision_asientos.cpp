@@ -13,10 +13,13 @@
 #include "platform/decimal/typed_amount.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <tuple>
 
 namespace revision_asientos {
 
@@ -76,19 +79,39 @@ QVector<QVariant> claveVersion(const Version& v)
 
 // The lines of the version's waiting load that the journal does not hold, with how many it holds: a load
 // spread over several sessions whose program ended after its mark and before every part had committed.
+// A load found whole is remembered by its mark (version, identifiers, count, register row): each check of
+// one review asks again, and counting a million lines each time was most of the review's wait. A mark
+// made again for the version differs in its identifiers and register row, so it is counted afresh; the
+// commit's own statements still refuse lines that are not there.
 std::optional<std::pair<qint64, qint64>> cargaIncompleta(Conexion& con, const Version& v)
 {
     const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
     if (!p || !p->vigentes)
         return std::nullopt;
+    using Marca = std::tuple<QString, int, int, int, qint64, qint64, qint64, int>;
+    static QMutex candado;
+    static std::set<Marca> enteras;
+    const auto donde = con.parametros();
+    const QString base = donde ? donde->host + '|' + QString::number(donde->port) + '|' + donde->socket + '|' +
+                                     donde->database
+                               : QString();
+    const Marca marca{base, v.proyecto, v.agno, v.version, p->desde, p->hasta, p->lineas, p->registro};
+    {
+        QMutexLocker l(&candado);
+        if (enteras.count(marca))
+            return std::nullopt;
+    }
     // read where the review reads them: the journal's view leaves them out until the commit
     const qint64 hay = con.consulta("SELECT COUNT(*) FROM " + asientos_pendientes::kVista +
                                         " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID BETWEEN ? AND ?",
                                     claveVersion(v) + QVector<QVariant>{p->desde, p->hasta})
                            .Fields(0)
                            .toLongLong();
-    if (hay == p->lineas)
+    if (hay == p->lineas) {
+        QMutexLocker l(&candado);
+        enteras.insert(marca);
         return std::nullopt;
+    }
     return std::pair<qint64, qint64>{hay, p->lineas};
 }
 

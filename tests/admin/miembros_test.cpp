@@ -332,6 +332,40 @@ TEST_F(Miembros, ElEstadoDelMiembroEnElEquipoLoDecideElServidor)
     }
 }
 
+// A session that wrote a project loses the right as soon as its state turns "Solo lectura", though its
+// next statements are of the same project, the same connection and its clock is held where it wrote: the
+// triggers test a project once per statement, and what they leave in the session does not carry a write
+// into a later one.
+TEST_F(Miembros, LaSesionAbiertaPierdeLaEscrituraAlPasarASoloLectura)
+{
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    // the clock two minutes back, kept for the whole session as a user may keep it
+    u.ejecuta("SET timestamp = UNIX_TIMESTAMP() - 120");
+    ASSERT_EQ(cargar(u, 1900170, {kPropio, kPropio}, "2"), 2);
+    ASSERT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Antes' WHERE ID_PROYECTO = ?", {kPropio}), 5);
+    ASSERT_EQ(todas(kPropio), 5);
+
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    for (const bool relojPropio : {true, false}) {
+        SCOPED_TRACE(relojPropio ? "reloj retrasado" : "reloj del servidor");
+        if (!relojPropio)
+            u.ejecuta("SET timestamp = DEFAULT");
+        EXPECT_THROW(cargar(u, 1900180, {kPropio}, "3"), ErrorEjecucion);
+        u.limpiarErrores();
+        rechazada(u, "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) "
+                     "VALUES (1900181, ?, 2025, 1, 1)",
+                  {kPropio});
+        rechazada(u, "UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Después' WHERE ID_PROYECTO = ?", {kPropio});
+        rechazada(u, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kPropio});
+        EXPECT_EQ(todas(kPropio), 5);
+        EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS",
+                              QStringLiteral("ID_PROYECTO = %1 AND CONCEPTO = 'Antes' AND ID BETWEEN 1900000 AND 1900999")
+                                  .arg(kPropio)),
+                  5);
+    }
+}
+
 // A user whose validity ended: his account is locked by the next login or save of anyone (the routine they
 // run), and opens again when a dated row of his is in force; the session he had open changes neither his
 // projects, nor their register of open papers, nor takes them to a laptop.
