@@ -262,21 +262,25 @@ TEST_F(VentanasImportacion, PapelYRecarga)
 
     // A stored workbook, signed (its number far above those the inserts above took from the counter): the reload says
     // what the paper loses and asks, No by default; Yes brings new bytes and starts the paper over.
-    documento(60, "B.2", 1, kCarpetaA, 7);
+    // above every number the table holds: the counter the window's inserts take from is the whole suite's
+    const int id = con().consulta("SELECT COALESCE(MAX(ID), 0) + 100 FROM PRO_DOCUMENTOS_FICHEROS").valor(0, 0).toInt();
+    const QString nodo = "F" + QString::number(id), titulo = "[B.2]/B1 - Doc " + QString::number(id);
+    documento(id, "B.2", 1, kCarpetaA, 7);
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (905, ?, 'viejo.xlsx', 'viejo')",
                   {kProyecto});
     con().ejecuta(
         "UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 905, ESTADO = 4, ID_PREPARADO = 3, INI_PREPARADO = 'AB', "
-        "FECHA_PREPARADO = '2024-02-01' WHERE ID = 60");
-    marco->arbol->addNode("C10", "F60", "[B.2]/B1 - Doc 60");
+        "FECHA_PREPARADO = '2024-02-01' WHERE ID = ?",
+        {id});
+    marco->arbol->addNode("C10", nodo, titulo);
     auto* r = abre<NARO_FR_IMP_DOC>("NARO_FR_IMP_DOC");
     ContextoImportacion c;
     c.modo = ContextoImportacion::Modo::Recarga;
     c.idFichero = 905;
-    c.idCarpeta = "F60";
-    c.nombreCarpeta = "[B.2]/B1 - Doc 60";
+    c.idCarpeta = nodo;
+    c.nombreCarpeta = titulo;
     c.referencia = "B.2";
-    c.nombre = "Doc 60";
+    c.nombre = "Doc " + QString::number(id);
     c.tipoDocumento = "7";
     static_cast<AperturaImportacionDocumento*>(r)->Prepara_Importacion(c);
     r->show();
@@ -285,7 +289,7 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_FALSE(r->BN_CARPETA->isEnabled());
     r->TX_FICHERO->setText(fichero("nuevo.xlsx", "nuevo"));
     const QString pregunta =
-        "Se sustituirá el fichero guardado del documento [B.2]/B1 - Doc 60 por nuevo.xlsx, y el documento volverá a "
+        "Se sustituirá el fichero guardado del documento " + titulo + " por nuevo.xlsx, y el documento volverá a "
         "quedar sin empezar, sin sus firmas (preparado por AB el 01/02/2024).\n\n¿Desea recargarlo?";
     mensajes::responder(Boton::No);
     r->CB_GRABAR->click();
@@ -293,7 +297,7 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID = 905 AND FICHERO = 'viejo'"), 1);
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID = 60 AND ESTADO = 4 AND ID_PREPARADO = 3"), 1);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID = " + QString::number(id) + " AND ESTADO = 4 AND ID_PREPARADO = 3"), 1);
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     r->CB_GRABAR->click();
@@ -302,8 +306,8 @@ TEST_F(VentanasImportacion, PapelYRecarga)
         con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = 905 AND ID_PROYECTO = ?", {kProyecto});
     EXPECT_EQ(f.valor(0, 0).toString(), "nuevo.xlsx");
     EXPECT_EQ(f.valor(0, 1).toByteArray(), "nuevo");
-    EXPECT_EQ(textoDe(*marco->arbol, "F60"), "[B.2]/B1 - Doc 60") << "the bis stays in the node";
-    EXPECT_EQ(colorDe(*marco->arbol, "F60"), QColor(192, 64, 0));
+    EXPECT_EQ(textoDe(*marco->arbol, nodo), titulo) << "the bis stays in the node";
+    EXPECT_EQ(colorDe(*marco->arbol, nodo), QColor(192, 64, 0));
 }
 
 // Copying from the projects the user works on: one document into the chosen folder, and another
