@@ -12,7 +12,8 @@
 // Each side with the journal table empty, and with another version of the same size already in it
 // (suffix _con_otra). The order of the sides turns by one every repetition. Every load is checked: the
 // lines in the table and every account's balance equal to the generator's. Prints min and median of each
-// side, the server's peak memory, and razon_carga_<side>=<its median / uno's median>.
+// side with the server's CPU microseconds per line beside it (cpu_us_linea_<side>), the server's peak memory,
+// and razon_carga_<side>=<its median / uno's median>.
 //   VELMO_TEST_SOCKET=... build/bench/carga_paralela [lines] [repetitions] coste
 // measures instead what the server spends per line written, one session into the empty table: through the
 // journal's view as the import writes (its check of the rows' project and of the waiting and retired
@@ -271,15 +272,17 @@ int main(int argc, char** argv)
         QString nombre;
         int sesiones;
         std::function<std::vector<std::pair<qint64, qint64>>(int)> de;
-        std::vector<double> segundos;
+        std::vector<double> segundos, cpu;  // cpu: the server's microseconds per line
     };
     for (const bool conOtra : {false, true}) {
         const QString sufijo = conOtra ? QStringLiteral("_con_otra") : QString();
         std::vector<Lado> lados{
-            {"uno", 1, [&](int k) { return todas(n, k); }, {}},
-            {"tramos2", 2, [&](int k) { return enTramos(n, 2, k); }, {}},
-            {"tramos4", 4, [&](int k) { return enTramos(n, 4, k); }, {}},
-            {"contiguos4", 4, [&](int k) { return contiguos(n, 4, k); }, {}},
+            {"uno", 1, [&](int k) { return todas(n, k); }, {}, {}},
+            {"tramos2", 2, [&](int k) { return enTramos(n, 2, k); }, {}, {}},
+            {"tramos3", 3, [&](int k) { return enTramos(n, 3, k); }, {}, {}},
+            {"tramos4", 4, [&](int k) { return enTramos(n, 4, k); }, {}, {}},
+            {"tramos6", 6, [&](int k) { return enTramos(n, 6, k); }, {}, {}},
+            {"contiguos4", 4, [&](int k) { return contiguos(n, 4, k); }, {}, {}},
         };
         std::printf("== %s\n", conOtra ? "con otra version del mismo tamaño en la tabla" : "con la tabla vacia");
         for (int r = 0; r < reps; ++r) {
@@ -289,7 +292,9 @@ int main(int argc, char** argv)
                 base_bench::vaciaTabla(c, "PRO_CON_DATOS_ASIENTOS");
                 if (conOtra)
                     carga(c, l, kOtra, 1, [&](int s) { return todas(n, s); });
+                const double antes = pid.isEmpty() ? 0.0 : medidas::cpuSegundos(pid);
                 const double s = carga(c, l, kVersion, lado.sesiones, lado.de);
+                lado.cpu.push_back(pid.isEmpty() ? 0.0 : (medidas::cpuSegundos(pid) - antes) * 1e6 / double(n));
                 comprueba(c, kVersion, g);
                 lado.segundos.push_back(s);
                 linea += QString(" %1 %2 s").arg(lado.nombre).arg(s, 0, 'f', 3);
@@ -298,8 +303,9 @@ int main(int argc, char** argv)
         }
         std::printf("lineas=%lld repeticiones=%d tramo=%lld\n", n, reps, kTramo);
         for (const Lado& lado : lados)
-            std::printf("  %-12s min=%.3fs mediana=%.3fs\n", qPrintable(lado.nombre), medidas::minimo(lado.segundos),
-                        medidas::mediana(lado.segundos));
+            std::printf("  %-12s min=%.3fs mediana=%.3fs  cpu_us_linea_%s%s=%.1f\n", qPrintable(lado.nombre),
+                        medidas::minimo(lado.segundos), medidas::mediana(lado.segundos), qPrintable(lado.nombre),
+                        qPrintable(sufijo), medidas::mediana(lado.cpu));
         const double uno = medidas::mediana(lados[0].segundos);
         for (size_t k = 1; k < lados.size(); ++k)
             std::printf("razon_carga_%s%s=%.2f\n", qPrintable(lados[k].nombre), qPrintable(sufijo),

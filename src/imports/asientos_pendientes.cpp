@@ -26,9 +26,6 @@ namespace {
 // for a run.
 constexpr qint64 kRepartirDesde = 100000;
 constexpr int kSesionesMaximas = 6;
-// The server-wide named locks an import holds while it runs, one each, so that a load knows how many run.
-const QString kHuecoDeCarga = QStringLiteral("velmo_carga_");
-constexpr int kHuecosDeCarga = 16;
 const QString kClave = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?");
 }
 
@@ -79,14 +76,6 @@ int sesionesDeCarga(Conexion& con, qint64 registros)
     int sesiones = qEnvironmentVariableIntValue("VELMO_CARGA_SESIONES", &ok);
     if (!ok || sesiones <= 0)
         sesiones = std::min(kSesionesMaximas, QThread::idealThreadCount());
-    // The server's cores are shared by the imports running on it, of any database: each takes one of the
-    // server-wide slots (ImportacionDeProyecto), and a load spreads over its share. Many sessions of two
-    // loads at once contend for the same pages and each ends later than with its share.
-    QStringList usados;
-    for (int i = 1; i <= kHuecosDeCarga; ++i)
-        usados << QStringLiteral("(IS_USED_LOCK('%1%2') IS NOT NULL)").arg(kHuecoDeCarga).arg(i);
-    const int cargas = std::max(1, con.consulta("SELECT " + usados.join('+')).Fields(0).toInt());
-    sesiones /= cargas;
     if (registros < desde || sesiones < 2)
         return 1;
     // The parts write in READ COMMITTED, which a server that logs statements (not rows) refuses.
@@ -297,17 +286,12 @@ ImportacionDeProyecto::ImportacionDeProyecto(Conexion& con, int proyecto, const 
         if (!tomado)
             throw importacion::ErrorImportacion(kProyectoOcupado.arg(titular.first, titular.second));
     }
-    for (int i = 1; i <= kHuecosDeCarga && hueco_.isEmpty(); ++i)
-        if (con.consulta("SELECT GET_LOCK(?, 0)", {kHuecoDeCarga + QString::number(i)}).Fields(0).toInt() == 1)
-            hueco_ = kHuecoDeCarga + QString::number(i);
     try {
         con.ejecuta("REPLACE INTO " + kTablaEnCurso +
                         " (ID_PROYECTO, CONEXION, USUARIO, INICIO) VALUES (?, CONNECTION_ID(), ?, NOW())",
                     {proyecto, usuario.left(50)});
     } catch (...) {
         con.consulta("SELECT RELEASE_LOCK(?)", {nombre_});
-        if (!hueco_.isEmpty())
-            con.consulta("SELECT RELEASE_LOCK(?)", {hueco_});
         throw;
     }
 }
@@ -318,8 +302,6 @@ ImportacionDeProyecto::~ImportacionDeProyecto()
         con_.ejecuta("DELETE FROM " + kTablaEnCurso + " WHERE ID_PROYECTO = ? AND CONEXION = CONNECTION_ID()",
                      {proyecto_});
         con_.consulta("SELECT RELEASE_LOCK(?)", {nombre_});
-        if (!hueco_.isEmpty())
-            con_.consulta("SELECT RELEASE_LOCK(?)", {hueco_});
     } catch (...) {
         // a connection lost lets the lock go with its session; the row names a session that holds nothing
     }

@@ -69,7 +69,7 @@ void quitaRetiradasAparte(Conexion& con, int proyecto);
 void esperaRetiradas(bool parar = false);
 
 // How many sessions load a journal file of `registros` records: several side by side for a large one
-// (see importacion's spread load), the server's cores shared by the imports running on it; one otherwise.
+// (see importacion's spread load), one otherwise.
 int sesionesDeCarga(Conexion& con, qint64 registros);
 
 // The lines the journal holds in the identifiers `p` names (by the journal's primary key): fewer than
@@ -124,7 +124,6 @@ private:
     Conexion& con_;
     int proyecto_ = 0;
     QString nombre_;
-    QString hueco_;  // this import's server-wide slot (sesionesDeCarga), when one was free
 };
 
 // Who imports into the project, as the one who waits reads it (%1 the user, %2 since when).
