@@ -5,11 +5,13 @@
 #include "core/recordset.h"
 #include "imports/importacion.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -170,12 +172,31 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
     // Each step takes the row off (the lines are then this transaction's to see and delete), deletes a
     // few thousand lines and puts the row back while some are left: a reader sees the version whole at
     // every commit. The row is locked first, as the commit that writes it does.
+    // The lines go account by account, in the order of the journal's account index, read from that index
+    // alone: a reader of the new version's balances, which goes through that index past the old lines,
+    // then finds changed only the pages of the accounts one step deletes (a page changed while it reads
+    // sends it to each line's row), and each step starts where the last one ended. What the accounts'
+    // pass leaves (none, unless lines came meanwhile) goes in the primary key's order; no ORDER BY in a
+    // deletion: through the journal's view the server would sort every line left before each step.
     constexpr int kPorPaso = 20000;
     AislamientoDeCarga aislamiento(con);
     qint64 quitadas = 0;
+    QElapsedTimer paso;
+    struct Avance {
+        int agno = 0, version = 0;
+        qint64 hasta = 0;
+        QVariant desde;  // the first account not yet done; null: from the start
+        bool cuentasHechas = false;
+    } avance;
     for (;;) {
+        // Out of the user's wait (`parar` given), each step is followed by a rest as long as itself: the
+        // readers of the new version are the user's wait.
+        if (parar && quitadas > 0)
+            for (qint64 resto = paso.elapsed(); resto > 0 && !parar->load(); resto -= 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(resto, 20)));
         if (parar && parar->load())
             return quitadas;
+        paso.start();
         Transaccion t(con);
         Recordset rs = con.consulta("SELECT AGNO, VERSION, ID_HASTA FROM " + kTablaRetiradas +
                                         " WHERE ID_PROYECTO = ? ORDER BY AGNO, VERSION LIMIT 1 FOR UPDATE",
@@ -184,11 +205,38 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
             return quitadas;
         const int agno = rs.Fields(0).toInt(), version = rs.Fields(1).toInt();
         const qint64 hasta = rs.Fields(2).toLongLong();
+        if (avance.agno != agno || avance.version != version || avance.hasta != hasta)
+            avance = Avance{agno, version, hasta, QVariant(), false};
         con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
-        const qint64 n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? ORDER BY ID LIMIT " +
-                                         QString::number(kPorPaso),
-                                     {proyecto, agno, version, hasta});
-        if (n == kPorPaso)
+        qint64 n = 0;
+        bool quedan = false;
+        if (!avance.cuentasHechas) {
+            QVector<QVariant> p{proyecto, agno, version, hasta};
+            QString sql = "SELECT ID, CUENTA FROM " + kDiarioPorCuenta + kClave + " AND ID <= ?";
+            if (!avance.desde.isNull()) {
+                sql += QStringLiteral(" AND CUENTA >= ?");
+                p << avance.desde;
+            }
+            QStringList ids;
+            QVariant ultima;
+            for (Recordset l = con.consulta(sql + " ORDER BY CUENTA LIMIT " + QString::number(kPorPaso), p);
+                 !l.Eof(); l.MoveNext()) {
+                ids << QString::number(l.Fields(0).toLongLong());
+                ultima = l.Fields(1);
+            }
+            avance.cuentasHechas = ids.size() < kPorPaso;
+            if (!ultima.isNull())
+                avance.desde = ultima.toString();
+            if (!ids.isEmpty())
+                n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID IN (" + ids.join(',') + ")",
+                                {proyecto, agno, version});
+            quedan = true;  // the pass ends with a step in the key's order, which finds what is left
+        } else {
+            n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? LIMIT " + QString::number(kPorPaso),
+                            {proyecto, agno, version, hasta});
+            quedan = n == kPorPaso;
+        }
+        if (quedan)
             retira(con, proyecto, agno, version, hasta);
         t.commit();
         quitadas += n;

@@ -17,6 +17,8 @@ namespace asientos_pendientes {
 inline const QString kTabla = QStringLiteral("PRO_ASIENTOS_PENDIENTES");
 // The waiting lines alone, as the review reads them.
 inline const QString kVista = QStringLiteral("PRO_CON_DATOS_ASIENTOS_PENDIENTES");
+// The journal as read by account, through its account index alone.
+inline const QString kDiarioPorCuenta = QStringLiteral("PRO_CON_DATOS_ASIENTOS_POR_CUENTA");
 // Where the lines are loaded: the journal's own view, before the mark hides them.
 inline const QString kDiario = QStringLiteral("PRO_CON_DATOS_ASIENTOS");
 

@@ -1152,6 +1152,40 @@ TEST_F(RevisionDeFichero, AnImportThatCannotWaitNamesWhoImports)
     { asientos_pendientes::ImportacionDeProyecto libre(con(), kProyecto_revisionasientos, "AUDITOR_B", sinProgreso(), 0); }
 }
 
+// The deletion after the commit goes in steps of a few thousand lines, account by account: a former
+// version larger than several steps, whose accounts each hold more lines than one step, leaves the table
+// whole to the last line, and the readers see the new lines alone throughout.
+TEST_F(RevisionDeFichero, AReplacedVersionLargerThanSeveralStepsLeavesNoLineBehind)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(asientosDe(50000))), "Prueba");
+    const auto primera = importacion::importarFichero(con(), m, p, sinProgreso());
+    ASSERT_TRUE(primera.carga.cargado);
+    const Version v{kProyecto_revisionasientos, 2009, primera.carga.version};
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    p.versionSobrescrita = v.version;
+    p.ruta = fichero(diarioDe(kCuatroLineas));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    log.clear();
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
+    const auto lectores = [&] {
+        return filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    EXPECT_EQ(lectores(), nuevas);
+    asientos_pendientes::esperaRetiradas();
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM `" + nombreBase() +
+                             "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?",
+                         {v.proyecto, v.version}),
+              QStringList{"4"});
+    EXPECT_EQ(lectores(), nuevas);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
 // A version imported again over its number: its commit takes the former lines out of every reader's view
 // without deleting them in the user's wait; they are deleted after it on a session of their own. While
 // that deletion cannot go on (another session holds one of the lines) the readers see the new version
@@ -1199,7 +1233,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
             long long borrado = 0;
             for (int i = 0; i < 1500 && borrado == 0; ++i) {
                 borrado = con().consulta("SELECT COALESCE(MAX(ID), 0) FROM information_schema.PROCESSLIST WHERE "
-                                         "INFO LIKE 'DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%ORDER BY ID LIMIT%'")
+                                         "INFO LIKE 'DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%'")
                               .valor(0, 0)
                               .toLongLong();
                 if (borrado == 0)
