@@ -293,7 +293,29 @@ Revisado revisa(Conexion& c, const Version& v, const Especiales& e)
     return r;
 }
 
-class RevisionDeFichero : public Revision, public FicherosDePrueba {};
+class RevisionDeFichero : public Revision, public FicherosDePrueba {
+protected:
+    // A journal file `contenido` imported and committed as a version; `p` left to import over its number.
+    Version grabada(const importacion::Modelo& m, importacion::ParametrosCarga& p, const QByteArray& contenido)
+    {
+        p = parametrosDe(kProyecto_revisionasientos, fichero(contenido), "Prueba");
+        const auto primera = importacion::importarFichero(con(), m, p, sinProgreso());
+        EXPECT_TRUE(primera.carga.cargado);
+        const Version v{kProyecto_revisionasientos, 2009, primera.carga.version};
+        QList<Linea> log;
+        EXPECT_TRUE(grabarAsientos(con(), v, {}, log));
+        p.versionSobrescrita = v.version;
+        return v;
+    }
+    // The version as its readers see it, by account: lines, debit and credit.
+    static QString lectores(const Version& v)
+    {
+        return filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
+                          {v.proyecto, v.version})
+            .join(';');
+    }
+};
 
 // A journal file loaded by the import pass is reviewed from the figures the pass gathered; the result
 // and every log line are those of the review reading the staging rows, whatever the journal holds, and a
@@ -1158,31 +1180,21 @@ TEST_F(RevisionDeFichero, AnImportThatCannotWaitNamesWhoImports)
 TEST_F(RevisionDeFichero, AReplacedVersionLargerThanSeveralStepsLeavesNoLineBehind)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
-    auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(asientosDe(50000))), "Prueba");
-    const auto primera = importacion::importarFichero(con(), m, p, sinProgreso());
-    ASSERT_TRUE(primera.carga.cargado);
-    const Version v{kProyecto_revisionasientos, 2009, primera.carga.version};
-    QList<Linea> log;
-    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-    p.versionSobrescrita = v.version;
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(50000)));
+    ASSERT_FALSE(HasFailure());
     p.ruta = fichero(diarioDe(kCuatroLineas));
     ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
-    log.clear();
+    QList<Linea> log;
     ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
     const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
-    const auto lectores = [&] {
-        return filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
-                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
-                          {v.proyecto, v.version})
-            .join(';');
-    };
-    EXPECT_EQ(lectores(), nuevas);
+    EXPECT_EQ(lectores(v), nuevas);
     asientos_pendientes::esperaRetiradas();
     EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM `" + nombreBase() +
                              "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?",
                          {v.proyecto, v.version}),
               QStringList{"4"});
-    EXPECT_EQ(lectores(), nuevas);
+    EXPECT_EQ(lectores(v), nuevas);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
@@ -1193,24 +1205,15 @@ TEST_F(RevisionDeFichero, AReplacedVersionLargerThanSeveralStepsLeavesNoLineBehi
 TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAfterIt)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
-    auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(asientosDe(3000))), "Prueba");
-    const auto primera = importacion::importarFichero(con(), m, p, sinProgreso());
-    ASSERT_TRUE(primera.carga.cargado);
-    const Version v{kProyecto_revisionasientos, 2009, primera.carga.version};
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
     QList<Linea> log;
-    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-    const auto lectores = [&] {
-        return filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
-                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
-                          {v.proyecto, v.version})
-            .join(';');
-    };
     const QString enTabla = "SELECT COUNT(*) FROM `" + nombreBase() +
                             "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?";
     const auto tabla = [&] { return filasTexto(enTabla, {v.proyecto, v.version}).join(';'); };
     ASSERT_EQ(tabla(), "3000");
     const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
-    p.versionSobrescrita = v.version;
     for (const bool detenida : {false, true}) {
         SCOPED_TRACE(detenida ? "borrado detenido" : "borrado a su paso");
         // another session holds the first former line: the deletion after the commit waits for it
@@ -1224,7 +1227,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         log.clear();
         ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
         EXPECT_EQ(log[2].texto, "Se han eliminado 3.000 registros anteriores de la misma versión.");
-        const QString vista = lectores();
+        const QString vista = lectores(v);
         EXPECT_EQ(vista, detenida ? nuevas : "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
         EXPECT_EQ(tabla(), detenida ? "3004" : "6000");
         if (detenida) {
@@ -1244,18 +1247,18 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
             asientos_pendientes::esperaRetiradas();
             otra.RollbackTrans();
             EXPECT_EQ(tabla(), "3004");
-            EXPECT_EQ(lectores(), nuevas);
+            EXPECT_EQ(lectores(v), nuevas);
             // until the next import of the project deletes them
             p.ruta = fichero(diarioDe(kCuatroLineas));
             ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
             asientos_pendientes::esperaRetiradas();
             EXPECT_EQ(tabla(), "8");  // the lines committed and those waiting for their review
-            EXPECT_EQ(lectores(), nuevas);
+            EXPECT_EQ(lectores(v), nuevas);
         } else {
             otra.RollbackTrans();
             asientos_pendientes::esperaRetiradas();
             EXPECT_EQ(tabla(), "3000");
-            EXPECT_EQ(lectores(), vista);
+            EXPECT_EQ(lectores(v), vista);
         }
     }
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
