@@ -308,10 +308,11 @@ DELIMITER $$
 -- table of the projects' rows (class PROYECTO of VELMO_DERECHOS_TABLAS) gets triggers that refuse, inside
 -- the statement, an insert, change or delete of a row of such a project by that member's account, whatever
 -- program sends it; he still reads them through the views. The application's administrators and accounts
--- it did not make are not checked. The test reads one key of VELMO_MIEMBROS per row (the session's code
--- and the row's project); the account is looked up only for a member who is read-only there. A linked
--- model's cells take the project of their header. Run by whoever builds the database, in the companion
--- database (which holds the tables), again at every conversion: a table added since gets its triggers.
+-- it did not make are not checked. The test reads one key of VELMO_MIEMBROS (the session's code and the
+-- row's project) once per statement and project (VELMO_SOLO_LECTURA_CACHE); the account is looked up only
+-- for a member who is read-only there. A linked model's cells take the project of their header. Run by
+-- whoever builds the database, in the companion database (which holds the tables), again at every
+-- conversion: a table added since gets its triggers.
 DROP PROCEDURE IF EXISTS VELMO_INSTALA_SOLO_LECTURA$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_SOLO_LECTURA()
 SQL SECURITY INVOKER
