@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "imports/asientos_pendientes.h"
@@ -9,7 +10,6 @@
 #include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
 
-#include <QCryptographicHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -37,23 +37,6 @@ const QString kAsientosLectura = QStringLiteral(
     "SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, CONTRAPARTIDA, NUMERO_FACTURA, MARCA, FECHA, MANUAL, ID, "
     "NUMERO_DOCUMENTO FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
     "AND NUMERO_ASIENTO = ?");
-
-// The print of the lines of `r`: every column of every line, in identifier order. Lines saved again get
-// new identifiers, so any save of the entry changes it, as does a retyping; no line gives an empty print.
-QByteArray asientosHuella(const Recordset& r)
-{
-    if (r.RecordCount() == 0)
-        return {};
-    QStringList lineas;
-    for (long f = 0; f < r.RecordCount(); ++f) {
-        QStringList celdas;
-        for (int c = 0; c < r.FieldCount(); ++c)
-            celdas << (r.valor(f, c).isNull() ? QStringLiteral("\x1e") : r.valor(f, c).toString());
-        lineas << celdas.join(QChar(0x1f));
-    }
-    lineas.sort();
-    return QCryptographicHash::hash(lineas.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
-}
 
 }  // namespace
 
@@ -335,7 +318,7 @@ namespace {
 void asientosCompruebaLeido(Conexion& con, const Version& v, int numero, const QByteArray& leido)
 {
     const QByteArray actual =
-        asientosHuella(con.consulta(kAsientosLectura + QStringLiteral(" FOR UPDATE"),
+        huellaFilas(con.consulta(kAsientosLectura + QStringLiteral(" FOR UPDATE"),
                                     {v.proyecto, v.agno, v.version, numero}));
     if (actual != leido)
         throw AsientoCambiado(numero, actual.isEmpty());
@@ -425,7 +408,7 @@ std::optional<AsientoLeido> leeAsiento(Conexion& con, const Version& v, int nume
         const QString manual = asientosTextoDe(r.valor(f, 8)).trimmed();
         a.manual = manual == u"S" ? manual : QStringLiteral("N");
     }
-    a.huella = asientosHuella(r);
+    a.huella = huellaFilas(r);
     return a;
 }
 

@@ -576,6 +576,7 @@ void NARO_FR_ALTA_PROYECTO::Carga_Datos_Proyecto()
     });
     Pon_Valor_Combo(CBB_DOC_DINAMICOS, dinamicos && *dinamicos ? QStringLiteral("0") : QStringLiteral("1"));
     Usuarios_Iniciales = (*cargado)->usuariosIniciales;
+    Huella_Cargada = (*cargado)->huella;
     for (const proyectos::Miembro& m : (*cargado)->equipo)
         MGR_PERMISOS->addRow({m.id, m.nombre, m.perfil, QString(), m.estado, m.idPerfil});
     pintaEstados();
@@ -781,6 +782,7 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
     a.equipo = equipo();
     a.idProyecto = LB_ID_PROYECTO->text();
     a.usuariosIniciales = Usuarios_Iniciales;
+    a.leida = Huella_Cargada;
     a.codigoPadre = CBB_PROYECTOS->columnValue(1);
     a.descripcionSistema = CBB_SIS_REF->currentText();
     a.documentosDinamicos = CBB_DOC_DINAMICOS->value() == QLatin1String("0");

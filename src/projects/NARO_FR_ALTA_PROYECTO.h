@@ -106,4 +106,5 @@ private:
     bool cierrePropuesto_ = false;    // a new project's closing date is still the proposed one
     bool proponiendoCierre_ = false;  // the window itself moves the closing date
     QString Usuarios_Iniciales;
+    QByteArray Huella_Cargada;  // the project's row as loaded: a save replaces only that
 };

@@ -27,6 +27,11 @@ struct PasoFallido {
     QString mensaje;
 };
 
+// The card changed or went in another session since it was read: nothing written, the window stays.
+struct FichaCambiada {
+    QString mensaje;
+};
+
 void paso(const QString& mensaje, const std::function<bool()>& accion)
 {
     bool hecho = false;
@@ -186,6 +191,12 @@ Resultado grabar(Conexion& con, const Alta& alta)
             if (a.documentosDinamicos && a.tipoHerencia != 2 && a.tipoHerencia != 3)
                 documentosDinamicos(con, a, r.id, padre);
         } else {
+            // The row is locked from here to the commit: what this save replaces is what the user saw.
+            if (!a.leida.isEmpty()) {
+                const QByteArray actual = proyectos::huellaProyecto(con, r.id, true);
+                if (actual != a.leida)
+                    throw FichaCambiada{actual.isEmpty() ? kProyectoBorrado : kProyectoCambiado};
+            }
             paso(QStringLiteral("Error generando proyecto (X.2)."), [&] {
                 proyectos::escribir(con, r.id, false, a.ficha, listas);
                 return true;
@@ -216,6 +227,10 @@ Resultado grabar(Conexion& con, const Alta& alta)
         if (!con.enTransaccion())
             identificadores::liberarReservas(con);
         r.fin = Fin::Grabado;
+    } catch (const FichaCambiada& f) {
+        // Said once the transaction has rolled back, so no lock waits on the user's answer.
+        critico(f.mensaje);
+        return {};
     } catch (const PasoFallido& f) {
         critico(f.mensaje);
         critico(kErrorNoGuardado);

@@ -22,6 +22,7 @@ struct Alta {
     QVector<proyectos::Miembro> equipo;
     QString idProyecto;          // empty: a new project
     QString usuariosIniciales;   // the team list as loaded
+    QByteArray leida;            // the project's row as loaded (proyectos::Cargado::huella); empty: not read
     QString codigoPadre;         // code of the chosen parent row, for the checks
     QString descripcionSistema;  // the reference system's description, for messages
     bool documentosDinamicos = false;
@@ -42,6 +43,13 @@ struct Resultado {
 };
 
 inline const QString kErrorNoGuardado = QStringLiteral("Error! El proyecto no se guardará");
+// A save over a project card another session saved or deleted after this window read it.
+inline const QString kProyectoCambiado = QStringLiteral(
+    "Otro usuario ha grabado cambios en la ficha de este proyecto después de que usted la abriera.\r\n\r\nNo se "
+    "ha grabado nada, para no sustituir su trabajo. Copie lo que necesite de esta ventana, ciérrela y vuelva a "
+    "abrir el proyecto para ver cómo ha quedado.");
+inline const QString kProyectoBorrado = QStringLiteral(
+    "Otro usuario ha borrado este proyecto después de que usted abriera su ficha. No se ha grabado nada.");
 // A new project may take nothing from a parent whose team its creator is not in.
 inline const QString kPadreDeOtroEquipo = QStringLiteral(
     "Usted no pertenece al equipo del proyecto padre: no puede traer nada de él. Elija \"No traer nada del "

@@ -1,6 +1,7 @@
 #include "projects/proyectos.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 #include "platform/decimal/typed_amount.h"
 
 namespace proyectos {
@@ -90,6 +91,7 @@ std::optional<Cargado> cargar(Conexion& con, int id)
     if (rs.Eof())
         return std::nullopt;
     Cargado c;
+    c.huella = huellaFilas(rs);
     FichaProyecto& f = c.ficha;
     f.codigo = texto(rs, "CODIGO");
     f.descripcion = texto(rs, "DESCRIPCION");
@@ -179,6 +181,13 @@ struct Columnas {
 };
 
 }  // namespace
+
+QByteArray huellaProyecto(Conexion& con, int id, bool bloquear)
+{
+    return huellaFilas(con.consulta(
+        QStringLiteral("SELECT * FROM USU_PROYECTOS WHERE ID = ?") + (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+        {id}));
+}
 
 void escribir(Conexion& con, int id, bool nuevo, const FichaProyecto& f, const ListasEquipo& listas)
 {

@@ -65,12 +65,17 @@ struct Cargado {
     FichaProyecto ficha;
     QVector<Miembro> equipo;
     QString usuariosIniciales;  // USUARIOS_PERMITIDOS as loaded, trimmed
+    QByteArray huella;          // the project's row as loaded (huellaFilas)
 };
 
 // The stored project: every field whose column is not NULL, and one member per listed user who still
 // exists (name and own profile from USU_USUARIOS; the stored profile of that position when there is
 // one). nullopt when the row is gone.
 std::optional<Cargado> cargar(Conexion& con, int id);
+
+// The print of the project's row as stored; empty when it is gone. `bloquear` locks the row for the
+// caller's transaction.
+QByteArray huellaProyecto(Conexion& con, int id, bool bloquear);
 
 // Writes the window's values: a new row (ID, PORCENTAJE 0, VERSION "1", ID_SISTEMA_REF or NULL, and
 // PROYECTO_PADRE "0" when none) or the existing row rewritten. An empty field keeps its column, memos are

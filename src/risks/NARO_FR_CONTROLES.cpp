@@ -48,6 +48,7 @@ bool NARO_FR_CONTROLES::cargaRegistro(int id)
                                       QStringLiteral("No se ha podido localizar el Control:"), id);
     if (!c)
         return false;
+    huellaCargada_ = c->huella;
     muestraComunes(c->descripcionCorta, c->descripcion, c->referencias);
     for (int f = 0; f < riesgos::kFilasRejilla; ++f)
         GRID->setText(f + 1, 1, c->areas[f][0]);
@@ -58,6 +59,7 @@ riesgos::Control NARO_FR_CONTROLES::controlMostrado() const
 {
     riesgos::Control c;
     c.id = idRegistro();
+    c.huella = huellaCargada_;
     c.descripcionCorta = TB_DESCRIPCION_CORTA->text();
     c.descripcion = TB_DESCRIPCION->toPlainText();
     c.referencias = referenciasMostradas();

@@ -215,6 +215,7 @@ bool NARO_FR_RIESGOS::cargaRegistro(int id)
     if (!leido)
         return false;
     const riesgos::Riesgo& r = *leido;
+    huellaCargada_ = r.huella;
     muestraComunes(r.descripcionCorta, r.descripcion, r.referencias);
     OP_TIPO[r.tipo == QLatin1String("I") ? 0 : 1]->setChecked(true);
     CK_IREGULARIDAD->setChecked(r.irregularidad == QLatin1String("S"));
@@ -241,6 +242,7 @@ riesgos::Riesgo NARO_FR_RIESGOS::riesgoMostrado() const
 {
     riesgos::Riesgo r;
     r.id = idRegistro();
+    r.huella = huellaCargada_;
     r.descripcionCorta = TB_DESCRIPCION_CORTA->text();
     r.descripcion = TB_DESCRIPCION->toPlainText();
     r.referencias = referenciasMostradas();

@@ -1,5 +1,7 @@
 #include "risks/riesgos.h"
 
+#include "core/huella_filas.h"
+
 #include <algorithm>
 
 namespace riesgos {
@@ -83,18 +85,47 @@ void reescribeVinculos(Conexion& con, int proyecto, Registro de, int id, const Q
         con.ejecuta(alta, {proyecto, id, otroId});
 }
 
-// The row to write: a new one (its generated identifier) or the existing one, locked for this
-// transaction; nothing when that one is gone.
-std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int id)
+// The print of record `id` as stored: its row and the rows of its links. `bloquear` locks them for the
+// caller's transaction.
+QByteArray huellaRegistro(Conexion& con, int proyecto, Registro de, int id, bool bloquear)
+{
+    const QString bloqueo = bloquear ? QStringLiteral(" FOR UPDATE") : QString();
+    const QByteArray fila = huellaFilas(con.consulta(
+        QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = ? AND ID = ?").arg(QString::fromLatin1(tablaDe(de))) +
+            bloqueo,
+        {proyecto, id}));
+    if (fila.isEmpty())
+        return {};
+    return fila + huellaFilas(con.consulta(QStringLiteral("SELECT * FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? "
+                                                          "AND %1 = ?")
+                                                   .arg(QString::fromLatin1(columnaEnlace(de))) +
+                                               bloqueo,
+                                           {proyecto, id}));
+}
+
+// The row to write: a new one (its generated identifier) or the existing one, locked with its links for
+// this transaction; nothing when that one is gone. An existing row read with print `leida` must still be
+// as read, else RegistroCambiado.
+std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int id, const QByteArray& leida)
 {
     const QString tabla = QString::fromLatin1(tablaDe(de));
     if (id == 0) {
         con.ejecuta(QStringLiteral("INSERT INTO %1 (ID_PROYECTO) VALUES (?)").arg(tabla), {proyecto});
         return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toInt();
     }
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT ID FROM %1 WHERE ID_PROYECTO = ? AND ID = ? FOR UPDATE").arg(tabla), {proyecto, id});
-    if (rs.Eof())
+    const QByteArray actual = huellaRegistro(con, proyecto, de, id, true);
+    if (!leida.isEmpty() && actual != leida) {
+        const bool riesgo = de == Registro::Riesgo;
+        throw RegistroCambiado(
+            (actual.isEmpty() ? QStringLiteral("Otro usuario ha borrado %1 después de que usted lo abriera.")
+                              : QStringLiteral("Otro usuario ha grabado cambios en %1, o en sus vínculos, después "
+                                               "de que usted lo abriera."))
+                .arg(riesgo ? QStringLiteral("este riesgo") : QStringLiteral("este control")) +
+            QStringLiteral("\n\nNo se ha grabado nada, para no sustituir su trabajo. Copie lo que necesite de "
+                           "esta ventana, ciérrela y vuelva a abrir %1 para ver cómo ha quedado.")
+                .arg(riesgo ? QStringLiteral("el riesgo") : QStringLiteral("el control")));
+    }
+    if (actual.isEmpty())
         return std::nullopt;
     return id;
 }
@@ -109,6 +140,8 @@ bool rejillaConDatos(const Rejilla& r)
 }
 
 }  // namespace
+
+RegistroCambiado::RegistroCambiado(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
 
 Rejilla rejillaVacia(int columnas)
 {
@@ -219,6 +252,7 @@ std::optional<Riesgo> leeRiesgo(Conexion& con, int proyecto, int id)
     if (!ce.isNull())
         r.consideracion = ce.toString() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     r.respuesta = texto(rs, "RESPUESTA");
+    r.huella = huellaRegistro(con, proyecto, Registro::Riesgo, id, false);
     r.cuentas = leeRejilla(texto(rs, "CUENTAS_PARTIDAS"), kColumnasCuentas);
     return r;
 }
@@ -236,6 +270,7 @@ std::optional<Control> leeControl(Conexion& con, int proyecto, int id)
     for (int i = 0; i < 4; ++i)
         c.referencias[i] = texto(rs, QStringLiteral("REFERENCIA_%1").arg(i + 1).toLatin1().constData());
     c.areas = leeRejilla(texto(rs, "AREAS"), kColumnasAreas);
+    c.huella = huellaRegistro(con, proyecto, Registro::Control, id, false);
     return c;
 }
 
@@ -306,7 +341,7 @@ std::optional<int> grabaRiesgo(Conexion& con, int proyecto, const Riesgo& r, boo
                                const QString& lista)
 {
     Transaccion t(con);
-    const std::optional<int> id = filaAEscribir(con, proyecto, Registro::Riesgo, r.id);
+    const std::optional<int> id = filaAEscribir(con, proyecto, Registro::Riesgo, r.id, r.huella);
     if (!id)
         return std::nullopt;
     QVector<QVariant> valores{r.descripcionCorta, r.descripcion};
@@ -334,7 +369,7 @@ std::optional<int> grabaRiesgo(Conexion& con, int proyecto, const Riesgo& r, boo
 std::optional<int> grabaControl(Conexion& con, int proyecto, const Control& c, const QString& lista)
 {
     Transaccion t(con);
-    const std::optional<int> id = filaAEscribir(con, proyecto, Registro::Control, c.id);
+    const std::optional<int> id = filaAEscribir(con, proyecto, Registro::Control, c.id, c.huella);
     if (!id)
         return std::nullopt;
     QVector<QVariant> valores{c.descripcionCorta, c.descripcion};

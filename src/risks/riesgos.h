@@ -4,10 +4,12 @@
 // saving and deleting a record. Every statement names the project; typed values reach SQL bound.
 #include "core/conexion.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <optional>
+#include <stdexcept>
 
 namespace riesgos {
 
@@ -59,6 +61,7 @@ struct Riesgo {
     std::optional<QString> consideracion;  // "S" / "N"; none when not stored
     QString respuesta;
     Rejilla cuentas = rejillaVacia(kColumnasCuentas);
+    QByteArray huella;  // the row and its links as read; empty for a record the window did not read
 };
 
 struct Control {
@@ -67,6 +70,15 @@ struct Control {
     QString descripcion;
     QStringList referencias{QString(), QString(), QString(), QString()};
     Rejilla areas = rejillaVacia(kColumnasAreas);
+    QByteArray huella;  // the row and its links as read; empty for a record the window did not read
+};
+
+// A save refused because another session changed or deleted the record, or its links, after the window
+// read it; nothing was written. what() is the message for the user, in UTF-8.
+class RegistroCambiado : public std::runtime_error {
+public:
+    explicit RegistroCambiado(const QString& mensaje);
+    QString mensaje() const { return QString::fromUtf8(what()); }
 };
 
 // The records linked to one record: its "$"-list, in link order, and the short descriptions of those
@@ -92,7 +104,9 @@ QString faltanDatos(const Control& c);
 // links with those of `lista`, all in one transaction: the row, its grid and its links change together
 // or not at all. The comment and the response are stored as given, a blank one cleared; the special
 // consideration is written only when `conConsideracion`, otherwise the stored answer stays. Returns
-// the record's identifier, or nothing when the row to update is no longer there (nothing written).
+// the record's identifier, or nothing when the row to update is no longer there (nothing written). A
+// record read with a print (`huella`) is written only while its row and links are still what was read;
+// otherwise RegistroCambiado, nothing written.
 // A failing statement raises ErrorEjecucion and leaves nothing written.
 std::optional<int> grabaRiesgo(Conexion& con, int proyecto, const Riesgo& r, bool conConsideracion,
                                const QString& lista);

@@ -293,6 +293,7 @@ void NARO_FR_TAREAS::limpia()
     asignadaCargada_.clear();
     programaCargado_.clear();
     nombreCargado_.clear();
+    huellaCargada_.clear();
     setWindowTitle(QStringLiteral("Tareas"));
 }
 
@@ -365,6 +366,7 @@ bool NARO_FR_TAREAS::Buscar_Tarea(const QString& id)
     TB_CODIGO->setText(t.codigo);
     TB_NOMBRE->setText(t.nombre);
     nombreCargado_ = t.nombre;
+    huellaCargada_ = t.huella;
     TB_DESCRIPCION->setPlainText(t.descripcion);
     TB_REFERENCIA->setText(t.referencia);
     TB_RESOLUCION->setPlainText(t.resolucion);
@@ -504,6 +506,7 @@ bool NARO_FR_TAREAS::Graba_Tarea(const QString& id)
     e.fechaRealizada = TB_FECHA_REALIZADA->fecha();
     e.fechaCierre = TB_FECHA_CIERRE->fecha();
     e.cerradaPor = TB_CERRADA_POR->text();
+    e.leida = huellaCargada_;
     if (MODO == QLatin1String("ALTA") && TB_CREADA_POR->text().trimmed().isEmpty())
         TB_CREADA_POR->setText(G_Usuario.Iniciales);
     const auto hecho = trap([&] {
@@ -519,11 +522,15 @@ bool NARO_FR_TAREAS::Graba_Tarea(const QString& id)
         case tareas::Resultado::Faltan:
             MsgBox(hecho->mensaje, Boton::Aceptar, Icono::Critico);
             return false;
+        case tareas::Resultado::Cambiada:
+            MsgBox(hecho->mensaje, Boton::Aceptar, Icono::Exclamacion);
+            return false;
         case tareas::Resultado::Grabada:
             break;
     }
     // From now on the row exists: a second save of this window updates it.
     MODO = QStringLiteral("MODIF");
+    huellaCargada_ = hecho->huella;
     VPF_SEMAFORO.clear();
     CB_GRABAR->setEnabled(false);
     if (MI_Tarea.grabada)

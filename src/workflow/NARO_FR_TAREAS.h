@@ -90,4 +90,6 @@ private:
     // A work program's task as stored: its name is the program's key, which the program recognises its
     // tasks by; the window shows the program's title instead and saves the name as it was.
     QString nombreCargado_;
+    // The print of the row as shown: a save writes only over that same row (tareas::grabaTarea).
+    QByteArray huellaCargada_;
 };

@@ -11,6 +11,8 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "projects/alta_proyecto.h"
+#include "projects/proyectos.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -179,6 +181,56 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
         "OTRA DESCRIPCIÓN||1$");
     EXPECT_EQ(campo("SELECT COALESCE(FECHA_CIERRE, 'sin fecha') FROM USU_PROYECTOS WHERE ID = ?", {id}), "sin fecha");
     EXPECT_EQ(principal->llamadas, (QStringList{QString("Carga_Proyectos_Usuario(%1)").arg(id), "Recarga_Menu"}));
+}
+
+// Two users on one project card: the window saves only over the card it read. Another session's save in
+// between is kept, nothing of this window is written and the window stays open with what was typed.
+TEST_F(VentanaProyecto, LaFichaQueOtraSesionGraboNoSeSobrescribe)
+{
+    alta_proyecto::Alta a = altaNueva("ACTIVO");
+    a.equipo = {miembro("901", "1")};
+    const int id = alta_proyecto::grabar(con(), a).id;
+    ASSERT_GT(id, 0);
+    G_Proyecto.ID = QString::number(id);
+    G_Parametros_Menu = "ABRIR_ACTIVO";
+
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    ASSERT_EQ(v->TB_PROYECTO->text(), "ACTIVO");
+    v->TB_DESCRIPCION->setText("descripción de esta ventana");
+
+    // The other user's card, read and saved in his own session.
+    Conexion otra = con().otra();
+    const std::optional<proyectos::Cargado> suya = proyectos::cargar(otra, id);
+    ASSERT_TRUE(suya);
+    alta_proyecto::Alta b = altaNueva("ACTIVO");
+    b.ficha = suya->ficha;
+    b.ficha.memo1 = "nota del gerente";
+    b.equipo = {miembro("901", "1")};
+    b.idProyecto = QString::number(id);
+    b.usuariosIniciales = suya->usuariosIniciales;
+    b.leida = suya->huella;
+    ASSERT_EQ(alta_proyecto::grabar(otra, b).fin, alta_proyecto::Fin::Grabado);
+
+    mensajes::limpiar();
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    ASSERT_FALSE(v.isNull()) << "the window stays with what was typed";
+    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::kProyectoCambiado});
+    EXPECT_EQ(v->TB_DESCRIPCION->text(), "descripción de esta ventana");
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1) FROM USU_PROYECTOS WHERE ID = ?", {id}),
+              campo("SELECT CONCAT_WS('|', ?, 'nota del gerente')", {suya->ficha.descripcion}));
+
+    // Opened again, the card shows the other's save and saves over it.
+    v->VPF_SEMAFORO.clear();
+    delete v;
+    v = new NARO_FR_ALTA_PROYECTO;
+    v->TB_DESCRIPCION->setText("descripción de esta ventana");
+    mensajes::limpiar();
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1) FROM USU_PROYECTOS WHERE ID = ?", {id}),
+              "DESCRIPCIÓN DE ESTA VENTANA|nota del gerente");
 }
 
 // The team picker reaches the window only through MiembrosProyecto: a member it adds is painted as

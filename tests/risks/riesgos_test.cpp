@@ -205,6 +205,7 @@ TEST_F(Registros, RiesgoConVinculosGrabadoYRecargado)
     EXPECT_EQ(enlaces(QStringLiteral("ID_RIESGO = %1").arg(*id)),
               QStringList({QStringLiteral("%1-%2").arg(*id).arg(c2), QStringLiteral("%1-%2").arg(*id).arg(c2)}));
 
+    e.huella = riesgos::leeRiesgo(con(), kProyecto, *id)->huella;  // read again, as a window opened anew
     ASSERT_EQ(riesgos::grabaRiesgo(con(), kProyecto, e, false, {}), id);
     EXPECT_TRUE(enlaces(QStringLiteral("ID_RIESGO = %1").arg(*id)).isEmpty());
 }

@@ -601,3 +601,121 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
 }
 
 }  // namespace
+
+namespace {
+
+// Two auditors on one risk or control: a save over a record another session changed, linked elsewhere or
+// deleted after the window read it writes nothing; the other's work stays and the typed text stays on
+// screen. Without such a change the same road saves.
+TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
+{
+    using riesgos::Registro;
+    enum class Otra { Nada, Graba, Vincula, Borra };
+    struct Caso {
+        Registro de;
+        Otra otra;
+        const char* aviso;  // empty: the save goes through
+    };
+    const Caso casos[] = {
+        {Registro::Riesgo, Otra::Nada, ""},
+        {Registro::Riesgo, Otra::Graba, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
+        {Registro::Riesgo, Otra::Vincula, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
+        {Registro::Riesgo, Otra::Borra, "Otro usuario ha borrado este riesgo después de que usted lo abriera."},
+        {Registro::Control, Otra::Nada, ""},
+        {Registro::Control, Otra::Graba, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
+        {Registro::Control, Otra::Vincula, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
+        {Registro::Control, Otra::Borra, "Otro usuario ha borrado este control después de que usted lo abriera."},
+    };
+    Conexion otra = con().otra();
+    // The stored description; nothing once the row is gone.
+    const auto descripcion = [](const char* tabla, int id) {
+        const Recordset rs = con().consulta(
+            QStringLiteral("SELECT DESCRIPCION FROM %1 WHERE ID_PROYECTO = ? AND ID = ?").arg(QLatin1String(tabla)),
+            {kProyectoVentanas, id});
+        return rs.Eof() ? QVariant() : rs.valor(0, 0);
+    };
+    for (const Caso& c : casos) {
+        const bool esRiesgo = c.de == Registro::Riesgo;
+        SCOPED_TRACE(std::string(esRiesgo ? "riesgo " : "control ") + std::to_string(int(c.otra)));
+        borrar();
+        mensajes::limpiar();
+        const int r = riesgo("Riesgo de cobro");
+        const int k = control("Arqueo mensual");
+        const int id = esRiesgo ? r : k;
+        const char* tabla = esRiesgo ? "PRO_RIESGOS" : "PRO_CONTROLES";
+
+        FichaRegistro* ficha = nullptr;
+        if (esRiesgo) {
+            auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+            lista->Grid_->setCurrentCell(filaDe(lista->Grid_, id), 2);
+            lista->CB_Detalle->click();
+            ficha = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+        } else {
+            auto* lista = abreLista<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
+            lista->Grid_->setCurrentCell(filaDe(lista->Grid_, id), 2);
+            lista->CB_Detalle->click();
+            ficha = cargada<NARO_FR_CONTROLES>("NARO_FR_CONTROLES");
+        }
+        ASSERT_TRUE(ficha);
+        ficha->TB_DESCRIPCION->setPlainText("Escrito en esta ventana");
+
+        switch (c.otra) {
+            case Otra::Nada:
+                break;
+            case Otra::Graba:
+                if (esRiesgo) {
+                    riesgos::Riesgo leido = *riesgos::leeRiesgo(otra, kProyectoVentanas, r);
+                    leido.descripcion = QStringLiteral("Escrito en la otra sesión");
+                    ASSERT_TRUE(riesgos::grabaRiesgo(otra, kProyectoVentanas, leido, false, {}));
+                } else {
+                    riesgos::Control leido = *riesgos::leeControl(otra, kProyectoVentanas, k);
+                    leido.descripcion = QStringLiteral("Escrito en la otra sesión");
+                    ASSERT_TRUE(riesgos::grabaControl(otra, kProyectoVentanas, leido, {}));
+                }
+                break;
+            case Otra::Vincula:
+                // The other side of the link is saved in the other session, naming this record.
+                if (esRiesgo)
+                    ASSERT_TRUE(riesgos::grabaControl(otra, kProyectoVentanas,
+                                                      *riesgos::leeControl(otra, kProyectoVentanas, k),
+                                                      riesgos::listaDolares({QString::number(r)})));
+                else
+                    ASSERT_TRUE(riesgos::grabaRiesgo(otra, kProyectoVentanas,
+                                                     *riesgos::leeRiesgo(otra, kProyectoVentanas, r), false,
+                                                     riesgos::listaDolares({QString::number(k)})));
+                break;
+            case Otra::Borra:
+                ASSERT_EQ(riesgos::borra(otra, kProyectoVentanas, c.de, id), 1);
+                break;
+        }
+        const QVariant antes = descripcion(tabla, id);
+        mensajes::responder(Boton::Si);  // the magnitude question, should it come
+        ficha->CB_GRABAR->click();
+        procesa();
+        const QStringList avisos = mensajes::textos();
+        const QString enlaces = con()
+                                    .consulta("SELECT COUNT(*) FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? AND "
+                                              "ID_RIESGO = ? AND ID_CONTROL = ?",
+                                              {kProyectoVentanas, r, k})
+                                    .valor(0, 0)
+                                    .toString();
+        if (QString::fromUtf8(c.aviso).isEmpty()) {
+            EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
+            EXPECT_EQ(columna(tabla, "DESCRIPCION", id).toString(), "Escrito en esta ventana");
+            continue;
+        }
+        ASSERT_EQ(avisos.size(), 1) << avisos.join('|').toStdString();
+        EXPECT_TRUE(avisos.front().startsWith(QString::fromUtf8(c.aviso))) << avisos.front().toStdString();
+        QPointer<FichaRegistro> sigue = ficha;
+        ASSERT_TRUE(sigue);
+        EXPECT_TRUE(ficha->isVisible());
+        EXPECT_EQ(ficha->TB_DESCRIPCION->toPlainText(), "Escrito en esta ventana");
+        EXPECT_EQ(descripcion(tabla, id), antes);
+        EXPECT_EQ(enlaces, c.otra == Otra::Vincula ? "1" : "0") << "the other session's link stays";
+        ficha->VPF_SEMAFORO.clear();
+        ficha->Descargar();
+        procesa();
+    }
+}
+
+}  // namespace

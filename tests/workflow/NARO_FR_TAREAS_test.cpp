@@ -10,7 +10,9 @@
 #include "datos_tareas.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "workflow/tasks/cambios_tareas.h"
 #include "workflow/tasks/lista_tareas.h"
+#include "workflow/tasks/registro_tareas.h"
 #include "workflow/ui/fecha_opcional.h"
 
 #include <QCheckBox>
@@ -25,6 +27,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+
+#include <functional>
 
 using namespace datos_tareas;
 
@@ -440,6 +444,91 @@ TEST_F(VentanaTareas, BloqueosPorEstadoYCopia)
     copia->CB_SALIR->click();
     EXPECT_TRUE(mensajes::textos().isEmpty());
     con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?", {kProyecto});
+}
+
+}  // namespace
+
+namespace {
+
+// Two auditors on one task: the second saves over a row another session changed or deleted after the
+// window read it. Nothing is written, the other's change stays, and the typed text stays on screen. Without
+// that change the same road saves.
+TEST_F(VentanaTareas, LoQueOtraSesionGraboNoSeSobrescribe)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(Conexion&, const QString&)> otraSesion;
+        const char* aviso;  // empty: the save goes through
+    };
+    const Caso casos[] = {
+        {"nadie más", [](Conexion&, const QString&) {}, ""},
+        {"otra ventana graba",
+         [](Conexion& otra, const QString& id) {
+             const tareas::FilaTarea f = *tareas::leeTarea(otra, QString::number(kProyecto), id);
+             tareas::EntradaTarea e;
+             e.creadaPor = QStringLiteral("AN");
+             e.fechaApertura = f.fechaApertura;
+             e.asignadaA = f.asignadaA;
+             e.prioridad = f.prioridad;
+             e.descripcion = QStringLiteral("Texto de Eva");
+             e.leida = f.huella;
+             ASSERT_EQ(tareas::grabaTarea(otra, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"})
+                           .resultado,
+                       tareas::Resultado::Grabada);
+         },
+         "Otro usuario ha grabado cambios en esta tarea después de que usted la abriera."},
+        {"el gestor la reasigna",
+         [](Conexion& otra, const QString& id) {
+             ASSERT_EQ(tareas::aplicaFuncion(otra, QString::number(kProyecto), {id}, tareas::Funcion::Asignar, kEva,
+                                             {}, {}),
+                       1);
+         },
+         "Otro usuario ha grabado cambios en esta tarea después de que usted la abriera."},
+        {"el gestor la elimina",
+         [](Conexion& otra, const QString& id) {
+             otra.ejecuta("DELETE FROM PRO_TAREAS WHERE ID = ? AND PROYECTO = ?", {id, kProyecto});
+         },
+         "Otro usuario ha borrado esta tarea después de que usted la abriera."},
+    };
+    Conexion otra = con().otra();
+    // A column of the task; nothing once the row is gone.
+    const auto celda = [](const QString& id, const char* col) {
+        const Recordset rs = con().consulta(QStringLiteral("SELECT %1 FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?")
+                                                .arg(QLatin1String(col)),
+                                            {kProyecto, id});
+        return rs.Eof() ? QVariant() : rs.valor(0, 0);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes::limpiar();
+        // The task as the window makes it: a new one, saved.
+        const QString id = Nuevo_Id_Tarea("TAR_");
+        NARO_FR_TAREAS* nueva = abre({id, "TAR", "MENU", true, {}});
+        nueva->CBB_USUARIOS->selectByKey(kAna);
+        nueva->TB_DESCRIPCION->setPlainText("Revisar bancos");
+        nueva->CB_GRABAR->click();
+        ASSERT_EQ(columna(id, "DESCRIPCION").toString(), "Revisar bancos");
+
+        NARO_FR_TAREAS* w = abre({id, "TAR", {}, false, {}});
+        w->TB_RESOLUCION->setPlainText("Conciliado al céntimo");
+        c.otraSesion(otra, id);
+        const QVariant antes = celda(id, "DESCRIPCION");
+        w->CB_GRABAR->click();
+        if (QString::fromUtf8(c.aviso).isEmpty()) {
+            EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+            EXPECT_EQ(columna(id, "RESOLUCION").toString(), "Conciliado al céntimo");
+            continue;
+        }
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_TRUE(mensajes::textos().front().startsWith(QString::fromUtf8(c.aviso)))
+            << mensajes::textos().front().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->TB_RESOLUCION->toPlainText(), "Conciliado al céntimo");
+        EXPECT_EQ(celda(id, "DESCRIPCION"), antes);
+        EXPECT_TRUE(celda(id, "RESOLUCION").toString().isEmpty());
+        w->VPF_SEMAFORO.clear();
+        w->Descargar();
+    }
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ void FichaRegistro::preparaRejilla(const QStringList& titulos, const QVector<int
 
 void FichaRegistro::limpiaComunes()
 {
+    huellaCargada_.clear();
     TB_DESCRIPCION_CORTA->clear();
     TB_DESCRIPCION->clear();
     for (QComboBox* c : CBB_REFERENCIAS)
@@ -309,7 +310,14 @@ void FichaRegistro::grabaConMensajes(const std::function<std::optional<int>()>& 
         MsgBox(kSinProyectoRegistros, Boton::Aceptar);
         return;
     }
-    const auto hecho = trap(grabar);
+    std::optional<std::optional<int>> hecho;
+    try {
+        hecho = trap(grabar);
+    } catch (const riesgos::RegistroCambiado& e) {
+        // Another session's change stays; what was typed stays on screen for the user to copy.
+        MsgBox(e.mensaje(), Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     if (!hecho) {
         // Nothing was written (the transaction rolled back): the typed record stays on screen to try again.
         MsgBox(QStringLiteral("No se han podido grabar los cambios"), Boton::Aceptar, Icono::Critico);

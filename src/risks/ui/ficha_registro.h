@@ -76,6 +76,9 @@ protected:
     // Runs a save of the record's row and links; its outcome ends the window or keeps it open.
     void grabaConMensajes(const std::function<std::optional<int>()>& grabar, const QString& descripcionCorta);
     QString& miId() { return tipo_ == riesgos::Registro::Riesgo ? MI_Riesgo : MI_Control; }
+    // The print of the record as shown (riesgos::Riesgo::huella); empty for a new one. A save writes only
+    // over the record as it was read.
+    QByteArray huellaCargada_;
 
     // Lays out the panel above the buttons.
     void montaVentana(QWidget* botonExtra = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/consultas_usuario.h"
+#include "core/huella_filas.h"
 
 #include <QVariant>
 
@@ -26,6 +27,17 @@ QVariant fechaOnulo(const QDate& d)
 
 const QString kSaltoTareas = QStringLiteral("\r\n");
 
+const QString kLecturaTarea = QStringLiteral("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?");
+
+QString mensajeCambiada(bool borrada)
+{
+    return (borrada ? QStringLiteral("Otro usuario ha borrado esta tarea después de que usted la abriera.")
+                    : QStringLiteral("Otro usuario ha grabado cambios en esta tarea después de que usted la abriera.")) +
+           kSaltoTareas + kSaltoTareas +
+           QStringLiteral("No se ha grabado nada, para no sustituir su trabajo. Copie lo que necesite de esta "
+                          "ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
+}
+
 }  // namespace
 
 QString tipoPedido(const QString& tipo, const QString& id)
@@ -45,8 +57,7 @@ QString tipoPedido(const QString& tipo, const QString& id)
 
 std::optional<FilaTarea> leeTarea(Conexion& con, const QString& proyecto, const QString& id)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?"),
-                                {proyecto.trimmed().toLongLong(), id});
+    Recordset rs = con.consulta(kLecturaTarea, {proyecto.trimmed().toLongLong(), id});
     if (rs.Eof())
         return std::nullopt;
     FilaTarea f;
@@ -70,6 +81,7 @@ std::optional<FilaTarea> leeTarea(Conexion& con, const QString& proyecto, const 
     f.relevante = rs.Fields(QStringLiteral("PTO_RELEVANTE")).toInt() != 0;
     f.dsci = rs.Fields(QStringLiteral("PTO_DSCI")).toInt() != 0;
     f.carta = rs.Fields(QStringLiteral("PTO_CARTA")).toInt() != 0;
+    f.huella = huellaFilas(rs);
     return f;
 }
 
@@ -100,12 +112,12 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
 {
     const long long numProyecto = proyecto.trimmed().toLongLong();
     Transaccion t(con);
-    const bool existe =
-        !con.consulta(QStringLiteral("SELECT ID FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ? FOR UPDATE"),
-                      {numProyecto, id})
-             .Eof();
+    const QByteArray actual = huellaFilas(con.consulta(kLecturaTarea + QStringLiteral(" FOR UPDATE"), {numProyecto, id}));
+    const bool existe = !actual.isEmpty();
     if (existe && alta)
-        return {Resultado::Encontrada, {}};
+        return {Resultado::Encontrada, {}, {}};
+    if (!alta && !e.leida.isEmpty() && actual != e.leida)
+        return {Resultado::Cambiada, mensajeCambiada(!existe), {}};
     if (!existe) {
         if (e.creadaPor.trimmed().isEmpty())
             e.creadaPor = autor.iniciales;
@@ -114,7 +126,7 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
     }
     const QString faltan = mensajeObligatorios(e.asignadaA.isEmpty(), e.descripcion.isEmpty());
     if (!faltan.isEmpty())
-        return {Resultado::Faltan, faltan};
+        return {Resultado::Faltan, faltan, {}};
 
     const QString creada = Dame_Valor_Usuario(e.creadaPor, 1);
     QString cerrada;
@@ -162,8 +174,9 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
                                    "?, ?, ?, ?, ?, ?)"),
                     p);
     }
+    const QByteArray grabada = huellaFilas(con.consulta(kLecturaTarea, {numProyecto, id}));
     t.commit();
-    return {Resultado::Grabada, {}};
+    return {Resultado::Grabada, {}, grabada};
 }
 
 }  // namespace tareas

@@ -2,6 +2,7 @@
 // One task or review point of a project (PRO_TAREAS): its kind, reading its row and saving what the task
 // window holds. The row's kind is the first three characters of its identifier; people are stored as user
 // identifiers and shown as initials.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -38,6 +39,7 @@ struct FilaTarea {
     bool relevante = false;
     bool dsci = false;
     bool carta = false;
+    QByteArray huella;  // the print of the row as read (huellaFilas)
 };
 
 // The row of `id` in project `proyecto`; nothing when there is none. Errors are ErrorEjecucion.
@@ -61,6 +63,9 @@ struct EntradaTarea {
     QDate fechaRealizada;
     QDate fechaCierre;
     QString cerradaPor;  // initials as shown
+    // The print of the stored row when the window read it (FilaTarea::huella); empty when the window
+    // shows a task it did not read from the table.
+    QByteArray leida;
 };
 
 // Who saves: the current user.
@@ -69,11 +74,12 @@ struct Autor {
     QString iniciales;
 };
 
-enum class Resultado { Grabada, Encontrada, Faltan };
+enum class Resultado { Grabada, Encontrada, Faltan, Cambiada };
 
 struct Grabacion {
     Resultado resultado = Resultado::Faltan;
-    QString mensaje;  // for Faltan: the whole message to show
+    QString mensaje;    // for Faltan and Cambiada: the whole message to show
+    QByteArray huella;  // for Grabada: the print of the row as it now stands
 };
 
 // The state the two dates give: "C" with a closing date, else "R" with a done date, else "A".
@@ -89,8 +95,9 @@ QString mensajeObligatorios(bool faltaAsignada, bool faltaDescripcion);
 // for a task or review point (0 otherwise) and no program. Every text field is stored as it stands, an
 // emptied one as empty text; the opening date only when one is given; the program is never written.
 // Creator and closer are given as initials and stored as the identifiers of those users (empty when
-// nobody has them); the closer is the author when the initials are his. Errors are ErrorEjecucion,
-// with nothing written.
+// nobody has them); the closer is the author when the initials are his. A task read by the window
+// (`entrada.leida`) is written only while its row is still what was read: changed or deleted by another
+// session since, nothing is written (Cambiada). Errors are ErrorEjecucion, with nothing written.
 Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, const QString& tipo, bool alta,
                      EntradaTarea entrada, const Autor& autor);
 
