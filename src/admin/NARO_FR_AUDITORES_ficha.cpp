@@ -6,6 +6,7 @@
 #include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -16,6 +17,14 @@
 #include <QPushButton>
 
 namespace {
+
+// A save over a record another session saved or deleted after this window read it.
+const QString kAuditorCambiado = QStringLiteral(
+    "Otro usuario ha grabado cambios en este auditor después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
+    "para no sustituir su trabajo. Copie lo que necesite, vuelva a la lista y abra la ficha de nuevo para ver "
+    "cómo ha quedado.");
+const QString kAuditorBorrado =
+    QStringLiteral("Otro usuario ha borrado este auditor después de que usted abriera su ficha. No se ha grabado nada.");
 
 bool pregunta(const QString& textoAuditoresFicha, Boton porDefecto = Boton::Si)
 {
@@ -149,7 +158,12 @@ bool NARO_FR_AUDITORES::Guarda_Auditor()
     auto oficinas = GRD_Oficina->filas();
     try {
         Reloj espera;
-        auditores::guardar(G_Conexion, fichaActual(), Auditor_Nuevo, direcciones, comunicaciones, oficinas);
+        auditores::guardar(G_Conexion, fichaActual(), Auditor_Nuevo, direcciones, comunicaciones, oficinas,
+                           !Auditor_Nuevo && RS_Auditor && RS_Auditor->RecordCount() > 0 ? huellaFilas(*RS_Auditor)
+                                                                                         : QByteArray());
+    } catch (const filas_hijas::MaestroCambiado& e) {
+        avisa(e.borrado ? kAuditorBorrado : kAuditorCambiado);
+        return false;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El auditor no se ha grabado:") + e.error.descripcion;
         if (e.tabla == auditores::kDirecciones.tabla)

@@ -6,6 +6,7 @@
 #include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -15,6 +16,14 @@
 #include <QPushButton>
 
 namespace {
+
+// A save over a record another session saved or deleted after this window read it.
+const QString kClienteCambiado = QStringLiteral(
+    "Otro usuario ha grabado cambios en este cliente después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
+    "para no sustituir su trabajo. Copie lo que necesite, vuelva a la lista y abra la ficha de nuevo para ver "
+    "cómo ha quedado.");
+const QString kClienteBorrado =
+    QStringLiteral("Otro usuario ha borrado este cliente después de que usted abriera su ficha. No se ha grabado nada.");
 
 const QString kTituloAplicacion = QStringLiteral("VELMO");
 const QString kPreguntaBaja1 = QStringLiteral(
@@ -161,7 +170,11 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
     auto contactos = GRD_CONTACTO->filas();
     try {
         Reloj espera;
-        clientes::guardar(G_Conexion, f, Es_Nuevo, direcciones, contactos);
+        clientes::guardar(G_Conexion, f, Es_Nuevo, direcciones, contactos,
+                          almacenado ? huellaFilas(*RS_Cliente) : QByteArray());
+    } catch (const filas_hijas::MaestroCambiado& e) {
+        avisaClientesFicha(e.borrado ? kClienteBorrado : kClienteCambiado);
+        return;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El cliente no se ha grabado: ") + e.error.descripcion;
         if (e.tabla == clientes::kDirecciones.tabla)

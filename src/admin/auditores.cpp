@@ -80,7 +80,7 @@ std::optional<QString> revisarOficinas(const QVector<FilaHija>& oficinas)
 }
 
 void guardar(Conexion& con, const FichaAuditor& f, bool nuevo, QVector<FilaHija>& direcciones,
-             QVector<FilaHija>& comunicaciones, QVector<FilaHija>& oficinas)
+             QVector<FilaHija>& comunicaciones, QVector<FilaHija>& oficinas, const QByteArray& leida)
 {
     const int id = f.id.trimmed().toInt();
     const QVector<QVariant> valores{f.codigo.trimmed(),
@@ -108,7 +108,8 @@ void guardar(Conexion& con, const FichaAuditor& f, bool nuevo, QVector<FilaHija>
                                            "FECHA_FIN = ? WHERE ID = ?"),
                             valores);
         },
-        {{&kDirecciones, &direcciones}, {&kComunicaciones, &comunicaciones}, {&kOficinas, &oficinas}});
+        {{&kDirecciones, &direcciones}, {&kComunicaciones, &comunicaciones}, {&kOficinas, &oficinas}},
+        nuevo ? QByteArray() : leida);
 }
 
 void darDeBaja(Conexion& con, int id, const QDate& hoy)

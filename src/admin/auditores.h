@@ -51,9 +51,12 @@ Revision validar(Conexion& con, const FichaAuditor& f, const QDate& hoy);
 std::optional<QString> revisarOficinas(const QVector<filas_hijas::FilaHija>& oficinas);
 
 // Stores the auditor (inserted when `nuevo`) and the marked rows of its three grids in one transaction.
-// Raises filas_hijas::FalloGuardado naming the table that failed; nothing is stored then.
+// Raises filas_hijas::FalloGuardado naming the table that failed; nothing is stored then. With `leida` (the
+// auditor's row as the window read it) an update writes only over that same row, else
+// filas_hijas::MaestroCambiado.
 void guardar(Conexion& con, const FichaAuditor& f, bool nuevo, QVector<filas_hijas::FilaHija>& direcciones,
-             QVector<filas_hijas::FilaHija>& comunicaciones, QVector<filas_hijas::FilaHija>& oficinas);
+             QVector<filas_hijas::FilaHija>& comunicaciones, QVector<filas_hijas::FilaHija>& oficinas,
+             const QByteArray& leida = {});
 
 // Ends the auditor's validity the day before `hoy`. Raises ErrorEjecucion.
 void darDeBaja(Conexion& con, int id, const QDate& hoy);

@@ -63,9 +63,10 @@ std::optional<Aviso> validar(Conexion& con, const FichaCliente& f);
 // Stores the client (inserted when `nuevo`, else updated by its ID) and the marked addresses and contacts
 // in one transaction: all of it or, on any failure, nothing (the rows' marks and numbers are then left
 // as they were). On success the rows come back with their numbers and no marks. Raises
-// filas_hijas::FalloGuardado naming the table that failed.
+// filas_hijas::FalloGuardado naming the table that failed. With `leida` (the client's row as the window
+// read it) an update writes only over that same row, else filas_hijas::MaestroCambiado.
 void guardar(Conexion& con, const FichaCliente& f, bool nuevo, QVector<filas_hijas::FilaHija>& direcciones,
-             QVector<filas_hijas::FilaHija>& contactos);
+             QVector<filas_hijas::FilaHija>& contactos, const QByteArray& leida = {});
 
 // True when any project, open or closed, names the client.
 bool tieneProyectos(Conexion& con, int id);

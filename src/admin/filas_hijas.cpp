@@ -1,6 +1,7 @@
 #include "admin/filas_hijas.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 
 #include <QHash>
 #include <optional>
@@ -106,7 +107,7 @@ void guardar(Conexion& con, const TablaHija& t, int id, QVector<FilaHija>& filas
 }
 
 void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const std::function<void()>& maestro,
-                     const QVector<HijasDeGuardado>& hijas)
+                     const QVector<HijasDeGuardado>& hijas, const QByteArray& leida)
 {
     auto paso = [](const QString& tabla, const std::function<void()>& f) {
         try {
@@ -120,10 +121,23 @@ void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const s
     for (const auto& h : hijas)
         copias << *h.filas;
     std::optional<Transaccion> t;
+    std::optional<MaestroCambiado> cambiado;
     paso(tablaMaestra, [&] {
         t.emplace(con);
+        if (!leida.isEmpty()) {
+            const QByteArray actual = huellaFilas(
+                con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID = ? FOR UPDATE").arg(tablaMaestra), {id}));
+            if (actual != leida) {
+                cambiado = MaestroCambiado{actual.isEmpty()};
+                return;
+            }
+        }
         maestro();
     });
+    if (cambiado) {
+        t.reset();  // rolled back before the caller tells the user
+        throw *cambiado;
+    }
     for (int i = 0; i < hijas.size(); ++i)
         paso(hijas[i].tabla->tabla, [&] { guardar(con, *hijas[i].tabla, id, copias[i]); });
     paso(tablaMaestra, [&] { t->commit(); });

@@ -4,6 +4,7 @@
 // master's save; this file reads, writes and deletes them on a connection, with no widget involved.
 #include "core/errores.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -55,12 +56,20 @@ struct FalloGuardado {
     ErrorVelmo error;
 };
 
+// A save refused because the master row is no longer the one the window read: another session changed it
+// (or deleted it, `borrado`) in between. Nothing is stored.
+struct MaestroCambiado {
+    bool borrado = false;
+};
+
 // Runs `maestro` (the master row's insert or update) and then writes the marked rows of each child table,
 // in order, all in one transaction: the master and its rows land together or not at all. On success the
 // rows come back with their numbers and without marks; on any failure they are left exactly as they
-// were (marks kept, no numbers), nothing is stored, and FalloGuardado is raised.
+// were (marks kept, no numbers), nothing is stored, and FalloGuardado is raised. With `leida` (the print,
+// huellaFilas, of the master row as the window read it) the row is locked first and must still give that
+// print, else MaestroCambiado.
 void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const std::function<void()>& maestro,
-                     const QVector<HijasDeGuardado>& hijas);
+                     const QVector<HijasDeGuardado>& hijas, const QByteArray& leida = {});
 
 // Deletes row (id, orden); the number of rows deleted (0 for a row that was never stored).
 long long eliminar(Conexion& con, const TablaHija& t, int id, int orden);

@@ -136,6 +136,55 @@ TEST_F(AuditoresVentana, AltaConLasTresPestanasYGuardar)
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
 }
 
+// Two users on one auditor's card: a save over a card another window saved after this one read it writes
+// nothing and keeps the card open with what was typed; back to the list and reopened, it saves.
+TEST_F(AuditoresVentana, LaFichaQueOtraVentanaGraboNoSeSobrescribe)
+{
+    const auto abreEn = [](NARO_FR_AUDITORES* w, int id) {
+        Grid* g = w->GRD_Auditores;
+        for (int f = g->fixedRows(); f < g->rows(); ++f)
+            if (g->text(f, g->columnIndex("ID")).toInt() == id)
+                g->setCurrentCell(f, 1);
+        w->CB_Detalle->click();
+        ASSERT_EQ(w->pila->currentWidget(), w->FICHA);
+    };
+    abreEn(v, 9102);
+    v->TB_NOMBRE->setText("Luisa María");
+    v->VPF_SEMAFORO = "ok";
+
+    auto* otra = new NARO_FR_AUDITORES;
+    otra->show();
+    abreEn(otra, 9102);
+    otra->TB_Nif->setText("X2-BIS");
+    otra->VPF_SEMAFORO = "ok";
+    mensajes::responder(Boton::Si);  // "¿Desea actualizar sus datos?"
+    otra->CB_GRABAR->click();
+    ASSERT_EQ(contarFilas("USU_AUDITORES", "ID = 9102 AND NIF = 'X2-BIS' AND NOMBRE = 'Luisa'"), 1);
+    otra->Cerrar_Ventana();
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 2) << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("Otro usuario ha grabado cambios en este auditor"))
+        << mensajes::textos().last().toStdString();
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9102 AND NIF = 'X2-BIS' AND NOMBRE = 'Luisa'"), 1);
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+    EXPECT_EQ(v->TB_NOMBRE->text(), "Luisa María");
+
+    mensajes::responder(Boton::Si);
+    v->CB_Volver->click();
+    abreEn(v, 9102);
+    EXPECT_EQ(v->TB_Nif->text(), "X2-BIS");
+    v->TB_NOMBRE->setText("Luisa María");
+    v->VPF_SEMAFORO = "ok";
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9102 AND NIF = 'X2-BIS' AND NOMBRE = 'Luisa María'"), 1);
+}
+
 TEST_F(AuditoresVentana, OficinaSinFechaDetieneElGuardado)
 {
     v->CB_NUEVO->click();

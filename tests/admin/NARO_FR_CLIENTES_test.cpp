@@ -205,6 +205,50 @@ TEST_F(ClientesVentana, AltaConDireccionYGuardar)
     EXPECT_EQ(v->GRD_Clientes->text(v->GRD_Clientes->row(), columna("ID")), QString::number(id));
 }
 
+// Two users on one client's card: a save over a card another window saved after this one read it writes
+// nothing and keeps the card open with what was typed; back to the list and reopened, it saves.
+TEST_F(ClientesVentana, LaFichaQueOtraVentanaGraboNoSeSobrescribe)
+{
+    abre(9101);
+    v->TB_NOMBRE->setText("Aurelio José");
+    v->VPF_SEMAFORO = "ok";
+
+    auto* otra = new NARO_FR_CLIENTES;
+    otra->show();
+    for (int f = otra->GRD_Clientes->fixedRows(); f < otra->GRD_Clientes->rows(); ++f)
+        if (otra->GRD_Clientes->text(f, otra->GRD_Clientes->columnIndex("ID")).toInt() == 9101)
+            otra->GRD_Clientes->setCurrentCell(f, 1);
+    otra->CB_Detalle->click();
+    otra->TB_Nif->setText("A1-BIS");
+    otra->VPF_SEMAFORO = "ok";
+    mensajes::responder(Boton::Si);  // "¿Desea actualizar sus datos?"
+    otra->CB_GRABAR->click();
+    ASSERT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND NIF = 'A1-BIS' AND NOMBRE = 'Aurelio'"), 1);
+    otra->Cerrar_Ventana();
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 2) << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("Otro usuario ha grabado cambios en este cliente"))
+        << mensajes::textos().last().toStdString();
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND NIF = 'A1-BIS' AND NOMBRE = 'Aurelio'"), 1);
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+    EXPECT_EQ(v->TB_NOMBRE->text(), "Aurelio José");
+
+    mensajes::responder(Boton::Si);
+    v->CB_Volver->click();
+    abre(9101);
+    EXPECT_EQ(v->TB_Nif->text(), "A1-BIS");
+    v->TB_NOMBRE->setText("Aurelio José");
+    v->VPF_SEMAFORO = "ok";
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND NIF = 'A1-BIS' AND NOMBRE = 'Aurelio José'"), 1);
+}
+
 TEST_F(ClientesVentana, VolverPreguntaTrasEscribir)
 {
     abre(9101);
