@@ -229,7 +229,7 @@ Resultado grabar(Conexion& con, const Alta& alta)
         r.fin = Fin::Grabado;
     } catch (const FichaCambiada& f) {
         // Said once the transaction has rolled back, so no lock waits on the user's answer.
-        critico(f.mensaje);
+        MsgBox(f.mensaje, Boton::Aceptar, Icono::Exclamacion);
         return {};
     } catch (const PasoFallido& f) {
         critico(f.mensaje);

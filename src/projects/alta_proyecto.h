@@ -46,10 +46,11 @@ inline const QString kErrorNoGuardado = QStringLiteral("Error! El proyecto no se
 // A save over a project card another session saved or deleted after this window read it.
 inline const QString kProyectoCambiado = QStringLiteral(
     "Otro usuario ha grabado cambios en la ficha de este proyecto después de que usted la abriera.\r\n\r\nNo se "
-    "ha grabado nada, para no sustituir su trabajo. Copie lo que necesite de esta ventana, ciérrela y vuelva a "
-    "abrir el proyecto para ver cómo ha quedado.");
+    "ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite de esta ventana, "
+    "ciérrela y vuelva a abrir el proyecto para ver cómo ha quedado.");
 inline const QString kProyectoBorrado = QStringLiteral(
-    "Otro usuario ha borrado este proyecto después de que usted abriera su ficha. No se ha grabado nada.");
+    "Otro usuario ha borrado este proyecto después de que usted abriera su ficha.\r\n\r\nNo se ha grabado nada. "
+    "Copie lo que necesite de esta ventana antes de cerrarla.");
 // A new project may take nothing from a parent whose team its creator is not in.
 inline const QString kPadreDeOtroEquipo = QStringLiteral(
     "Usted no pertenece al equipo del proyecto padre: no puede traer nada de él. Elija \"No traer nada del "

@@ -96,8 +96,10 @@ QByteArray huellaRegistro(Conexion& con, int proyecto, Registro de, int id, bool
         {proyecto, id}));
     if (fila.isEmpty())
         return {};
-    return fila + huellaFilas(con.consulta(QStringLiteral("SELECT * FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? "
-                                                          "AND %1 = ?")
+    // The links by the records they join: a save of the record at the other end writes its links again
+    // under new row identifiers, which changes nothing of this record.
+    return fila + huellaFilas(con.consulta(QStringLiteral("SELECT ID_RIESGO, ID_CONTROL FROM PRO_RIESGOS_CONTROLES "
+                                                          "WHERE ID_PROYECTO = ? AND %1 = ?")
                                                    .arg(QString::fromLatin1(columnaEnlace(de))) +
                                                bloqueo,
                                            {proyecto, id}));
@@ -116,14 +118,18 @@ std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int i
     const QByteArray actual = huellaRegistro(con, proyecto, de, id, true);
     if (!leida.isEmpty() && actual != leida) {
         const bool riesgo = de == Registro::Riesgo;
+        const QString este = riesgo ? QStringLiteral("este riesgo") : QStringLiteral("este control");
+        if (actual.isEmpty())
+            throw RegistroCambiado(QStringLiteral("Otro usuario ha borrado %1 después de que usted lo abriera.\n\nNo "
+                                                  "se ha grabado nada. Copie lo que necesite de esta ventana antes "
+                                                  "de cerrarla.")
+                                       .arg(este));
         throw RegistroCambiado(
-            (actual.isEmpty() ? QStringLiteral("Otro usuario ha borrado %1 después de que usted lo abriera.")
-                              : QStringLiteral("Otro usuario ha grabado cambios en %1, o en sus vínculos, después "
-                                               "de que usted lo abriera."))
-                .arg(riesgo ? QStringLiteral("este riesgo") : QStringLiteral("este control")) +
-            QStringLiteral("\n\nNo se ha grabado nada, para no sustituir su trabajo. Copie lo que necesite de "
-                           "esta ventana, ciérrela y vuelva a abrir %1 para ver cómo ha quedado.")
-                .arg(riesgo ? QStringLiteral("el riesgo") : QStringLiteral("el control")));
+            QStringLiteral("Otro usuario ha grabado cambios en %1, o en sus vínculos, después de que usted lo "
+                           "abriera.\n\nNo se ha grabado nada, para no sustituir lo que grabó el otro usuario. "
+                           "Copie lo que necesite de esta ventana, ciérrela y vuelva a abrir %2 para ver cómo ha "
+                           "quedado.")
+                .arg(este, riesgo ? QStringLiteral("el riesgo") : QStringLiteral("el control")));
     }
     if (actual.isEmpty())
         return std::nullopt;

@@ -606,11 +606,12 @@ namespace {
 
 // Two auditors on one risk or control: a save over a record another session changed, linked elsewhere or
 // deleted after the window read it writes nothing; the other's work stays and the typed text stays on
-// screen. Without such a change the same road saves.
+// screen. Without such a change the same road saves, also when the record at the other end of a link was
+// saved meanwhile (its links written again, the same ones).
 TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
 {
     using riesgos::Registro;
-    enum class Otra { Nada, Graba, Vincula, Borra };
+    enum class Otra { Nada, Graba, GrabaElOtroExtremo, Vincula, Borra };
     struct Caso {
         Registro de;
         Otra otra;
@@ -618,10 +619,12 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
     };
     const Caso casos[] = {
         {Registro::Riesgo, Otra::Nada, ""},
+        {Registro::Riesgo, Otra::GrabaElOtroExtremo, ""},
         {Registro::Riesgo, Otra::Graba, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
         {Registro::Riesgo, Otra::Vincula, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
         {Registro::Riesgo, Otra::Borra, "Otro usuario ha borrado este riesgo después de que usted lo abriera."},
         {Registro::Control, Otra::Nada, ""},
+        {Registro::Control, Otra::GrabaElOtroExtremo, ""},
         {Registro::Control, Otra::Graba, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
         {Registro::Control, Otra::Vincula, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
         {Registro::Control, Otra::Borra, "Otro usuario ha borrado este control después de que usted lo abriera."},
@@ -634,13 +637,27 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
             {kProyectoVentanas, id});
         return rs.Eof() ? QVariant() : rs.valor(0, 0);
     };
+    // The project's links as "risk-control", sorted.
+    const auto enlaces = [] {
+        const Recordset rs =
+            con().consulta("SELECT CONCAT(ID_RIESGO, '-', ID_CONTROL) FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? "
+                           "ORDER BY 1",
+                           {kProyectoVentanas});
+        QStringList l;
+        for (long f = 0; f < rs.RecordCount(); ++f)
+            l << rs.valor(f, 0).toString();
+        return l;
+    };
     for (const Caso& c : casos) {
         const bool esRiesgo = c.de == Registro::Riesgo;
         SCOPED_TRACE(std::string(esRiesgo ? "riesgo " : "control ") + std::to_string(int(c.otra)));
         borrar();
         mensajes::limpiar();
-        const int r = riesgo("Riesgo de cobro");
+        // Control k is linked to risk r; k2 and r2 are linked to nothing.
         const int k = control("Arqueo mensual");
+        const int k2 = control("Conciliación bancaria");
+        const int r = riesgo("Riesgo de cobro", riesgos::listaDolares({QString::number(k)}));
+        const int r2 = riesgo("Riesgo de corte");
         const int id = esRiesgo ? r : k;
         const char* tabla = esRiesgo ? "PRO_RIESGOS" : "PRO_CONTROLES";
 
@@ -659,49 +676,56 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
         ASSERT_TRUE(ficha);
         ficha->TB_DESCRIPCION->setPlainText("Escrito en esta ventana");
 
+        // What the other session saves, each record read there first as its own window would.
+        const auto grabaRiesgo = [&](int cual, const QString& descripcionNueva, const QStringList& controles) {
+            riesgos::Riesgo leido = *riesgos::leeRiesgo(otra, kProyectoVentanas, cual);
+            if (!descripcionNueva.isEmpty())
+                leido.descripcion = descripcionNueva;
+            ASSERT_TRUE(riesgos::grabaRiesgo(otra, kProyectoVentanas, leido, false, riesgos::listaDolares(controles)));
+        };
+        const auto grabaControl = [&](int cual, const QString& descripcionNueva, const QStringList& riesgosLigados) {
+            riesgos::Control leido = *riesgos::leeControl(otra, kProyectoVentanas, cual);
+            if (!descripcionNueva.isEmpty())
+                leido.descripcion = descripcionNueva;
+            ASSERT_TRUE(riesgos::grabaControl(otra, kProyectoVentanas, leido, riesgos::listaDolares(riesgosLigados)));
+        };
+        const QString n = QString::number(esRiesgo ? r : k);
         switch (c.otra) {
             case Otra::Nada:
                 break;
             case Otra::Graba:
-                if (esRiesgo) {
-                    riesgos::Riesgo leido = *riesgos::leeRiesgo(otra, kProyectoVentanas, r);
-                    leido.descripcion = QStringLiteral("Escrito en la otra sesión");
-                    ASSERT_TRUE(riesgos::grabaRiesgo(otra, kProyectoVentanas, leido, false, {}));
-                } else {
-                    riesgos::Control leido = *riesgos::leeControl(otra, kProyectoVentanas, k);
-                    leido.descripcion = QStringLiteral("Escrito en la otra sesión");
-                    ASSERT_TRUE(riesgos::grabaControl(otra, kProyectoVentanas, leido, {}));
-                }
+                if (esRiesgo)
+                    grabaRiesgo(r, "Escrito en la otra sesión", {QString::number(k)});
+                else
+                    grabaControl(k, "Escrito en la otra sesión", {QString::number(r)});
+                break;
+            case Otra::GrabaElOtroExtremo:
+                if (esRiesgo)
+                    grabaControl(k, "Control revisado", {n});
+                else
+                    grabaRiesgo(r, "Riesgo revisado", {n});
                 break;
             case Otra::Vincula:
-                // The other side of the link is saved in the other session, naming this record.
+                // A record that was linked to nothing is saved in the other session naming this one.
                 if (esRiesgo)
-                    ASSERT_TRUE(riesgos::grabaControl(otra, kProyectoVentanas,
-                                                      *riesgos::leeControl(otra, kProyectoVentanas, k),
-                                                      riesgos::listaDolares({QString::number(r)})));
+                    grabaControl(k2, {}, {n});
                 else
-                    ASSERT_TRUE(riesgos::grabaRiesgo(otra, kProyectoVentanas,
-                                                     *riesgos::leeRiesgo(otra, kProyectoVentanas, r), false,
-                                                     riesgos::listaDolares({QString::number(k)})));
+                    grabaRiesgo(r2, {}, {n});
                 break;
             case Otra::Borra:
                 ASSERT_EQ(riesgos::borra(otra, kProyectoVentanas, c.de, id), 1);
                 break;
         }
         const QVariant antes = descripcion(tabla, id);
+        const QStringList enlacesAntes = enlaces();
         mensajes::responder(Boton::Si);  // the magnitude question, should it come
         ficha->CB_GRABAR->click();
         procesa();
         const QStringList avisos = mensajes::textos();
-        const QString enlaces = con()
-                                    .consulta("SELECT COUNT(*) FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? AND "
-                                              "ID_RIESGO = ? AND ID_CONTROL = ?",
-                                              {kProyectoVentanas, r, k})
-                                    .valor(0, 0)
-                                    .toString();
+        EXPECT_EQ(enlaces(), enlacesAntes) << "links are as the other session left them";
         if (QString::fromUtf8(c.aviso).isEmpty()) {
             EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
-            EXPECT_EQ(columna(tabla, "DESCRIPCION", id).toString(), "Escrito en esta ventana");
+            EXPECT_EQ(descripcion(tabla, id).toString(), "Escrito en esta ventana");
             continue;
         }
         ASSERT_EQ(avisos.size(), 1) << avisos.join('|').toStdString();
@@ -711,11 +735,38 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
         EXPECT_TRUE(ficha->isVisible());
         EXPECT_EQ(ficha->TB_DESCRIPCION->toPlainText(), "Escrito en esta ventana");
         EXPECT_EQ(descripcion(tabla, id), antes);
-        EXPECT_EQ(enlaces, c.otra == Otra::Vincula ? "1" : "0") << "the other session's link stays";
         ficha->VPF_SEMAFORO.clear();
         ficha->Descargar();
         procesa();
     }
+}
+
+// A list read before another session deleted the record: "Ver detalle" says the record is not there, opens
+// no window and shows the list as stored. A record window asked for such a record from elsewhere opens
+// empty and read-only: nothing typed into it could be saved.
+TEST_F(VentanasRiesgos, RegistroBorradoEnOtraSesionNoAbreFichaVacia)
+{
+    const int k = control("Arqueo mensual");
+    auto* lista = abreLista<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
+    Conexion otra = con().otra();
+    ASSERT_EQ(riesgos::borra(otra, kProyectoVentanas, riesgos::Registro::Control, k), 1);
+
+    lista->Grid_->setCurrentCell(filaDe(lista->Grid_, k), 2);
+    lista->CB_Detalle->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"No se ha podido localizar el Control:" + QString::number(k)});
+    auto* ficha = cargada<NARO_FR_CONTROLES>("NARO_FR_CONTROLES");
+    EXPECT_TRUE(!ficha || !ficha->isVisible());
+    EXPECT_EQ(filaDe(lista->Grid_, k), -1) << "the list no longer shows the deleted control";
+
+    const int r = riesgo("Riesgo de cobro");
+    ASSERT_EQ(riesgos::borra(otra, kProyectoVentanas, riesgos::Registro::Riesgo, r), 1);
+    auto* w = qobject_cast<NARO_FR_RIESGOS*>(WindowRegistry::instance().create(QStringLiteral("NARO_FR_RIESGOS")));
+    ContextoRegistro contexto;
+    contexto.codigo = QString::number(r);
+    w->Prepara_Registro(contexto);
+    w->show();
+    EXPECT_TRUE(w->CB_GRABAR->isHidden());
+    EXPECT_FALSE(w->PANEL->isEnabled());
 }
 
 }  // namespace

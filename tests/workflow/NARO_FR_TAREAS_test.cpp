@@ -462,6 +462,15 @@ TEST_F(VentanaTareas, LoQueOtraSesionGraboNoSeSobrescribe)
     };
     const Caso casos[] = {
         {"nadie más", [](Conexion&, const QString&) {}, ""},
+        // A dynamic document's save marks the tasks it links as seen: nothing of the task itself changes.
+        {"un documento dinámico la da por vista",
+         [](Conexion& otra, const QString& id) {
+             ASSERT_EQ(otra.ejecuta("UPDATE PRO_TAREAS SET PENDIENTE_OK = 0 WHERE PROYECTO = ? AND ID IN (?) AND "
+                                    "PROGRAMA IS NULL AND PENDIENTE_OK = 1",
+                                    {kProyecto, id}),
+                       1);
+         },
+         ""},
         {"otra ventana graba",
          [](Conexion& otra, const QString& id) {
              const tareas::FilaTarea f = *tareas::leeTarea(otra, QString::number(kProyecto), id);

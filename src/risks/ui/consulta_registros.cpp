@@ -272,7 +272,14 @@ void ConsultaRegistros::CB_Detalle_Click()
     if (!f)
         return;
     const QString modo = Referencia_Llamante != 0 ? QStringLiteral("X") : QStringLiteral("M");
-    f->Muestra_Registro(modo, QString::number(id), QString::number(Referencia_Llamante));
+    if (!f->Muestra_Registro(modo, QString::number(id), QString::number(Referencia_Llamante)) &&
+        f->VPF_SEMAFORO.isEmpty()) {
+        // The row is gone (another session deleted it; the window said so): no empty window opens, and the
+        // list shows what is stored now.
+        f->hide();
+        Recarga_Tras_Grabar(false);
+        return;
+    }
     f->show();
     f->raise();
     f->activateWindow();

@@ -206,11 +206,10 @@ bool FichaRegistro::Muestra_Registro(const QString& modo, const QString& id, con
         campos.append({CBB_REFERENCIAS[i], QStringLiteral("REFERENCIA_%1").arg(i + 1)});
     Limita_Textos(tipo_ == riesgos::Registro::Riesgo ? QStringLiteral("PRO_RIESGOS") : QStringLiteral("PRO_CONTROLES"),
                   campos);
-    cargaVentana();
-    return true;
+    return cargaVentana();
 }
 
-void FichaRegistro::cargaVentana()
+bool FichaRegistro::cargaVentana()
 {
     Proceso p(QStringLiteral("Form_Load"));
     cargando_ = true;
@@ -220,13 +219,18 @@ void FichaRegistro::cargaVentana()
     cargando_ = false;
     VPF_SEMAFORO.clear();
     CB_GRABAR->setEnabled(false);
+    bool hay = true;
     if (MODO == QLatin1String("M") || MODO == QLatin1String("X")) {
         if (idRegistro() == 0) {
             MODO = QStringLiteral("A");
             miId().clear();
         } else {
             cargando_ = true;
-            const bool hay = cargaRegistro(idRegistro());
+            hay = cargaRegistro(idRegistro());
+            // A record no longer stored (deleted in another session) is shown read-only and empty: nothing
+            // typed into it could be saved anywhere.
+            if (!hay)
+                MODO = QStringLiteral("X");
             if (hay) {
                 const auto v =
                     trap([&] { return riesgos::vinculosDe(G_Conexion, G_Proyecto.ID.toInt(), tipo_, idRegistro()); });
@@ -245,6 +249,7 @@ void FichaRegistro::cargaVentana()
     TB_REFERENCIA->setText(verSolo ? MI_Referencia : QString());
     LB_REFERENCIA->setVisible(verSolo);
     TB_REFERENCIA->setVisible(verSolo);
+    return hay;
 }
 
 void FichaRegistro::marca()

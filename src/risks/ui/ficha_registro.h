@@ -45,7 +45,8 @@ public:
     QPushButton* CB_SALIR;
 
     // Shows record `id` in `modo` with `referencia` beside the label of view-only mode. A window that
-    // holds unsaved changes of another record asks first; on No it keeps its own record (false).
+    // holds unsaved changes of another record asks first; on No it keeps its own record (false). False too
+    // when the record is no longer stored: the window is then empty and read-only.
     bool Muestra_Registro(const QString& modo, const QString& id, const QString& referencia = {});
     void Prepara_Registro(const ContextoRegistro& contexto) override;
 
@@ -105,7 +106,9 @@ protected:
     }
 
 private:
-    void cargaVentana();
+    // Empties the window and loads its record; false when that record is no longer stored (said to the
+    // user; the window is then read-only).
+    bool cargaVentana();
     void avisaQueFalta(const QString& aviso, int id);
 
     riesgos::Registro tipo_;

@@ -29,13 +29,23 @@ const QString kSaltoTareas = QStringLiteral("\r\n");
 
 const QString kLecturaTarea = QStringLiteral("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?");
 
+// What the window shows and saves of a task: its print leaves out the dynamic documents' bookkeeping
+// (PENDIENTE_OK), which their saves change under an open task without changing the task.
+const QString kHuellaTarea = QStringLiteral(
+    "SELECT CODIGO, NOMBRE, DESCRIPCION, REFERENCIA, PROGRAMA, ESTADO, PRIORIDAD, CREADA_POR, ASIGNADA_A, "
+    "CERRADA_POR, FECHA_APERTURA, FECHA_REALIZADA, FECHA_CIERRE, RESOLUCION, PTO_MEMO, PTO_RELEVANTE, PTO_DSCI, "
+    "PTO_CARTA FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?");
+
 QString mensajeCambiada(bool borrada)
 {
-    return (borrada ? QStringLiteral("Otro usuario ha borrado esta tarea después de que usted la abriera.")
-                    : QStringLiteral("Otro usuario ha grabado cambios en esta tarea después de que usted la abriera.")) +
+    if (borrada)
+        return QStringLiteral("Otro usuario ha borrado esta tarea después de que usted la abriera.") + kSaltoTareas +
+               kSaltoTareas +
+               QStringLiteral("No se ha grabado nada. Copie lo que necesite de esta ventana antes de cerrarla.");
+    return QStringLiteral("Otro usuario ha grabado cambios en esta tarea después de que usted la abriera.") +
            kSaltoTareas + kSaltoTareas +
-           QStringLiteral("No se ha grabado nada, para no sustituir su trabajo. Copie lo que necesite de esta "
-                          "ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
+           QStringLiteral("No se ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que "
+                          "necesite de esta ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
 }
 
 }  // namespace
@@ -81,7 +91,7 @@ std::optional<FilaTarea> leeTarea(Conexion& con, const QString& proyecto, const 
     f.relevante = rs.Fields(QStringLiteral("PTO_RELEVANTE")).toInt() != 0;
     f.dsci = rs.Fields(QStringLiteral("PTO_DSCI")).toInt() != 0;
     f.carta = rs.Fields(QStringLiteral("PTO_CARTA")).toInt() != 0;
-    f.huella = huellaFilas(rs);
+    f.huella = huellaFilas(con.consulta(kHuellaTarea, {proyecto.trimmed().toLongLong(), id}));
     return f;
 }
 
@@ -112,7 +122,8 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
 {
     const long long numProyecto = proyecto.trimmed().toLongLong();
     Transaccion t(con);
-    const QByteArray actual = huellaFilas(con.consulta(kLecturaTarea + QStringLiteral(" FOR UPDATE"), {numProyecto, id}));
+    const QByteArray actual =
+        huellaFilas(con.consulta(kHuellaTarea + QStringLiteral(" FOR UPDATE"), {numProyecto, id}));
     const bool existe = !actual.isEmpty();
     if (existe && alta)
         return {Resultado::Encontrada, {}, {}};
@@ -174,7 +185,7 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
                                    "?, ?, ?, ?, ?, ?)"),
                     p);
     }
-    const QByteArray grabada = huellaFilas(con.consulta(kLecturaTarea, {numProyecto, id}));
+    const QByteArray grabada = huellaFilas(con.consulta(kHuellaTarea, {numProyecto, id}));
     t.commit();
     return {Resultado::Grabada, {}, grabada};
 }
