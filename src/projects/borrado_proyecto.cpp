@@ -55,6 +55,11 @@ const char* const kSentencias[] = {
     "DELETE FROM PRO_CON_BALANCES_DET WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?",
+    // The marks of a load waiting for its review and of a replaced version's former lines go first: the
+    // journal's views hide the lines they name, which would otherwise stay behind.
+    "DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
+    "DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?",
+    "DELETE FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_CON_DATOS_CUENTAS WHERE ID_PROYECTO = ?",
@@ -166,21 +171,23 @@ bool Borra_Proyecto(Conexion& con, int proyecto, Progreso& progreso)
         return false;
     bool hecho = false;
     try {
-        Transaccion t(con);
-        const qint64 total = std::size(kSentencias) + 1;
-        progreso.inicio(QStringLiteral("Borrando el proyecto"), total);
-        qint64 hechas = 0;
-        for (const char* s : kSentencias) {
-            const QString sql = QString::fromLatin1(s);
-            con.ejecuta(sql, parametros(sql, proyecto));
+        // The deletion of a replaced journal version's former lines may be running on its own connection
+        // (asientos_pendientes::quitaRetiradasAparte): a deadlock with it rolls this back and it starts over.
+        Reintenta_Transaccion(con, [&] {
+            const qint64 total = std::size(kSentencias) + 1;
+            progreso.inicio(QStringLiteral("Borrando el proyecto"), total);
+            qint64 hechas = 0;
+            for (const char* s : kSentencias) {
+                const QString sql = QString::fromLatin1(s);
+                con.ejecuta(sql, parametros(sql, proyecto));
+                progreso.avanza(++hechas);
+            }
+            // The last project a user opened is kept as text.
+            con.ejecuta(QStringLiteral(
+                            "DELETE FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' AND VALOR = ?"),
+                        {QString::number(proyecto)});
             progreso.avanza(++hechas);
-        }
-        // The last project a user opened is kept as text.
-        con.ejecuta(
-            QStringLiteral("DELETE FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' AND VALOR = ?"),
-            {QString::number(proyecto)});
-        progreso.avanza(++hechas);
-        t.commit();
+        });
         hecho = true;
     } catch (const ErrorEjecucion&) {
         hecho = false;  // rolled back by the guard; the caller tells the user nothing was deleted

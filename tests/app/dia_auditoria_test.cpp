@@ -504,7 +504,8 @@ protected:
         mensajes::limpiar();
         for (int i = 0; i < 3; ++i)
             mensajes::responder(Boton::Si);
-        EXPECT_TRUE(borrado_proyecto::Borra_Proyecto(G_Conexion, dia().proyecto));
+        EXPECT_TRUE(borrado_proyecto::Borra_Proyecto(G_Conexion, dia().proyecto))
+            << mensajes::textos().join(" | ").toStdString();
         mensajes::limpiar();
         dia().proyecto = 0;
         // The server's administrator again, for the programs' other walks; the auditor goes.
