@@ -23,8 +23,8 @@ const QString kAuditorCambiado = QStringLiteral(
     "Otro usuario ha grabado cambios en este auditor después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
     "para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra la ficha de "
     "nuevo para ver cómo ha quedado.");
-const QString kAuditorBorrado =
-    QStringLiteral("Otro usuario ha borrado este auditor después de que usted abriera su ficha. No se ha grabado nada.");
+const QString kAuditorBorrado = QStringLiteral(
+    "Otro usuario ha borrado este auditor después de que usted abriera su ficha. No se ha grabado nada.");
 
 bool pregunta(const QString& textoAuditoresFicha, Boton porDefecto = Boton::Si)
 {
@@ -158,9 +158,9 @@ bool NARO_FR_AUDITORES::Guarda_Auditor()
     auto oficinas = GRD_Oficina->filas();
     try {
         Reloj espera;
-        auditores::guardar(G_Conexion, fichaActual(), Auditor_Nuevo, direcciones, comunicaciones, oficinas,
-                           !Auditor_Nuevo && RS_Auditor && RS_Auditor->RecordCount() > 0 ? huellaFilas(*RS_Auditor)
-                                                                                         : QByteArray());
+        auditores::guardar(
+            G_Conexion, fichaActual(), Auditor_Nuevo, direcciones, comunicaciones, oficinas,
+            !Auditor_Nuevo && RS_Auditor && RS_Auditor->RecordCount() > 0 ? huellaFilas(*RS_Auditor) : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
         avisa(e.borrado ? kAuditorBorrado : kAuditorCambiado);
         return false;

@@ -22,8 +22,8 @@ const QString kClienteCambiado = QStringLiteral(
     "Otro usuario ha grabado cambios en este cliente después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
     "para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra la ficha de "
     "nuevo para ver cómo ha quedado.");
-const QString kClienteBorrado =
-    QStringLiteral("Otro usuario ha borrado este cliente después de que usted abriera su ficha. No se ha grabado nada.");
+const QString kClienteBorrado = QStringLiteral(
+    "Otro usuario ha borrado este cliente después de que usted abriera su ficha. No se ha grabado nada.");
 
 const QString kTituloAplicacion = QStringLiteral("VELMO");
 const QString kPreguntaBaja1 = QStringLiteral(

@@ -112,9 +112,9 @@ void escribeCliente(Conexion& con, const FichaCliente& f, bool nuevo)
 void guardar(Conexion& con, const FichaCliente& f, bool nuevo, QVector<FilaHija>& direcciones,
              QVector<FilaHija>& contactos, const QByteArray& leida)
 {
-    filas_hijas::guardarConHijas(con, QStringLiteral("USU_CLIENTES"), f.id.trimmed().toInt(),
-                                 [&] { escribeCliente(con, f, nuevo); },
-                                 {{&kDirecciones, &direcciones}, {&kContactos, &contactos}}, nuevo ? QByteArray() : leida);
+    filas_hijas::guardarConHijas(
+        con, QStringLiteral("USU_CLIENTES"), f.id.trimmed().toInt(), [&] { escribeCliente(con, f, nuevo); },
+        {{&kDirecciones, &direcciones}, {&kContactos, &contactos}}, nuevo ? QByteArray() : leida);
 }
 
 bool tieneProyectos(Conexion& con, int id)

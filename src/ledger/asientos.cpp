@@ -317,9 +317,8 @@ namespace {
 // still those whose print is `leido`.
 void asientosCompruebaLeido(Conexion& con, const Version& v, int numero, const QByteArray& leido)
 {
-    const QByteArray actual =
-        huellaFilas(con.consulta(kAsientosLectura + QStringLiteral(" FOR UPDATE"),
-                                    {v.proyecto, v.agno, v.version, numero}));
+    const QByteArray actual = huellaFilas(
+        con.consulta(kAsientosLectura + QStringLiteral(" FOR UPDATE"), {v.proyecto, v.agno, v.version, numero}));
     if (actual != leido)
         throw AsientoCambiado(numero, actual.isEmpty());
 }

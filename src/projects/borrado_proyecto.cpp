@@ -183,9 +183,9 @@ bool Borra_Proyecto(Conexion& con, int proyecto, Progreso& progreso)
                 progreso.avanza(++hechas);
             }
             // The last project a user opened is kept as text.
-            con.ejecuta(QStringLiteral(
-                            "DELETE FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' AND VALOR = ?"),
-                        {QString::number(proyecto)});
+            con.ejecuta(
+                QStringLiteral("DELETE FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' AND VALOR = ?"),
+                {QString::number(proyecto)});
             progreso.avanza(++hechas);
         });
         hecho = true;

@@ -184,9 +184,9 @@ struct Columnas {
 
 QByteArray huellaProyecto(Conexion& con, int id, bool bloquear)
 {
-    return huellaFilas(con.consulta(
-        QStringLiteral("SELECT * FROM USU_PROYECTOS WHERE ID = ?") + (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
-        {id}));
+    return huellaFilas(con.consulta(QStringLiteral("SELECT * FROM USU_PROYECTOS WHERE ID = ?") +
+                                        (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                                    {id}));
 }
 
 void escribir(Conexion& con, int id, bool nuevo, const FichaProyecto& f, const ListasEquipo& listas)

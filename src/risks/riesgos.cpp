@@ -147,7 +147,10 @@ bool rejillaConDatos(const Rejilla& r)
 
 }  // namespace
 
-RegistroCambiado::RegistroCambiado(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+RegistroCambiado::RegistroCambiado(const QString& mensaje)
+    : std::runtime_error(mensaje.toStdString())
+{
+}
 
 Rejilla rejillaVacia(int columnas)
 {

@@ -639,10 +639,10 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
     };
     // The project's links as "risk-control", sorted.
     const auto enlaces = [] {
-        const Recordset rs =
-            con().consulta("SELECT CONCAT(ID_RIESGO, '-', ID_CONTROL) FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? "
-                           "ORDER BY 1",
-                           {kProyectoVentanas});
+        const Recordset rs = con().consulta(
+            "SELECT CONCAT(ID_RIESGO, '-', ID_CONTROL) FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? "
+            "ORDER BY 1",
+            {kProyectoVentanas});
         QStringList l;
         for (long f = 0; f < rs.RecordCount(); ++f)
             l << rs.valor(f, 0).toString();

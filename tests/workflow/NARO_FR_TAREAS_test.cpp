@@ -3,9 +3,9 @@
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/recordset.h"
 #include "core/ui/apertura_tarea.h"
 #include "core/ui/ventanas_modales.h"
-#include "core/recordset.h"
 #include "core/usuario.h"
 #include "datos_tareas.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -481,16 +481,16 @@ TEST_F(VentanaTareas, LoQueOtraSesionGraboNoSeSobrescribe)
              e.prioridad = f.prioridad;
              e.descripcion = QStringLiteral("Texto de Eva");
              e.leida = f.huella;
-             ASSERT_EQ(tareas::grabaTarea(otra, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"})
-                           .resultado,
-                       tareas::Resultado::Grabada);
+             ASSERT_EQ(
+                 tareas::grabaTarea(otra, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"}).resultado,
+                 tareas::Resultado::Grabada);
          },
          "Otro usuario ha grabado cambios en esta tarea después de que usted la abriera."},
         {"el gestor la reasigna",
          [](Conexion& otra, const QString& id) {
-             ASSERT_EQ(tareas::aplicaFuncion(otra, QString::number(kProyecto), {id}, tareas::Funcion::Asignar, kEva,
-                                             {}, {}),
-                       1);
+             ASSERT_EQ(
+                 tareas::aplicaFuncion(otra, QString::number(kProyecto), {id}, tareas::Funcion::Asignar, kEva, {}, {}),
+                 1);
          },
          "Otro usuario ha grabado cambios en esta tarea después de que usted la abriera."},
         {"el gestor la elimina",
@@ -502,9 +502,9 @@ TEST_F(VentanaTareas, LoQueOtraSesionGraboNoSeSobrescribe)
     Conexion otra = con().otra();
     // A column of the task; nothing once the row is gone.
     const auto celda = [](const QString& id, const char* col) {
-        const Recordset rs = con().consulta(QStringLiteral("SELECT %1 FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?")
-                                                .arg(QLatin1String(col)),
-                                            {kProyecto, id});
+        const Recordset rs = con().consulta(
+            QStringLiteral("SELECT %1 FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?").arg(QLatin1String(col)),
+            {kProyecto, id});
         return rs.Eof() ? QVariant() : rs.valor(0, 0);
     };
     for (const Caso& c : casos) {

@@ -44,8 +44,9 @@ QString mensajeCambiada(bool borrada)
                QStringLiteral("No se ha grabado nada. Copie lo que necesite de esta ventana antes de cerrarla.");
     return QStringLiteral("Otro usuario ha grabado cambios en esta tarea después de que usted la abriera.") +
            kSaltoTareas + kSaltoTareas +
-           QStringLiteral("No se ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que "
-                          "necesite de esta ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
+           QStringLiteral(
+               "No se ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que "
+               "necesite de esta ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
 }
 
 }  // namespace
