@@ -85,24 +85,20 @@ void reescribeVinculos(Conexion& con, int proyecto, Registro de, int id, const Q
         con.ejecuta(alta, {proyecto, id, otroId});
 }
 
-// The print of record `id` as stored: its row and the rows of its links. `bloquear` locks them for the
-// caller's transaction.
-QByteArray huellaRegistro(Conexion& con, int proyecto, Registro de, int id, bool bloquear)
+// The print of record `id`: its row as read (`fila`, every column of its table) and its links, read here
+// (`bloquear` locks them for the caller's transaction); empty when the row is not there.
+QByteArray huellaRegistro(Conexion& con, int proyecto, Registro de, int id, const Recordset& fila, bool bloquear)
 {
-    const QString bloqueo = bloquear ? QStringLiteral(" FOR UPDATE") : QString();
-    const QByteArray fila = huellaFilas(con.consulta(
-        QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = ? AND ID = ?").arg(QString::fromLatin1(tablaDe(de))) +
-            bloqueo,
-        {proyecto, id}));
-    if (fila.isEmpty())
+    const QByteArray deFila = huellaFilas(fila);
+    if (deFila.isEmpty())
         return {};
     // The links by the records they join: a save of the record at the other end writes its links again
     // under new row identifiers, which changes nothing of this record.
-    return fila + huellaFilas(con.consulta(QStringLiteral("SELECT ID_RIESGO, ID_CONTROL FROM PRO_RIESGOS_CONTROLES "
-                                                          "WHERE ID_PROYECTO = ? AND %1 = ?")
-                                                   .arg(QString::fromLatin1(columnaEnlace(de))) +
-                                               bloqueo,
-                                           {proyecto, id}));
+    return deFila + huellaFilas(con.consulta(QStringLiteral("SELECT ID_RIESGO, ID_CONTROL FROM PRO_RIESGOS_CONTROLES "
+                                                            "WHERE ID_PROYECTO = ? AND %1 = ?")
+                                                     .arg(QString::fromLatin1(columnaEnlace(de))) +
+                                                 (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                                             {proyecto, id}));
 }
 
 // The row to write: a new one (its generated identifier) or the existing one, locked with its links for
@@ -115,7 +111,11 @@ std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int i
         con.ejecuta(QStringLiteral("INSERT INTO %1 (ID_PROYECTO) VALUES (?)").arg(tabla), {proyecto});
         return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toInt();
     }
-    const QByteArray actual = huellaRegistro(con, proyecto, de, id, true);
+    const QByteArray actual = huellaRegistro(
+        con, proyecto, de, id,
+        con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = ? AND ID = ? FOR UPDATE").arg(tabla),
+                     {proyecto, id}),
+        true);
     if (!leida.isEmpty() && actual != leida) {
         const bool riesgo = de == Registro::Riesgo;
         const QString este = riesgo ? QStringLiteral("este riesgo") : QStringLiteral("este control");
@@ -261,7 +261,7 @@ std::optional<Riesgo> leeRiesgo(Conexion& con, int proyecto, int id)
     if (!ce.isNull())
         r.consideracion = ce.toString() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     r.respuesta = texto(rs, "RESPUESTA");
-    r.huella = huellaRegistro(con, proyecto, Registro::Riesgo, id, false);
+    r.huella = huellaRegistro(con, proyecto, Registro::Riesgo, id, rs, false);
     r.cuentas = leeRejilla(texto(rs, "CUENTAS_PARTIDAS"), kColumnasCuentas);
     return r;
 }
@@ -279,7 +279,7 @@ std::optional<Control> leeControl(Conexion& con, int proyecto, int id)
     for (int i = 0; i < 4; ++i)
         c.referencias[i] = texto(rs, QStringLiteral("REFERENCIA_%1").arg(i + 1).toLatin1().constData());
     c.areas = leeRejilla(texto(rs, "AREAS"), kColumnasAreas);
-    c.huella = huellaRegistro(con, proyecto, Registro::Control, id, false);
+    c.huella = huellaRegistro(con, proyecto, Registro::Control, id, rs, false);
     return c;
 }
 
