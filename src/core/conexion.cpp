@@ -1,5 +1,6 @@
 #include "core/conexion.h"
 
+#include "core/configuracion.h"
 #include "core/direccion_servidor.h"
 #include "core/errores_usuario.h"
 
@@ -47,7 +48,8 @@ void Conexion::abrir(const ParametrosConexion& parametros)
         // The client library words its reasons in English (the server's own, before the session's language
         // is set, too): the user is told in Spanish; the original stays among the provider errors.
         ErrorVelmo v = Error_De_Proveedor(e);
-        v.descripcion = errores_usuario::alConectar(v, direccionDe(parametros), parametros.database);
+        v.descripcion =
+            errores_usuario::alConectar(v, direccionDe(parametros), parametros.database, parametros.tlsCa);
         throw ErrorEjecucion(v);
     }
     // The server words its errors in Spanish; one without that language keeps its own.
@@ -495,6 +497,7 @@ ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& /
     p.user = usuario;
     p.password = password;
     p.database = baseDatos;
+    p.tlsCa = G_CA_Servidor;
     return p;
 }
 

@@ -199,6 +199,7 @@ bool Lerr_Fichero_INI(const QString& ruta)
         {{bd, QStringLiteral("DIRECCION_TEMPORAL"), QString(), false}, &G_Direccion_Temporal},
         {{bd, QStringLiteral("IP_TEMPORAL"), QString(), false}, &G_IP_Temporal},
         {{bd, QStringLiteral("NOMBRE_BD_TEMPORAL"), velmoExt, true}, &G_Nombre_BD_Temporal},
+        {{bd, QStringLiteral("CA_SERVIDOR"), datos + QStringLiteral("/ca-servidor.pem"), false}, &G_CA_Servidor},
         {{SECCION_EXPORTACION_DATOS, QStringLiteral("Path_Exportacion"), datos + QStringLiteral("/EXPORTACION/"), true},
          &G_Path_Exportacion},
     };

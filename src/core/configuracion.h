@@ -31,6 +31,9 @@ struct AjustesPrograma {
     QString Direccion_Temporal;
     QString IP_Temporal;
     QString Nombre_BD_Temporal;
+    // The certificate authority (PEM file) that signs the certificate of the firm's servers: a connection
+    // to a server on another machine goes over TLS and only to a server whose certificate it signs.
+    QString CA_Servidor;
 };
 extern AjustesPrograma G_Ajustes;
 
@@ -56,6 +59,7 @@ inline QString& G_Nombre_BD_Servidor = G_Ajustes.Nombre_BD_Servidor;
 inline QString& G_Direccion_Temporal = G_Ajustes.Direccion_Temporal;
 inline QString& G_IP_Temporal = G_Ajustes.IP_Temporal;
 inline QString& G_Nombre_BD_Temporal = G_Ajustes.Nombre_BD_Temporal;
+inline QString& G_CA_Servidor = G_Ajustes.CA_Servidor;
 
 // The program's version as major.minor.revision, for example "1.0.65".
 extern QString G_Version;

@@ -2,6 +2,7 @@
 
 #include "core/direccion_servidor.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -39,6 +40,38 @@ constexpr long kAccesoDenegadoSocket = 1698;
 constexpr long kCuentaCerrada = 4151;
 constexpr long kCuentaBloqueadaPorErrores = 4150;
 constexpr long kSinAccesoABase = 1044;
+// The client library's failure to set TLS up: the server has none, or its certificate was not accepted.
+constexpr long kErrorCifrado = 2026;
+
+QString alCifrar(const ErrorVelmo& e, const QString& servidor, const QString& ca)
+{
+    const QString libreria = e.proveedor.isEmpty() ? QString() : e.proveedor.front().descripcion;
+    const QString nada = QStringLiteral("No se le ha enviado ni su usuario ni ningún dato.");
+    if (libreria.contains(QLatin1String("does not support")))
+        return QStringLiteral("El servidor de base de datos \"%1\" no admite conexiones cifradas, y VELMO no se "
+                              "conecta sin cifrar con un servidor de otra máquina. ")
+                   .arg(servidor) +
+               nada + kFin + kFin +
+               QStringLiteral("Compruebe la dirección. Si es la del servidor central, su administrador debe "
+                              "prepararlo como servidor central (scripts/servidor-central).");
+    const QString fichero = ca.trimmed().isEmpty() ? QStringLiteral("el que indique CA_SERVIDOR en la sección "
+                                                                    "[BASE_DATOS] de VELMO.INI")
+                                                   : ca.trimmed();
+    const bool falta = ca.trimmed().isEmpty() || !QFileInfo::exists(ca.trimmed());
+    return QStringLiteral("No se ha podido comprobar que el servidor de base de datos \"%1\" es el servidor de la "
+                          "firma: su certificado no está firmado por la autoridad en la que confía esta máquina, o "
+                          "no es para esa dirección. No se ha establecido la conexión. ")
+               .arg(servidor) +
+           nada + kFin + kFin +
+           (falta ? QStringLiteral("Esta máquina no tiene todavía el certificado de la autoridad del servidor "
+                                   "central: pida a su administrador el fichero ca.pem del servidor central y "
+                                   "cópielo como %1.")
+                        .arg(fichero)
+                  : QStringLiteral("Compruebe que la dirección es la misma con la que se preparó el servidor central. "
+                                   "Si lo es y el servidor central se ha preparado de nuevo, pida a su administrador "
+                                   "su fichero ca.pem y cópielo como %1.")
+                        .arg(fichero));
+}
 }  // namespace
 
 long cuentaRechazada(const ErrorVelmo& e)
@@ -50,7 +83,12 @@ long cuentaRechazada(const ErrorVelmo& e)
     return 0;
 }
 
-QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos)
+bool fallaCifrado(const ErrorVelmo& e)
+{
+    return e.nativo() == kErrorCifrado;
+}
+
+QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos, const QString& ca)
 {
     const QString base = baseDatos.trimmed();
     const QString servidor = direccion.trimmed();
@@ -87,6 +125,8 @@ QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString&
             return QStringLiteral("No se puede conectar con el servidor de base de datos%1: compruebe que está en "
                                   "marcha y que la red llega hasta él.")
                 .arg(donde);
+        case kErrorCifrado:
+            return alCifrar(e, servidor, ca);
         case 2006:
         case 2013:
         case 4031:

@@ -29,10 +29,16 @@ Motivo motivo(const ErrorVelmo& e);
 // Why a connection to database `baseDatos` of the server at `direccion` (an address as the settings hold
 // it) could not be opened, in the user's words, from the failure the client library or the server gave:
 // the account refused (unknown user or wrong password, blocked, no access to the database), a database
-// that does not exist, a server not found or not answering. The one wording of these reasons, so the
-// login, the connection checks and the synchronisation tell them alike; never the library's English text
-// nor a socket path.
-QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos);
+// that does not exist, a server not found or not answering, a server on another machine that offers no
+// encryption or cannot show it is the firm's (`ca`: the certificate authority this machine trusts, named
+// so the user knows which file to ask for). The one wording of these reasons, so the login, the connection
+// checks and the synchronisation tell them alike; never the library's English text nor a socket path.
+QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos,
+                   const QString& ca = {});
+
+// True when the connection failed on its encryption: the server offers none, or its certificate does
+// not show it is the one meant. Trying again cannot help until the server or this machine's settings change.
+bool fallaCifrado(const ErrorVelmo& e);
 
 // The server's number when it refused the account itself (unknown user, wrong password, blocked or locked
 // account, no access to the database): asking again with the same credentials cannot help. 0 for any other

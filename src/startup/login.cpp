@@ -30,18 +30,21 @@ QString valorO(const Recordset& rs, const char* campo, const QString& siNulo)
 }
 
 // Opens the session's connection; `rechazado` tells a refused login (the server's error number) from any
-// other failure (0), and `motivo` says why in the user's words.
-Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long& rechazado, QString& motivo)
+// other failure (0), `cifrado` a server whose encryption failed, and `motivo` says why in the user's words.
+Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long& rechazado, bool& cifrado,
+                     QString& motivo)
 {
     Conexion c;
     estado = 0;
     rechazado = 0;
+    cifrado = false;
     motivo.clear();
     try {
         c.abrir(Parametros_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
         estado = 1;
     } catch (const ErrorEjecucion& e) {
         rechazado = errores_usuario::cuentaRechazada(e.error());
+        cifrado = errores_usuario::fallaCifrado(e.error());
         motivo = e.error().descripcion;
     }
     return c;
@@ -109,10 +112,11 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     for (;;) {
         long estado = 0;
         long rechazado = 0;
+        bool cifrado = false;
         QString motivo;
         const std::optional<Servidor> s = servidorElegido(base);
         if (s) {
-            G_Conexion = abrirSesion(*s, cuenta, estado, rechazado, motivo);
+            G_Conexion = abrirSesion(*s, cuenta, estado, rechazado, cifrado, motivo);
             G_Conexion_Actual = s->etiqueta;
             baseAbierta = s->baseDatos;
             if (estado == 1)
@@ -131,6 +135,12 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
             tiempoEspera_ *= 2;
             if (a_.esperar)
                 a_.esperar(tiempoEspera_);
+            return false;
+        }
+        // A server that offers no encryption or cannot show it is the firm's: the user is told why and what
+        // to do; asking again would meet the same server.
+        if (cifrado) {
+            MsgBox(motivo, Boton::Aceptar, Icono::Critico);
             return false;
         }
         if (++fallos >= 3) {

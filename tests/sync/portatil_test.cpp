@@ -1,8 +1,9 @@
 // A new firm's laptop, set up as README says, from databases built by scripts/base with only the shipped
-// rows: the central server on the second test server, each laptop on the third. Every row comes from the
-// program's own logic as its windows call it: the first login and the installation's administrator, the
-// users, client and project windows' saves, the synchronisation window itself, the task, risk, working paper
-// and journal entry saves. Each road has machines and people of its own (a letter in their names), so that
+// rows: the central server on the second test server (reached by the laptops over the network, through
+// TLS, where scripts/test gave it an address that is not the loopback), each laptop on the third. Every
+// row comes from the program's own logic as its windows call it: the first login and the installation's
+// administrator, the users, client and project windows' saves, the synchronisation window itself, the task,
+// risk, working paper and journal entry saves. Each road has machines and people of its own (a letter in their names), so that
 // two roads never share a server's accounts.
 #include "sync/dos_servidores.h"
 
@@ -80,15 +81,31 @@ struct Maquina {
     QString socket;
     QString password;  // of the server's root
     QString base;
+    // How the laptops reach it: the socket for a server of this machine, else its address on the network.
+    QString direccion = socket;
     ParametrosConexion root(const QString& b = {}) const
     {
         return Parametros_Conexion(socket, {}, QStringLiteral("root"), password, b);
     }
 };
 
+// The firm's central server: the laptops reach it over the network, through TLS, where scripts/test could
+// give it an address that is not the loopback (VELMO_TEST2_DIRECCION, with the authority that signs its
+// certificate, VELMO_TEST2_CA); its administrator enters through its socket, on its own machine.
+bool porLaRed()
+{
+    return !env("VELMO_TEST2_DIRECCION").isEmpty();
+}
 Maquina central(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST2_SOCKET"), env("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_CEN") + r + pid()};
+    return {env("VELMO_TEST2_SOCKET"), env("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_CEN") + r + pid(),
+            porLaRed() ? env("VELMO_TEST2_DIRECCION") : env("VELMO_TEST2_SOCKET")};
+}
+
+// The cipher of a connection's TLS session (empty: not encrypted).
+QString cifrado(Conexion& c)
+{
+    return c.consulta(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")).valor(0, 1).toString();
 }
 // The firm's laptop, and a second one an auditor sets up with herself as its administrator: two databases
 // of one server, whose accounts serve both.
@@ -224,6 +241,7 @@ protected:
         G_Conexion = std::move(guardada_);
         G_Usuario = usuario_;
         G_Servidor_Activo.clear();
+        G_CA_Servidor.clear();
         qunsetenv("VELMO_INI");
         DosServidores::TearDown();
     }
@@ -235,12 +253,13 @@ protected:
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[BASE_DATOS]\nDIRECCION_SERVIDOR=%1\nNOMBRE_BD_SERVIDOR=%2\nDIRECCION_LOCAL=%3\n"
-                               "NOMBRE_BD_LOCAL=%4\n")
-                    .arg(central().socket, central().base, laptop.socket, laptop.base)
+                               "NOMBRE_BD_LOCAL=%4\nCA_SERVIDOR=%5\n")
+                    .arg(central().direccion, central().base, laptop.socket, laptop.base, env("VELMO_TEST2_CA"))
                     .toUtf8());
         f.close();
         qputenv("VELMO_INI", ini.toUtf8());
-        G_Direccion_Servidor = central().socket;
+        G_CA_Servidor = env("VELMO_TEST2_CA");
+        G_Direccion_Servidor = central().direccion;
         G_IP_Servidor.clear();
         G_Nombre_BD_Servidor = central().base;
         G_Direccion_Local = laptop.socket;
@@ -464,6 +483,9 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
     // The auditor cannot run the initial synchronisation on a laptop she does not administer: she is told
     // why before any question, and the laptop stays as it was.
     ASSERT_TRUE(entrar(eva(), kClaveEva, 0)) << mensajes::textos().join("\n").toStdString();
+    if (porLaRed()) {
+        EXPECT_FALSE(cifrado(G_Conexion).isEmpty()) << "the login's connection to the central server in clear";
+    }
     const QStringList suya = sincronizacionInicial();
     ASSERT_EQ(suya.size(), 1) << suya.join("\n").toStdString();
     EXPECT_TRUE(suya[0].startsWith(QStringLiteral("No se ha realizado la sincronización inicial: su usuario no es "
@@ -482,8 +504,13 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
     ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(G_Servidor_Activo, "SERVIDOR_LOCAL");
     {
-        Conexion s;
-        s.abrir(Parametros_Conexion(central().socket, {}, G_Usuario.Codigo_Real, G_Usuario.Password, central().base));
+        // The connection the synchronisation window opens to the central server.
+        QString motivo;
+        Conexion s = sinc::conectaServidor(central().direccion, central().base, &motivo);
+        ASSERT_TRUE(s.abierta()) << motivo.toStdString();
+        if (porLaRed()) {
+            EXPECT_FALSE(cifrado(s).isEmpty()) << "the synchronisation's connection to the central server in clear";
+        }
         const auto lista = sinc::proyectosDeUsuario(s, G_Usuario.ID);
         ASSERT_EQ(lista.size(), 1u);
         EXPECT_EQ(lista[0].id, firma().proyecto);

@@ -3,6 +3,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 #include <errmsg.h>
@@ -97,6 +99,23 @@ qulonglong sizeOf(const MYSQL_FIELD& f, Kind k)
     return f.length;
 }
 
+// A server on another machine is reached over TLS or not at all (the library never falls back to clear
+// text once TLS is enforced), and only when its certificate is signed by the authority given and names the
+// host as it was asked for: nothing, not even the account's name, goes to a server that cannot show it is
+// the one meant.
+void requireTls(MYSQL* db, const ConnectParams& p, QByteArray& ca)
+{
+    if (onThisMachine(p))
+        return;
+    const my_bool on = 1;
+    mysql_optionsv(db, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_optionsv(db, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!p.tlsCa.isEmpty() && QFileInfo::exists(p.tlsCa)) {
+        ca = QFile::encodeName(p.tlsCa);
+        mysql_optionsv(db, MYSQL_OPT_SSL_CA, ca.constData());
+    }
+}
+
 Diagnostic diagnosticOf(MYSQL* db)
 {
     return {QString::fromLatin1(mysql_sqlstate(db)), static_cast<long>(mysql_errno(db)),
@@ -104,6 +123,15 @@ Diagnostic diagnosticOf(MYSQL* db)
 }
 
 }  // namespace
+
+bool onThisMachine(const ConnectParams& p)
+{
+    if (!p.socket.isEmpty())
+        return true;
+    const QString h = p.host.trimmed().toLower();
+    return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("::1") ||
+           h.startsWith(QLatin1String("127."));
+}
 
 unsigned long clientVersion()
 {
@@ -174,6 +202,8 @@ void Connection::open(const ConnectParams& p)
     mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &on);
+    QByteArray ca;
+    requireTls(db, p, ca);
     const QByteArray host = p.host.toUtf8(), sock = p.socket.toUtf8(), user = p.user.toUtf8(),
                      pass = p.password.toUtf8(), base = p.database.toUtf8();
     // FOUND_ROWS: an UPDATE reports the rows it matched, also those already holding the new value.
@@ -200,6 +230,8 @@ bool blockedByPasswordErrors(const ConnectParams& p)
     // Only the method whose empty answer the server takes as "no password": an account of another method
     // asks to switch, and the library stops there without answering.
     mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password");
+    QByteArray ca;
+    requireTls(db, p, ca);
     const QByteArray host = p.host.toUtf8(), sock = p.socket.toUtf8(), user = p.user.toUtf8();
     constexpr unsigned kUserIsBlocked = 4150;
     const bool connected = mysql_real_connect(db, host.isEmpty() ? nullptr : host.constData(), user.constData(), "",

@@ -404,7 +404,13 @@ struct ConnectParams {
     QString user;
     QString password;
     QString database;  // empty: none
+    // The certificate authority (a PEM file) that signs the certificate of a server on another machine.
+    // Empty, or a file that does not exist: the system's authorities.
+    QString tlsCa;
 };
+
+// True when `p` reaches a server of this very machine: through a socket, or over the loopback.
+bool onThisMachine(const ConnectParams& p);
 
 // True when the server refuses account `p.user` as blocked by too many wrong passwords in a row. The
 // question offers the server no credential (no password, and no authentication method that would send
