@@ -7,6 +7,7 @@
 #include "core/utilidades.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -47,6 +48,20 @@ QString programaDeExecStart(const QString& exec)
     const qsizetype fin = exec.indexOf(QStringLiteral(" ;"), ini);
     return exec.mid(ini + 7, fin < 0 ? -1 : fin - ini - 7).trimmed();
 }
+
+// A key of the central server's settings in the private server's folder (KEY=value lines), or empty.
+QString deCentral(const QString& datos, const char* clave)
+{
+    QFile f(datos + QStringLiteral("/central.conf"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString valor;
+    const QString prefijo = QString::fromLatin1(clave) + u'=';
+    for (const QString& linea : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (linea.startsWith(prefijo))
+            valor = linea.mid(prefijo.size()).trimmed();
+    return valor;
+}
 }  // namespace
 
 QString textoEstado(int estado)
@@ -86,6 +101,8 @@ Configuracion leerConfiguracion(const QString& rutaIni)
     if (c.datos.isEmpty())
         c.datos =
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/VELMO/mariadb");
+    if (c.servicioSistema.isEmpty())
+        c.servicioSistema = deCentral(c.datos, "SERVICIO");
     return c;
 }
 
@@ -228,19 +245,43 @@ void Servicio::terminado(int codigo, bool arrancado, const QString& salida, cons
                                                               : Situacion{Desconocido, 0, {}, {}, {}, -1, fallo}));
 }
 
-Situacion Servicio::situacionPrivada(int codigo, bool arrancado, const QString& salida, const QString& fallo) const
+Situacion leerEstadoPrivado(const QString& salida, int codigoSalida, bool central)
 {
     Situacion s;
-    if (!arrancado || (codigo != 0 && codigo != kPrivadoParado)) {
-        s.error = codigo;
-        s.descripcionError = arrancado ? salida.trimmed() : fallo;
+    if (codigoSalida != 0 && codigoSalida != kPrivadoParado) {
+        s.error = codigoSalida;
+        s.descripcionError = salida.trimmed();
         return s;
     }
-    s.estado = codigo == 0 ? Iniciado : Detenido;
-    s.tipoInicio = Manual;  // started on demand, by the program's launcher or here
-    s.nombre = QStringLiteral("Servidor MariaDB privado de VELMO");
-    if (codigo == 0)
-        s.nombre += QStringLiteral(" (") + salida.trimmed() + QStringLiteral(")");
+    s.estado = codigoSalida == 0 ? Iniciado : Detenido;
+    // Started on demand (by the program's launcher or here) unless the folder says otherwise.
+    s.tipoInicio = Manual;
+    QString donde;
+    for (const QString& linea : salida.split(u'\n')) {
+        const QString l = linea.trimmed();
+        if (l.startsWith(QLatin1String("inicio:"))) {
+            const QString modo = l.mid(7).trimmed();
+            if (modo == QStringLiteral("automático"))
+                s.tipoInicio = Automatico;
+            else if (modo == QStringLiteral("deshabilitado"))
+                s.tipoInicio = Deshabilitado;
+        } else if (donde.isEmpty() && codigoSalida == 0) {
+            donde = l;
+        }
+    }
+    s.nombre = central ? QStringLiteral("Servidor central de VELMO") : QStringLiteral("Servidor MariaDB privado de VELMO");
+    if (!donde.isEmpty())
+        s.nombre += QStringLiteral(" (") + donde + QStringLiteral(")");
+    return s;
+}
+
+Situacion Servicio::situacionPrivada(int codigo, bool arrancado, const QString& salida, const QString& fallo) const
+{
+    if (!arrancado)
+        return Situacion{Desconocido, 0, {}, {}, {}, codigo, fallo};
+    Situacion s = leerEstadoPrivado(salida, codigo, QFileInfo::exists(c_.datos + QStringLiteral("/central.conf")));
+    if (s.error)
+        return s;
     s.cuenta = QFileInfo(c_.datos).owner();
     s.ruta = procesos::textoOrden(c_.programa, {QStringLiteral("start"), c_.datos});
     return s;

@@ -28,7 +28,10 @@ QString textoEstado(int estado);  // empty for a code outside 1 to 7
 enum TipoInicio { InicioDesconocido = 1, Automatico = 2, Manual = 3, Deshabilitado = 4 };
 
 // Settings of section BASE_DATOS that say which server this is:
-//   SERVICIO_SISTEMA         a systemd unit (for example mariadb.service); empty: the private server
+//   SERVICIO_SISTEMA         a systemd unit (for example mariadb.service); empty: the unit the private
+//                            server's folder names when it is the firm's central server run by systemd
+//                            (SERVICIO in its central.conf, written by scripts/servidor-central), else the
+//                            private server itself
 //   PROGRAMA_SERVIDOR_LOCAL  the private server's control script; empty: scripts/db beside the db folder
 //   DATOS_SERVIDOR_LOCAL     the private server's folder; empty: $VELMO_DB_DIR, else $VELMO_DATOS/mariadb,
 //                            else the user's data folder + "/VELMO/mariadb", as scripts/db and scripts/run use
@@ -52,6 +55,11 @@ struct Situacion {
 // The situation of a system service from the output of
 // "systemctl show UNIT -p LoadState,ActiveState,SubState,UnitFileState,Description,ExecStart,User".
 Situacion leerSystemctl(const QString& salida, int codigoSalida);
+
+// The situation of the private server from the output of "scripts/db status DIR" (exit code 0 running, 3
+// stopped): its first line says where it answers, its line "inicio: ..." the start mode. `central`: the
+// folder is the firm's central server's.
+Situacion leerEstadoPrivado(const QString& salida, int codigoSalida, bool central);
 
 // The program and arguments of each request, for a configuration.
 struct Orden {

@@ -62,6 +62,38 @@ TEST(ServicioBD, EstadoDeUnServicioDelSistema)
     EXPECT_EQ(servicio_bd::textoEstado(s.estado), "Servicio iniciado");
 }
 
+// What scripts/db status prints of the private server, the firm's central server among them.
+TEST(ServicioBD, EstadoDelServidorPrivado)
+{
+    struct Caso {
+        const char* nombre;
+        QString salida;
+        int codigo;
+        bool central;
+        int estado;
+        int inicio;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"central en marcha", "en marcha: /d/run/mysqld.sock; en la red 10.0.0.5:33306, solo con TLS\ninicio: manual\n", 0,
+         true, servicio_bd::Iniciado, servicio_bd::Manual,
+         "Servidor central de VELMO (en marcha: /d/run/mysqld.sock; en la red 10.0.0.5:33306, solo con TLS)"},
+        {"central parado, con el sistema", "parado\ninicio: automático\n", 3, true, servicio_bd::Detenido,
+         servicio_bd::Automatico, "Servidor central de VELMO"},
+        {"privado", "en marcha: /d/run/mysqld.sock\ninicio: manual\n", 0, false, servicio_bd::Iniciado,
+         servicio_bd::Manual, "Servidor MariaDB privado de VELMO (en marcha: /d/run/mysqld.sock)"},
+        {"fallo del programa", "scripts/db: línea 3: error\n", 1, false, servicio_bd::Desconocido, 0, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const servicio_bd::Situacion s = servicio_bd::leerEstadoPrivado(c.salida, c.codigo, c.central);
+        EXPECT_EQ(s.estado, c.estado);
+        EXPECT_EQ(s.tipoInicio, c.inicio);
+        EXPECT_EQ(s.nombre, c.texto);
+        EXPECT_EQ(s.error != 0, c.codigo != 0 && c.codigo != 3);
+    }
+}
+
 class ServicioPrivado : public BaseDePrueba {
 protected:
     void SetUp() override
