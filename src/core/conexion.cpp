@@ -48,8 +48,7 @@ void Conexion::abrir(const ParametrosConexion& parametros)
         // The client library words its reasons in English (the server's own, before the session's language
         // is set, too): the user is told in Spanish; the original stays among the provider errors.
         ErrorVelmo v = Error_De_Proveedor(e);
-        v.descripcion =
-            errores_usuario::alConectar(v, direccionDe(parametros), parametros.database, parametros.tlsCa);
+        v.descripcion = errores_usuario::alConectar(v, direccionDe(parametros), parametros.database, parametros.tlsCa);
         throw ErrorEjecucion(v);
     }
     // The server words its errors in Spanish; one without that language keeps its own.

@@ -48,19 +48,23 @@ QString alCifrar(const ErrorVelmo& e, const QString& servidor, const QString& ca
     const QString libreria = e.proveedor.isEmpty() ? QString() : e.proveedor.front().descripcion;
     const QString nada = QStringLiteral("No se le ha enviado ni su usuario ni ningún dato.");
     if (libreria.contains(QLatin1String("does not support")))
-        return QStringLiteral("El servidor de base de datos \"%1\" no admite conexiones cifradas, y VELMO no se "
-                              "conecta sin cifrar con un servidor de otra máquina. ")
+        return QStringLiteral(
+                   "El servidor de base de datos \"%1\" no admite conexiones cifradas, y VELMO no se "
+                   "conecta sin cifrar con un servidor de otra máquina. ")
                    .arg(servidor) +
                nada + kFin + kFin +
-               QStringLiteral("Compruebe la dirección. Si es la del servidor central, su administrador debe "
-                              "prepararlo como servidor central (scripts/servidor-central).");
-    const QString fichero = ca.trimmed().isEmpty() ? QStringLiteral("el que indique CA_SERVIDOR en la sección "
-                                                                    "[BASE_DATOS] de VELMO.INI")
+               QStringLiteral(
+                   "Compruebe la dirección. Si es la del servidor central, su administrador debe "
+                   "prepararlo como servidor central (scripts/servidor-central).");
+    const QString fichero = ca.trimmed().isEmpty() ? QStringLiteral(
+                                                         "el que indique CA_SERVIDOR en la sección "
+                                                         "[BASE_DATOS] de VELMO.INI")
                                                    : ca.trimmed();
     const bool falta = ca.trimmed().isEmpty() || !QFileInfo::exists(ca.trimmed());
-    return QStringLiteral("No se ha podido comprobar que el servidor de base de datos \"%1\" es el servidor de la "
-                          "firma: su certificado no está firmado por la autoridad en la que confía esta máquina, o "
-                          "no es para esa dirección. No se ha establecido la conexión. ")
+    return QStringLiteral(
+               "No se ha podido comprobar que el servidor de base de datos \"%1\" es el servidor de la "
+               "firma: su certificado no está firmado por la autoridad en la que confía esta máquina, o "
+               "no es para esa dirección. No se ha establecido la conexión. ")
                .arg(servidor) +
            nada + kFin + kFin +
            (falta ? QStringLiteral("Esta máquina no tiene todavía el certificado de la autoridad del servidor "

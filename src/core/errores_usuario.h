@@ -33,8 +33,7 @@ Motivo motivo(const ErrorVelmo& e);
 // encryption or cannot show it is the firm's (`ca`: the certificate authority this machine trusts, named
 // so the user knows which file to ask for). The one wording of these reasons, so the login, the connection
 // checks and the synchronisation tell them alike; never the library's English text nor a socket path.
-QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos,
-                   const QString& ca = {});
+QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString& baseDatos, const QString& ca = {});
 
 // True when the connection failed on its encryption: the server offers none, or its certificate does
 // not show it is the one meant. Trying again cannot help until the server or this machine's settings change.

@@ -269,7 +269,8 @@ Situacion leerEstadoPrivado(const QString& salida, int codigoSalida, bool centra
             donde = l;
         }
     }
-    s.nombre = central ? QStringLiteral("Servidor central de VELMO") : QStringLiteral("Servidor MariaDB privado de VELMO");
+    s.nombre =
+        central ? QStringLiteral("Servidor central de VELMO") : QStringLiteral("Servidor MariaDB privado de VELMO");
     if (!donde.isEmpty())
         s.nombre += QStringLiteral(" (") + donde + QStringLiteral(")");
     return s;

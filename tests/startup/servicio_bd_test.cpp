@@ -75,8 +75,8 @@ TEST(ServicioBD, EstadoDelServidorPrivado)
         QString texto;
     };
     const Caso casos[] = {
-        {"central en marcha", "en marcha: /d/run/mysqld.sock; en la red 10.0.0.5:33306, solo con TLS\ninicio: manual\n", 0,
-         true, servicio_bd::Iniciado, servicio_bd::Manual,
+        {"central en marcha", "en marcha: /d/run/mysqld.sock; en la red 10.0.0.5:33306, solo con TLS\ninicio: manual\n",
+         0, true, servicio_bd::Iniciado, servicio_bd::Manual,
          "Servidor central de VELMO (en marcha: /d/run/mysqld.sock; en la red 10.0.0.5:33306, solo con TLS)"},
         {"central parado, con el sistema", "parado\ninicio: automático\n", 3, true, servicio_bd::Detenido,
          servicio_bd::Automatico, "Servidor central de VELMO"},

@@ -3,8 +3,8 @@
 // TLS, where scripts/test gave it an address that is not the loopback), each laptop on the third. Every
 // row comes from the program's own logic as its windows call it: the first login and the installation's
 // administrator, the users, client and project windows' saves, the synchronisation window itself, the task,
-// risk, working paper and journal entry saves. Each road has machines and people of its own (a letter in their names), so that
-// two roads never share a server's accounts.
+// risk, working paper and journal entry saves. Each road has machines and people of its own (a letter in their names),
+// so that two roads never share a server's accounts.
 #include "sync/dos_servidores.h"
 
 #include "admin/auditores.h"
