@@ -142,11 +142,16 @@ TEST_F(ServidorCentral, ScriptsDbEscuchaSoloEnLaDireccionDadaYConTls)
             << e.error().descripcion.toStdString();
     }
 
-    // Every address at once is refused before anything starts.
+    // Every address at once is refused before anything starts, by scripts/db and by the central server's
+    // set-up.
     for (const char* todas : {"0.0.0.0", "::"}) {
         e.insert("VELMO_DB_DIRECCION", todas);
         const Salida t = ejecuta(script("db"), {"start", dir_.filePath("otro")}, e);
         EXPECT_EQ(t.codigo, 2) << todas << ": " << t.texto.toStdString();
+        QProcessEnvironment c = QProcessEnvironment::systemEnvironment();
+        c.insert("VELMO_DATOS", dir_.filePath("otro"));
+        const Salida u = ejecuta(script("servidor-central"), {"--sin-systemd", todas}, c);
+        EXPECT_EQ(u.codigo, 2) << todas << ": " << u.texto.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath("otro"))) << todas;
     }
 }
