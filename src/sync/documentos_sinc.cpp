@@ -206,15 +206,17 @@ bool documentoPermitido(const Contexto& ctx, const FilaElemento& fila)
     // A document asked as master whose master another machine holds is refused: its placement decides
     // master or copy from the row itself.
     const DecisionPropiedad d = decidePropiedad(ctx, fila, e, false);
-    if (d.decision == Decision::Rechazar && !(e.local == QLatin1String("M") && e.servidor == QLatin1String("M")))
-        return rechaza(d);
+    if (d.decision == Decision::Rechazar && !(e.local == QLatin1String("M") && e.servidor == QLatin1String("M"))) {
+        rechaza(ctx, d);
+        return false;
+    }
     return true;
 }
 
 bool Sincroniza_Fisicos(Contexto& ctx, const FilaElemento& fila)
 {
     if (!documentoPermitido(ctx, fila))
-        return false;
+        return true;  // refused: the run reports it
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (c.colocacion == Colocacion::Ninguna)
         return true;

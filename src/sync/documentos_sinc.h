@@ -35,9 +35,10 @@ struct Sobrescritura {
 Sobrescritura Sobreescribir_Documento_Existente(const Contexto& ctx, int idDestino, const QString& idOrigen,
                                                 int carpetaDestino);
 
-// Whether a document element may go as the row asks: refused, with the reason shown, where its placement
-// would otherwise leave it without a word (an export of a document this machine holds only as a copy, an
-// import as master of one whose master another machine holds). Two masters are left to the placement.
+// Whether a document element may go as the row asks: refused, with the reason kept for the run's final
+// message, where its placement would otherwise leave it without a word (an export of a document this
+// machine holds only as a copy, an import as master of one whose master another machine holds). Two
+// masters are left to the placement.
 bool documentoPermitido(const Contexto& ctx, const FilaElemento& fila);
 
 // The transfer of one stored document (element "DOCUMENTOS_FISICOS", its origin ID in the row's

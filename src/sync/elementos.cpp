@@ -184,7 +184,7 @@ void Cambia_Marca(Filas& filas, size_t fila, Columna columna, bool marcada, bool
             if (marcada) {
                 FilaElemento& e = filas[i];
                 e.copia = columna == COPIA;
-                e.master = columna == ORIGINAL && e.estado == QLatin1String("M");
+                e.master = columna == ORIGINAL;
             }
         f.copia = f.master = false;
         f.propietario.clear();
@@ -196,14 +196,10 @@ void Cambia_Marca(Filas& filas, size_t fila, Columna columna, bool marcada, bool
         f.copia = f.master = false;
         return;
     }
-    if (columna == COPIA) {
+    // Either tick, on any row: the run says how each element ended (a master held elsewhere comes as a
+    // copy or is refused, naming who holds it), never leaves one asked for without a word.
+    if (esta)
         otra = false;
-    } else if (f.estado == QLatin1String("M")) {
-        if (esta)
-            otra = false;
-    } else {
-        esta = false;
-    }
 }
 
 }  // namespace sinc

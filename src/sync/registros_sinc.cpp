@@ -84,7 +84,7 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
     const DecisionPropiedad decision =
         decidePropiedad(ctx, fila, estadosRegistrados(ctx, claveRegistro(fila, clave)));
     if (decision.decision == Decision::Rechazar)
-        return rechaza(decision);
+        return rechaza(ctx, decision);
     if (decision.decision == Decision::Dejar)
         return true;
     reemplazaFilas(ctx, tabla, QStringLiteral("ID_PROYECTO = ? AND ID = ?"), {ctx.proyecto, id});
@@ -97,7 +97,7 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
 bool Sincroniza_Dinamicos(Contexto& ctx, const FilaElemento& fila, const MarcasEjecucion& marcas)
 {
     if (!documentoPermitido(ctx, fila))
-        return false;
+        return true;  // refused: the run reports it
     const bool master = destinoEsMaster(ctx, fila, fila.referencia);
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (master)
@@ -124,7 +124,7 @@ bool Sincroniza_Vinculados(Contexto& ctx, const FilaElemento& fila)
 bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& fila)
 {
     if (!documentoPermitido(ctx, fila))
-        return false;
+        return true;  // refused: the run reports it
     if (destinoEsMaster(ctx, fila, fila.referencia))
         return true;
     Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
@@ -150,7 +150,7 @@ bool Sincroniza_Tareas_Puntos(Contexto& ctx, const FilaElemento& fila)
     const QString id = fila.referenciaFichero;
     const DecisionPropiedad d = decidePropiedad(ctx, fila, estadosRegistrados(ctx, claveRegistro(fila, id)));
     if (d.decision == Decision::Rechazar)
-        return rechaza(d);
+        return rechaza(ctx, d);
     if (d.decision == Decision::Dejar)
         return true;
     const QString condicion = QStringLiteral("PROYECTO = ? AND ID = ? AND PROGRAMA IS NULL");
