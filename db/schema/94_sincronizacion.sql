@@ -10,13 +10,23 @@
 -- for a database without projects of the user. Its definer is the account that builds the database (the
 -- installation account's views are those of the companion's tables, which VELMO_INSTALA_VISTAS keeps).
 -- Made again as it stands whenever the schema files run again (a restored database).
+-- AJENA is 1 when the session's account is an application user's account (its name holds '$') that this
+-- database did not make: another database of the same server made it (the one this machine had before its
+-- database was made again, say). Such an account takes nothing as an administrator would, and the runs
+-- refuse it, saying what to do.
 CREATE OR REPLACE SQL SECURITY DEFINER VIEW VELMO_SINC_ALCANCE AS
 WITH RECURSIVE
-  YO (TODO, CODIGO) AS (
+  YO (TODO, CODIGO, AJENA) AS (
     SELECT NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C
                         WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
-                          AND C.ADMINISTRADOR = 0),
-           CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin),
+                          AND C.ADMINISTRADOR = 0)
+           AND NOT (LOCATE('$', SUBSTRING_INDEX(USER(), '@', 1)) > 0
+                    AND NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C
+                                     WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin)),
+           CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin,
+           LOCATE('$', SUBSTRING_INDEX(USER(), '@', 1)) > 0
+             AND NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C
+                              WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin)),
   CADENA (ID) AS (
     SELECT P.ID FROM USU_PROYECTOS P, YO
      WHERE YO.TODO OR (P.ID IN (SELECT M.ID_PROYECTO FROM VELMO_MIEMBROS M WHERE M.CODIGO = YO.CODIGO)
@@ -25,7 +35,7 @@ WITH RECURSIVE
     UNION
     SELECT P.PROYECTO_PADRE FROM USU_PROYECTOS P JOIN CADENA ON P.ID = CADENA.ID
      WHERE P.PROYECTO_PADRE IS NOT NULL AND P.PROYECTO_PADRE <> 0)
-SELECT CADENA.ID, YO.TODO AS ADMINISTRADOR FROM YO LEFT JOIN CADENA ON 1 = 1;
+SELECT CADENA.ID, YO.TODO AS ADMINISTRADOR, YO.AJENA AS CUENTA_AJENA FROM YO LEFT JOIN CADENA ON 1 = 1;
 
 -- The record of the synchronisation runs (VELMO_SINC_EJECUCIONES) is written by the runs alone. The server's
 -- row of a run (ESTADO 'C', no SERVIDOR) is its decision: a machine's branch left prepared is committed when

@@ -2,6 +2,7 @@
 
 #include "sync/conexiones_sinc.h"
 #include "sync/confirmacion.h"
+#include "sync/copia_proyecto.h"
 #include "sync/propiedad.h"
 #include "sync/traspasos.h"
 
@@ -509,6 +510,13 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
     if (std::none_of(filas.begin(), filas.end(), [](const FilaElemento& f) { return f.marcada(); })) {
         MsgBox(QStringLiteral("No ha seleccionado ningún dato para sincronizar"), Boton::Aceptar, Icono::Informacion);
         return Resultado::SinSeleccion;
+    }
+    // An account of this machine's server that this machine's database did not make holds none of its
+    // rights: told what to do, before anything is asked or written.
+    if (const QString motivo = motivoCuentaAjena(ctx.importar ? *ctx.destino : *ctx.origen, ctx.usuario);
+        !motivo.isEmpty()) {
+        MsgBox(motivo, Boton::Aceptar, Icono::Critico);
+        return Resultado::Rechazada;
     }
     // An export replaces the server's rows of what it sends: asked first, nothing written before.
     if (!ctx.importar && !confirmaExportacion(ctx, filas, e.textoProyecto))
