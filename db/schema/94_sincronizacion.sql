@@ -106,10 +106,9 @@ CREATE TRIGGER TV_VELMO_SINC_EJECUCIONES_DEL BEFORE DELETE ON VELMO_SINC_EJECUCI
 -- the master its user holds (a copy naming that user becomes 'M', naming nobody), keeps a copy its user
 -- holds, or records a new element as the server's master or as a copy its user holds; it deletes nothing and
 -- never moves a master held by another user or another machine (an administrator gives it back to the
--- server). The rows go with their project, deleted by a member of its team who may maintain projects. On a
--- machine's own database (its role SERVIDOR_LOCAL, and the session's own row of the run there is done) the
--- run writes this machine's rows as the server decided. Returns 1 (the server's side), 2 (the machine's) or 0
--- (no run).
+-- server); a project whose rows the server keeps is deleted by an administrator. On a machine's own database
+-- (its role SERVIDOR_LOCAL, and the session's own row of the run there is done) the run writes this machine's
+-- rows as the server decided. Returns 1 (the server's side), 2 (the machine's) or 0 (no run).
 DROP FUNCTION IF EXISTS VELMO_SINC_EN_CURSO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_SINC_EN_CURSO(pProyecto INT)
 RETURNS TINYINT
@@ -173,8 +172,7 @@ BEGIN
 END$$
 DROP TRIGGER IF EXISTS TV_PRO_SINCRONIZACION_DEL$$
 CREATE TRIGGER TV_PRO_SINCRONIZACION_DEL BEFORE DELETE ON PRO_SINCRONIZACION FOR EACH ROW
-  IF VELMO_ES_ORDINARIO() AND VELMO_SINC_EN_CURSO(OLD.ID_PROYECTO) <> 2
-     AND NOT (VELMO_PUEDE_MANTENER_PROYECTOS() AND VELMO_EN_EQUIPO(OLD.ID_PROYECTO)) THEN
+  IF VELMO_ES_ORDINARIO() AND VELMO_SINC_EN_CURSO(OLD.ID_PROYECTO) <> 2 THEN
     CALL VELMO_SIN_DERECHO_PROPIEDAD();
   END IF$$
 

@@ -94,10 +94,12 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
 
 }  // namespace
 
-bool Sincroniza_Dinamicos(Contexto& ctx, const FilaElemento& fila, const MarcasEjecucion& marcas)
+bool Sincroniza_Dinamicos(Contexto& ctx, const FilaElemento& pedida, const MarcasEjecucion& marcas)
 {
-    if (!documentoPermitido(ctx, fila))
+    const std::optional<FilaElemento> permitida = documentoPermitido(ctx, pedida);
+    if (!permitida)
         return true;  // refused: the run reports it
+    const FilaElemento& fila = *permitida;
     const bool master = destinoEsMaster(ctx, fila, fila.referencia);
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (master)
@@ -121,10 +123,12 @@ bool Sincroniza_Vinculados(Contexto& ctx, const FilaElemento& fila)
     return Sincroniza_Fisicos(ctx, fila);
 }
 
-bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& fila)
+bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& pedida)
 {
-    if (!documentoPermitido(ctx, fila))
+    const std::optional<FilaElemento> permitida = documentoPermitido(ctx, pedida);
+    if (!permitida)
         return true;  // refused: the run reports it
+    const FilaElemento& fila = *permitida;
     if (destinoEsMaster(ctx, fila, fila.referencia))
         return true;
     Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);

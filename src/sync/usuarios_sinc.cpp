@@ -116,13 +116,10 @@ QStringList Copia_Usuarios(Contexto& ctx, bool conCuentas)
         } catch (const ErrorEjecucion& e) {
             // The server has an account of that name that this database did not make (another database
             // of the same server made it): it is not this database's to take over or change, so its user
-            // gets none here, and the other users still get theirs. Any other refusal of the account (the
-            // server refused to make one no account of that name stands in the way of) is the run's error.
+            // gets none here, and the other users still get theirs, each named with the account in the way.
             if (e.error().nativo() != kCuentaDeOtraBase)
                 throw;
             ctx.destino->limpiarErrores();
-            if (!cuentas_bd::existe(*ctx.destino, cuenta))
-                throw;
             sinCuenta << codigo + QStringLiteral(" (cuenta ") + cuenta + QLatin1Char(')');
         }
     }

@@ -650,8 +650,8 @@ long long lineasDelDiario(Conexion& c, int proyecto)
 }
 
 // Eva holds the project on the firm's laptop; Noa, in the same team, asks for it as master on her own
-// laptop. Every element comes as a copy that names Eva and her machine, the journal in full, and the run
-// says so instead of "Sincronización finalizada"; the central server still records Eva as the holder. Then,
+// laptop. Every element comes as a copy that names Eva and her machine, the journal and the working paper in
+// full, and the run says so instead of "Sincronización finalizada"; the central server still records Eva as the holder. Then,
 // as Noa's own account on the central server, the ownership record and the run record refuse her writes.
 TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
 {
@@ -700,15 +700,18 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
         // Told, counted and named: never "finished" for what came otherwise than asked.
         EXPECT_NE(v.LB_Proceso->text(), QStringLiteral("Sincronización finalizada.")) << todo.toStdString();
         EXPECT_TRUE(todo.contains(QStringLiteral("Sincronización terminada sin traer todo lo pedido"))) << todo.toStdString();
-        EXPECT_TRUE(todo.contains(QStringLiteral("0 traídos como se pidió, 5 traídos como copia, 1 rechazado")))
+        EXPECT_TRUE(todo.contains(QStringLiteral("0 traídos como se pidió, 6 traídos como copia, 0 rechazados")))
             << todo.toStdString();
         EXPECT_TRUE(todo.contains(QStringLiteral("el master lo tiene ") + codigoEva + QStringLiteral(" en la máquina ")) &&
                     todo.contains(portatil().base, Qt::CaseInsensitive))
             << todo.toStdString();
         EXPECT_TRUE(todo.contains(QStringLiteral("Actualizar servidor a master"))) << todo.toStdString();
     }
-    // The journal in full, as copies naming Eva's machine; nothing taken from her.
+    // The journal and the working paper in full, as copies naming Eva's machine; nothing taken from her.
     EXPECT_EQ(lineasDelDiario(G_Conexion, firma().proyecto), lineasCentral);
+    const auto papel = papeles_rtf::leePapel(G_Conexion, firma().proyecto, firma().papel);
+    ASSERT_TRUE(papel);
+    EXPECT_EQ(papel->rtf, papeles_rtf::leePapel(s, firma().proyecto, firma().papel)->rtf);
     EXPECT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND ESTADO = 'M'",
                      {firma().proyecto}),
               0);
