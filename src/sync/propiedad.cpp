@@ -264,8 +264,9 @@ void Carga_Estados(const Contexto& ctx, Filas& filas)
                 f.propietario = QStringLiteral("CENTRAL");
             continue;
         }
-        const bool porClave =
-            f.grupoElemento == QLatin1String("GRUPO_RIESGOS") || f.grupoElemento == QLatin1String("GRUPO_CONTROLES");
+        const bool porClave = f.grupoElemento == QLatin1String("GRUPO_RIESGOS") ||
+                              f.grupoElemento == QLatin1String("GRUPO_CONTROLES") ||
+                              f.codigoElemento == QLatin1String("TAREAS_PUNTOS");
         const EstadoOrigen e =
             Es_Master(ctx, porClave ? f.referenciaFichero : f.grupos, f.grupoElemento, f.codigoElemento);
         f.estado = e.estado == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("M");

@@ -573,7 +573,8 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
     const QStringList vuelta = ejecuta(*v, false);
     ASSERT_FALSE(vuelta.isEmpty());
     EXPECT_TRUE(vuelta[0].contains(QStringLiteral("se sustituirá por lo de esta máquina:")) &&
-                vuelta[0].contains(QStringLiteral("Riesgos: Existencias")) && vuelta[0].contains(tarea))
+                vuelta[0].contains(QStringLiteral("Riesgos: Existencias")) &&
+                vuelta[0].contains(e.nombre) && !vuelta[0].contains(tarea))
         << vuelta[0].toStdString();
     Conexion s;
     s.abrir(central().root(central().base));
