@@ -214,6 +214,10 @@ int main(int argc, char** argv)
         // Interleaved, each side's turn first in alternate repetitions.
         for (int lado : i % 2 ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
             if (lado == 0) {
+                // The server holds the master again, as before the first run (an administrator's "Actualizar
+                // servidor a master"): every repetition takes it, none brings a copy of the one before.
+                origen.ejecuta("DELETE FROM PRO_SINCRONIZACION");
+                origen.ejecuta("DELETE FROM VELMO_SINC_EJECUCIONES");
                 vacia(portatil);
                 nuestros.push_back(nuestro(socket, socket2));
                 if (huella(portatil) != esperada)

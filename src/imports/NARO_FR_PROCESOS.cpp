@@ -230,7 +230,7 @@ void NARO_FR_PROCESOS::Revisa()
     }
     if (!Resultados[1]) {
         MsgBox(
-            "Se han producido errores CRÍTICOS durante la comprobación.\r\nExisten cuentas que con coinciden con el "
+            "Se han producido errores CRÍTICOS durante la comprobación.\r\nExisten cuentas que no coinciden con el "
             "plan contable.\r\nRevise el plan contable y relance el proceso de comprobación.",
             Boton::Aceptar, Icono::Critico);
         return fin();

@@ -515,15 +515,16 @@ void NARO_FR_SINCRONIZAR::Celda_Cambiada(QTreeWidgetItem* item, int columna)
 void NARO_FR_SINCRONIZAR::Marca_Columna(int columna, bool marcada)
 {
     (columna == Columna::COPIA ? chk_Ori : chk_Cop)->setChecked(false);
-    // The whole column, group rows included, as the grid's own rules leave it: on a row that is no master
-    // here the master tick does not stay, and on import the user tables take no tick.
+    // The whole column, group rows included, as the grid's own rules leave it: every element asks for what
+    // the column says (a master held elsewhere then comes as a copy or is refused, and the run says so), and
+    // on import the user tables take no tick.
     for (size_t i = 0; i < filas_.size(); ++i) {
         sinc::FilaElemento& f = filas_[i];
+        const bool sinMarca = chk_Importar->isChecked() && f.tipo == sinc::TipoFila::Usuarios;
         if (columna == Columna::COPIA)
-            f.copia = marcada && !(chk_Importar->isChecked() && f.tipo == sinc::TipoFila::Usuarios);
+            f.copia = marcada && !sinMarca;
         else
-            f.master = marcada && (f.tipo == sinc::TipoFila::Grupo || f.estado == QLatin1String("M")) &&
-                       !(chk_Importar->isChecked() && f.tipo == sinc::TipoFila::Usuarios);
+            f.master = marcada && !sinMarca;
     }
     mostrando_ = true;
     for (size_t i = 0; i < filas_.size(); ++i) {
@@ -595,7 +596,7 @@ void NARO_FR_SINCRONIZAR::CB_ACCION_Click()
     QApplication::restoreOverrideCursor();
     setEnabled(true);
     CB_ACCION->setText(QStringLiteral("Sincronizar"));
-    if (r == sinc::Resultado::Confirmada) {
+    if (r == sinc::Resultado::Confirmada || r == sinc::Resultado::Parcial) {
         const sinc::Contexto ctx = contexto();
         trap([&] { sinc::Carga_Estados(ctx, filas_); });
         if (auto* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")))

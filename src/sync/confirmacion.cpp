@@ -1,5 +1,7 @@
 #include "sync/confirmacion.h"
 
+#include "sync/propiedad.h"
+
 #include "core/conexion.h"
 #include "core/mensajes.h"
 
@@ -18,6 +20,33 @@ QString nombreElemento(const FilaElemento& f)
     if (f.codigoElemento == QLatin1String("PLAN_CONTABLE"))
         return f.referencia;
     return f.referencia.isEmpty() ? f.grupos : f.grupos + QStringLiteral(" (") + f.referencia + QLatin1Char(')');
+}
+
+// Whether the run will refuse to send the element, as the ownership rows of both sides read now: refused
+// elements are no part of what the server's rows are replaced by.
+bool seRechazara(const Contexto& ctx, const FilaElemento& f)
+{
+    const bool plan = f.codigoElemento == QLatin1String("PLAN_CONTABLE");
+    const bool porClave = f.codigoElemento == QLatin1String("ASIENTOS") || f.codigoElemento == QLatin1String("RIESGOS") ||
+                          f.codigoElemento == QLatin1String("CONTROLES") ||
+                          f.codigoElemento == QLatin1String("TAREAS_PUNTOS");
+    const ClaveElemento clave{f.grupoElemento, f.codigoElemento, plan ? QStringLiteral("PLAN_CONTABLE") : f.grupos,
+                              porClave ? f.referenciaFichero : f.referencia};
+    const EstadosRegistrados e = estadosRegistrados(ctx, clave, plan);
+    // Both sides master: a document's placement keeps both (a conflict copy), not a refusal.
+    if (e.local == QLatin1String("M") && e.servidor == QLatin1String("M") && !porClave && !plan)
+        return false;
+    return decidePropiedad(ctx, f, e).decision == Decision::Rechazar;
+}
+
+QString lista(QStringList elementos)
+{
+    const qsizetype todos = elementos.size();
+    if (todos > kElementosNombrados) {
+        elementos = elementos.mid(0, kElementosNombrados);
+        elementos << QStringLiteral("   ... y %1 más.").arg(todos - kElementosNombrados);
+    }
+    return elementos.join(kFinDeLinea);
 }
 
 }  // namespace
@@ -57,24 +86,24 @@ QString textoSincronizacion(const Extremo& servidor, const Extremo& local, bool 
 bool confirmaExportacion(const Contexto& ctx, const Filas& filas, const QString& textoProyecto)
 {
     QStringList elementos;
+    QStringList rechazados;
     QString grupo;
     for (const FilaElemento& f : filas) {
         if (f.tipo == TipoFila::Grupo)
             grupo = f.referencia.isEmpty() ? f.grupos : f.referencia;
         else if (f.tipo == TipoFila::Elemento && f.marcada())
-            elementos << QStringLiteral("   ") + grupo + QStringLiteral(": ") + nombreElemento(f);
+            (seRechazara(ctx, f) ? rechazados : elementos)
+                << QStringLiteral("   ") + grupo + QStringLiteral(": ") + nombreElemento(f);
     }
     QString detalle;
-    if (!elementos.isEmpty()) {
-        const qsizetype todos = elementos.size();
-        if (todos > kElementosNombrados) {
-            elementos = elementos.mid(0, kElementosNombrados);
-            elementos << QStringLiteral("   ... y %1 más.").arg(todos - kElementosNombrados);
-        }
+    if (!elementos.isEmpty())
         detalle = QStringLiteral("Lo que el servidor tenga de estos elementos del proyecto se sustituirá por lo de "
                                  "esta máquina:") +
-                  kFinDeLinea + elementos.join(kFinDeLinea);
-    }
+                  kFinDeLinea + lista(elementos);
+    if (!rechazados.isEmpty())
+        detalle += (detalle.isEmpty() ? QString() : kFinDeLinea + kFinDeLinea) +
+                   QStringLiteral("Estos no se enviarán (al terminar se dirá por qué y quién tiene su master):") +
+                   kFinDeLinea + lista(rechazados);
     const QString texto =
         textoSincronizacion(extremoDe(*ctx.destino), extremoDe(*ctx.origen), false, textoProyecto, detalle);
     return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;

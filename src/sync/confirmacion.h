@@ -25,7 +25,8 @@ QString textoSincronizacion(const Extremo& servidor, const Extremo& local, bool 
                             const QString& detalle = {});
 
 // Asked before an export writes anything: the server's rows of every element the grid sends are replaced
-// by this machine's. Yes and No, No by default; true on Yes.
+// by this machine's; the elements the run will refuse, as the ownership rows read now, are listed apart.
+// Yes and No, No by default; true on Yes.
 bool confirmaExportacion(const Contexto& ctx, const Filas& filas, const QString& textoProyecto);
 
 }  // namespace sinc

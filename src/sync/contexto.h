@@ -2,6 +2,7 @@
 // What every step of a synchronisation works on: the two connections of the run (the origin is read,
 // the destination written; ownership records are written on both), the project and the direction.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct Contexto {
     // when it ends), and the rows a table copy has moved of the origin's total (total < 0 when it ends).
     std::function<void(const QString& texto)> aviso = {};
     std::function<void(const QString& tabla, long long filas, long long total)> avanceFilas = {};
+    // This machine as the ownership rows name it (its database's host and name); the run fills it from its
+    // connection to this machine when empty.
+    QString maquina = {};
+    // What the run's elements ended as, besides brought as asked: the notices of elements brought as a copy
+    // although asked as master, and the refusals. Each names the element and, where it is, its master.
+    mutable QStringList comoCopia = {};
+    mutable QStringList rechazos = {};
 };
 
 // Kinds of the rows of the element grid.

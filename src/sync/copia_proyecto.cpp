@@ -246,15 +246,32 @@ const QStringList& tablasProyecto()
 Alcance alcanceDe(Conexion& origen)
 {
     // The server says which projects the session's own account may take (VELMO_SINC_ALCANCE).
-    const Recordset r = origen.consulta(QStringLiteral("SELECT ID, ADMINISTRADOR FROM VELMO_SINC_ALCANCE ORDER BY ID"));
+    const Recordset r =
+        origen.consulta(QStringLiteral("SELECT ID, ADMINISTRADOR, CUENTA_AJENA FROM VELMO_SINC_ALCANCE ORDER BY ID"));
     Alcance a;
     a.todo = !r.Eof() && r.valor(0, 1).toInt() != 0;
+    a.cuentaAjena = !r.Eof() && r.valor(0, 2).toInt() != 0;
     if (a.todo)
         return a;
     for (long i = 0; i < r.RecordCount(); ++i)
         if (!r.valor(i, 0).isNull())
             a.proyectos << r.valor(i, 0).toInt();
     return a;
+}
+
+QString motivoCuentaAjena(Conexion& local, const QString& usuario)
+{
+    if (!alcanceDe(local).cuentaAjena)
+        return {};
+    return QStringLiteral(
+               "No se puede sincronizar: la cuenta con la que el usuario %1 ha entrado en esta máquina no es de la "
+               "base de datos de esta máquina. La hizo otra base de datos del mismo servidor de base de datos (por "
+               "ejemplo, la que tenía esta máquina antes de crearla de nuevo), y aquí no tiene sus permisos. Nada se "
+               "ha modificado.\r\n\r\nEl administrador de la firma debe lanzar en esta máquina la \"Sincronización "
+               "inicial desde el servidor\", que da a cada usuario su cuenta de esta base de datos; si la cuenta de "
+               "ese nombre sigue siendo de la otra base de datos, el administrador del servidor de base de datos de "
+               "esta máquina ha de borrarla antes (la otra base de datos ya no se podrá usar con ella).")
+        .arg(usuario);
 }
 
 QString motivoSinAdministrar(Conexion& local)
@@ -438,8 +455,13 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                                       "de datos, y la sincronización no la toma ni la cambia:") +
                            kCrlf + kCrlf + QStringLiteral("   ") + sinCuenta.join(kCrlf + QStringLiteral("   ")) +
                            kCrlf + kCrlf +
-                           QStringLiteral("Si deben entrar en esta máquina, su base de datos ha de estar en un "
-                                          "servidor de base de datos propio."),
+                           QStringLiteral("Si deben entrar en esta máquina: cuando la base de datos que hizo esas "
+                                          "cuentas ya no se usa (la que tenía esta máquina antes de crearla de "
+                                          "nuevo, por ejemplo), el administrador del servidor de base de datos de "
+                                          "esta máquina ha de borrarlas y después se repite esta sincronización "
+                                          "inicial; si se usa, esta base de datos ha de estar en un servidor de base "
+                                          "de datos propio. Mientras tanto esos usuarios no pueden sincronizar en "
+                                          "esta máquina."),
                        Boton::Aceptar, Icono::Exclamacion);
         } catch (const ErrorEjecucion& e) {
             MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +

@@ -45,10 +45,15 @@ const QStringList& tablasProyecto();
 struct Alcance {
     bool todo = true;
     QVector<QVariant> proyectos;
+    bool cuentaAjena = false;  // an application user's account another database of the server made
 };
 // As the origin's server decides it from the session's own account (VELMO_SINC_ALCANCE): the projects of
 // the user's team with their parents, or everything for an administrator.
 Alcance alcanceDe(Conexion& origen);
+// Empty, or why the session's account on this machine's database `local` cannot synchronise there (an
+// account another database of the same server made, which holds no right of this one), in Spanish, with
+// the step to take.
+QString motivoCuentaAjena(Conexion& local, const QString& usuario);
 
 // Adds at the destination the origin's rows of master table `tabla`: all, or with `soloProyecto` those of
 // the run's project, within what `alcance` lets through. Deletes nothing. Returns the rows copied; raises

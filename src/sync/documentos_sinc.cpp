@@ -199,22 +199,32 @@ ColocacionDocumento Gestion_Documentos_Ficheros(Contexto& ctx, const FilaElement
     return c;
 }
 
-bool documentoPermitido(const Contexto& ctx, const FilaElemento& fila)
+std::optional<FilaElemento> documentoPermitido(const Contexto& ctx, const FilaElemento& fila)
 {
     const EstadosRegistrados e =
         estadosRegistrados(ctx, {fila.grupoElemento, fila.codigoElemento, fila.grupos, fila.referencia});
-    // A document asked as master whose master another machine holds is refused: its placement decides
-    // master or copy from the row itself.
-    const DecisionPropiedad d = decidePropiedad(ctx, fila, e, false);
-    if (d.decision == Decision::Rechazar && !(e.local == QLatin1String("M") && e.servidor == QLatin1String("M")))
-        return rechaza(d);
-    return true;
+    const DecisionPropiedad d = decidePropiedad(ctx, fila, e);
+    if (d.decision == Decision::Rechazar && !(e.local == QLatin1String("M") && e.servidor == QLatin1String("M"))) {
+        rechaza(ctx, d);
+        return std::nullopt;
+    }
+    // Asked as master of a document another machine holds: placed as the copy it comes as, and said so.
+    if (d.decision == Decision::Mover && d.copia && !fila.copia) {
+        ctx.comoCopia << d.motivo;
+        FilaElemento comoCopia = fila;
+        comoCopia.copia = true;
+        comoCopia.master = false;
+        return comoCopia;
+    }
+    return fila;
 }
 
-bool Sincroniza_Fisicos(Contexto& ctx, const FilaElemento& fila)
+bool Sincroniza_Fisicos(Contexto& ctx, const FilaElemento& pedida)
 {
-    if (!documentoPermitido(ctx, fila))
-        return false;
+    const std::optional<FilaElemento> permitida = documentoPermitido(ctx, pedida);
+    if (!permitida)
+        return true;  // refused: the run reports it
+    const FilaElemento& fila = *permitida;
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (c.colocacion == Colocacion::Ninguna)
         return true;

@@ -4,6 +4,7 @@
 #include "sync/contexto.h"
 
 #include <QString>
+#include <optional>
 
 namespace sinc {
 
@@ -35,10 +36,11 @@ struct Sobrescritura {
 Sobrescritura Sobreescribir_Documento_Existente(const Contexto& ctx, int idDestino, const QString& idOrigen,
                                                 int carpetaDestino);
 
-// Whether a document element may go as the row asks: refused, with the reason shown, where its placement
-// would otherwise leave it without a word (an export of a document this machine holds only as a copy, an
-// import as master of one whose master another machine holds). Two masters are left to the placement.
-bool documentoPermitido(const Contexto& ctx, const FilaElemento& fila);
+// The row a document element is placed by: the row itself; the row as a copy when it asks for the master of
+// a document another machine holds (the notice, naming that machine's user and machine, kept for the run's
+// final message); none when refused (an export of a document this machine holds only as a copy), the
+// reason kept for that message. Two masters are left to the placement.
+std::optional<FilaElemento> documentoPermitido(const Contexto& ctx, const FilaElemento& fila);
 
 // The transfer of one stored document (element "DOCUMENTOS_FISICOS", its origin ID in the row's
 // referenciaFichero): the placement, the link rows of its dynamic document and its stored file, byte for

@@ -2,6 +2,8 @@
 
 #include "sync/conexiones_sinc.h"
 #include "sync/confirmacion.h"
+#include "sync/copia_proyecto.h"
+#include "sync/propiedad.h"
 #include "sync/traspasos.h"
 
 #include "core/conexion.h"
@@ -12,7 +14,6 @@
 #include <QDeadlineTimer>
 #include <QSet>
 #include <QThread>
-#include <QUuid>
 #include <optional>
 
 namespace sinc {
@@ -140,11 +141,35 @@ QString identidad(Conexion& c)
         .toString();
 }
 
-// Whether the server committed the run `xid`: its row there is written inside the server's branch, so it
-// exists exactly when that branch was committed.
+// Whether the server committed the run `xid`: its decision row there (done, naming no server) is written
+// inside the server's branch, so it exists exactly when that branch was committed.
 bool confirmadaEnServidor(Conexion& servidor, const QString& xid)
 {
-    return !servidor.consulta(QStringLiteral("SELECT 1 FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid}).Eof();
+    return !servidor
+                .consulta(QStringLiteral("SELECT 1 FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'C' "
+                                         "AND SERVIDOR IS NULL"),
+                          {xid})
+                .Eof();
+}
+
+// A new run's identifier, made by the server for this session: the run's row there, pending ('R') until the
+// run sets it to its decision inside the server's branch, from this same session.
+QString reserva(Conexion& servidor, int proyecto, const QString& sentido, const QString& usuario)
+{
+    servidor.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
+                                    "VALUES ('', ?, ?, ?, 'R')"),
+                     {proyecto, sentido, usuario});
+    const QString xid = servidor
+                            .consulta(QStringLiteral("SELECT XID FROM VELMO_SINC_EJECUCIONES WHERE ESTADO = 'R' AND "
+                                                     "SESION = CONNECTION_ID() AND ID_PROYECTO = ? "
+                                                     "ORDER BY FECHA DESC LIMIT 1"),
+                                      {proyecto})
+                            .valor(0, 0)
+                            .toString();
+    if (!xid.startsWith(kPrefijoXid))
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             QStringLiteral("El servidor no ha dado un identificador para la sincronización"));
+    return xid;
 }
 
 // Waits until session `id` of the server of `c` has left the process list (the account sees its own
@@ -227,9 +252,10 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
 // prepared, then the server's committed in one phase, then this machine's committed. The server never
 // holds a prepared branch, so a laptop that goes away never leaves the central rows locked; what a run
 // can leave is this machine's prepared branch, which recuperaPendientes settles by asking the server
-// whether its row (written inside the server's branch) is there. This machine's row, written before the
-// branches open, names the server and the session of the run, so a recovery knows which server decides
-// and whether the run is still alive.
+// whether its decision (its row of the run, set to 'C' inside the server's branch) is there. The run's
+// identifier is the server's own (reserva). This machine's row, written before the branches open, names
+// the server and the session of the run, so a recovery knows which server decides and whether the run is
+// still alive.
 class DosFases {
     const Contexto ctx_;
     Conexion& servidor_;
@@ -242,8 +268,7 @@ public:
         : ctx_(ctx),
           servidor_(ctx.importar ? *ctx.origen : *ctx.destino),
           local_(ctx.importar ? *ctx.destino : *ctx.origen),
-          xid(kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') +
-              QUuid::createUuid().toString(QUuid::Id128))
+          xid(reserva(servidor_, ctx.proyecto, sentido, ctx.usuario))
     {
         local_.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
                                       "SERVIDOR, SESION) VALUES (?, ?, ?, ?, 'P', ?, CONNECTION_ID())"),
@@ -252,9 +277,11 @@ public:
         try {
             servidor_.XA_Inicia(xid);
             local_.XA_Inicia(xid);
-            servidor_.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, "
-                                             "USUARIO, ESTADO) VALUES (?, ?, ?, ?, 'C')"),
-                              {xid, ctx.proyecto, sentido, ctx.usuario});
+            if (servidor_.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ? "
+                                                 "AND ESTADO = 'R'"),
+                                  {xid}) != 1)
+                throw ErrorEjecucion(errores::kErrorProveedor,
+                                     QStringLiteral("El servidor no tiene el identificador de la sincronización"));
             local_.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
         } catch (...) {
             deshaz();
@@ -312,6 +339,14 @@ private:
     {
         if (servidorAbierto_)
             servidor_.XA_Abandona(xid);
+        try {
+            // The run's identifier, never used now, goes from the server (a cut link leaves it: it decides
+            // nothing).
+            if (!servidor_.perdida())
+                servidor_.ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'R'"),
+                                  {xid});
+        } catch (const std::exception&) {
+        }
         bool localHecho = true;
         if (!localPreparado_) {
             local_.XA_Abandona(xid);
@@ -337,6 +372,25 @@ private:
     bool localPreparado_ = false;
     bool decidida_ = false;
 };
+
+// The final message of a committed run in which not every element came as asked.
+QString resumenParcial(bool importar, int traidos, int copias, int rechazados, int fallidos)
+{
+    const QString hecho = importar ? QStringLiteral("traído") : QStringLiteral("enviado");
+    const auto n = [](int k, const QString& uno, const QString& varios) {
+        return QString::number(k) + QLatin1Char(' ') + (k == 1 ? uno : varios);
+    };
+    QStringList partes{n(traidos, hecho + QStringLiteral(" como se pidió"),
+                         hecho + QStringLiteral("s como se pidió")),
+                       n(copias, hecho + QStringLiteral(" como copia"), hecho + QStringLiteral("s como copia")),
+                       n(rechazados, QStringLiteral("rechazado"), QStringLiteral("rechazados"))};
+    if (fallidos > 0)
+        partes << n(fallidos, QStringLiteral("con error, no ") + hecho,
+                    QStringLiteral("con error, no ") + hecho + QLatin1Char('s'));
+    return QStringLiteral("Sincronización terminada sin %1 todo lo pedido: ")
+               .arg(importar ? QStringLiteral("traer") : QStringLiteral("enviar")) +
+           partes.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
 
 }  // namespace
 
@@ -457,6 +511,13 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         MsgBox(QStringLiteral("No ha seleccionado ningún dato para sincronizar"), Boton::Aceptar, Icono::Informacion);
         return Resultado::SinSeleccion;
     }
+    // An account of this machine's server that this machine's database did not make holds none of its
+    // rights: told what to do, before anything is asked or written.
+    if (const QString motivo = motivoCuentaAjena(ctx.importar ? *ctx.destino : *ctx.origen, ctx.usuario);
+        !motivo.isEmpty()) {
+        MsgBox(motivo, Boton::Aceptar, Icono::Critico);
+        return Resultado::Rechazada;
+    }
     // An export replaces the server's rows of what it sends: asked first, nothing written before.
     if (!ctx.importar && !confirmaExportacion(ctx, filas, e.textoProyecto))
         return Resultado::Rechazada;
@@ -479,8 +540,13 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         }
     }
 
+    ctx.comoCopia.clear();
+    ctx.rechazos.clear();
+    int traidos = 0, copias = 0, rechazados = 0, fallidos = 0;
     std::optional<DosFases> t;
     try {
+        if (ctx.maquina.isEmpty())
+            ctx.maquina = maquinaDe(ctx.importar ? *ctx.destino : *ctx.origen);
         t.emplace(ctx, ctx.importar ? QStringLiteral("I") : QStringLiteral("E"));
         if (e.procedimientos.estructuraCarpetas && !e.procedimientos.estructuraCarpetas(ctx))
             throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Error creando la estructura de carpetas"));
@@ -505,28 +571,42 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
             FilaElemento& f = filas[static_cast<size_t>(i)];
             if (f.marcada()) {
                 const auto t = tipos().find(f.codigoElemento);
+                const qsizetype copiasAntes = ctx.comoCopia.size();
+                const qsizetype rechazosAntes = ctx.rechazos.size();
                 if (t != tipos().end()) {
                     progreso(50 + i * 50 / std::max(total, 1), QString::fromUtf8(t->second.progreso));
                     const auto traspaso = e.procedimientos.traspasos.find(f.codigoElemento);
                     for (Conexion* c : {ctx.origen, ctx.destino})
                         c->ejecuta(QStringLiteral("SAVEPOINT VELMO_ELEMENTO"));
                     const bool hecho = traspaso != e.procedimientos.traspasos.end() && traspaso->second(ctx, f, marcas);
-                    if (hecho) {
+                    const bool rechazado = ctx.rechazos.size() > rechazosAntes;
+                    if (hecho && !rechazado) {
                         if (t->second.marca)
                             marcas.*(t->second.marca) = true;
                     } else {
-                        // The failed element leaves nothing behind on either side, whatever the answer.
+                        // The failed or refused element leaves nothing behind on either side.
                         for (Conexion* c : {ctx.origen, ctx.destino})
                             c->ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT VELMO_ELEMENTO"));
-                        if (!sigue(t->second.fallo))
+                        if (!hecho && !sigue(t->second.fallo))
                             throw Abandono();
                     }
+                    if (!hecho)
+                        ++fallidos;
+                    else if (rechazado)
+                        ++rechazados;
+                    else if (ctx.comoCopia.size() > copiasAntes)
+                        ++copias;
+                    else
+                        ++traidos;
                     paso(Paso::TrasElemento);
+                    if (hecho && !rechazado) {
+                        const bool llegoComoCopia = f.copia || ctx.comoCopia.size() > copiasAntes;
+                        if (ctx.importar)
+                            f.estado = llegoComoCopia ? QStringLiteral("C") : QStringLiteral("M");
+                        else if (f.copia)
+                            f.estado = QStringLiteral("C");
+                    }
                 }
-                if (ctx.importar)
-                    f.estado = f.copia ? QStringLiteral("C") : QStringLiteral("M");
-                else if (f.copia)
-                    f.estado = QStringLiteral("C");
                 f.copia = f.master = false;
             }
             const int pct = (i + 1) * 50 / std::max(total, 1) + 50;
@@ -558,9 +638,23 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
             return Resultado::Fallida;
         }
     }
-    progreso(100, QStringLiteral("Sincronización finalizada."));
     paso(Paso::Confirmada);
-    return Resultado::Confirmada;
+    if (copias == 0 && rechazados == 0 && fallidos == 0) {
+        progreso(100, QStringLiteral("Sincronización finalizada."));
+        return Resultado::Confirmada;
+    }
+    const QString resumen = resumenParcial(ctx.importar, traidos, copias, rechazados, fallidos);
+    progreso(100, resumen);
+    QStringList detalle = ctx.comoCopia + ctx.rechazos;
+    constexpr int kMaximo = 15;
+    if (detalle.size() > kMaximo) {
+        const qsizetype mas = detalle.size() - kMaximo;
+        detalle = detalle.mid(0, kMaximo);
+        detalle << QStringLiteral("(y %1 avisos más)").arg(mas);
+    }
+    MsgBox(resumen + QStringLiteral("\r\n\r\n") + detalle.join(QStringLiteral("\r\n\r\n")), Boton::Aceptar,
+           rechazados + fallidos > 0 ? Icono::Exclamacion : Icono::Informacion);
+    return Resultado::Parcial;
 }
 
 }  // namespace sinc

@@ -52,7 +52,9 @@ struct Procedimientos {
 };
 Procedimientos& procedimientosRegistrados();
 
-enum class Resultado { SinSeleccion, Rechazada, Confirmada, Abandonada, Fallida };
+// Confirmada: committed with every element as asked; Parcial: committed, but some element came as a copy
+// although asked as master, or was refused (the final message counts and names them).
+enum class Resultado { SinSeleccion, Rechazada, Confirmada, Parcial, Abandonada, Fallida };
 
 struct Ejecucion {
     Contexto ctx;

@@ -108,17 +108,19 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
         }
     } else if (codigo == QLatin1String("TAREAS_PUNTOS")) {
         const QString parte = QStringLiteral(
-            "SELECT A.ID, A.DESCRIPCION FROM PRO_TAREAS A, USU_USUARIOS B, USU_PERFILES C WHERE A.%1 = B.ID "
+            "SELECT A.ID, A.DESCRIPCION, A.NOMBRE FROM PRO_TAREAS A, USU_USUARIOS B, USU_PERFILES C WHERE A.%1 = B.ID "
             "AND B.PERFIL = C.ID AND A.PROYECTO = ? AND A.PROGRAMA IS NULL AND LEFT(A.ID, 3) IN ('TAR', 'PTO') "
             "AND C.NIVEL >= ?");
         const Recordset r =
-            ctx.origen->consulta(QStringLiteral("SELECT DISTINCT ID, DESCRIPCION FROM (") +
+            ctx.origen->consulta(QStringLiteral("SELECT DISTINCT ID, DESCRIPCION, NOMBRE FROM (") +
                                      parte.arg(QStringLiteral("CREADA_POR")) + QStringLiteral(" UNION ALL ") +
                                      parte.arg(QStringLiteral("ASIGNADA_A")) + QStringLiteral(") T ORDER BY ID"),
                                  {ctx.proyecto, nivel, ctx.proyecto, nivel});
         for (long i = 0; i < r.RecordCount(); ++i) {
             FilaElemento f = elemento(grupo, codigo);
-            f.grupos = f.referenciaFichero = texto(r.valor(i, 0));
+            // Named as the user knows the task (its key only when it has no name); its key is the element's.
+            f.referenciaFichero = texto(r.valor(i, 0));
+            f.grupos = texto(r.valor(i, 2)).trimmed().isEmpty() ? f.referenciaFichero : texto(r.valor(i, 2));
             f.referencia = texto(r.valor(i, 1));
             filas.push_back(f);
         }
@@ -184,7 +186,7 @@ void Cambia_Marca(Filas& filas, size_t fila, Columna columna, bool marcada, bool
             if (marcada) {
                 FilaElemento& e = filas[i];
                 e.copia = columna == COPIA;
-                e.master = columna == ORIGINAL && e.estado == QLatin1String("M");
+                e.master = columna == ORIGINAL;
             }
         f.copia = f.master = false;
         f.propietario.clear();
@@ -196,14 +198,10 @@ void Cambia_Marca(Filas& filas, size_t fila, Columna columna, bool marcada, bool
         f.copia = f.master = false;
         return;
     }
-    if (columna == COPIA) {
+    // Either tick, on any row: the run says how each element ended (a master held elsewhere comes as a
+    // copy or is refused, naming who holds it), never leaves one asked for without a word.
+    if (esta)
         otra = false;
-    } else if (f.estado == QLatin1String("M")) {
-        if (esta)
-            otra = false;
-    } else {
-        esta = false;
-    }
 }
 
 }  // namespace sinc

@@ -26,9 +26,10 @@ enum Columna {
     NUM_COLUMNAS
 };
 
-// The user ticked or unticked column COPIA or ORIGINAL of row `fila`: applies the tick rules of the
-// direction to that row, or, on a group row, the tick to every element row of its group (on those only
-// the master tick of a row whose state is "M" stays, so a group tick never asks for the master of a copy).
+// The user ticked or unticked column COPIA or ORIGINAL of row `fila`: the row asks for the element as a
+// copy or as master (one tick at most), or, on a group row, every element row of its group does. A row
+// whose master is held elsewhere keeps its master tick: the run brings it as a copy or refuses it, saying
+// who holds it. The users row of an import takes no tick.
 void Cambia_Marca(Filas& filas, size_t fila, Columna columna, bool marcada, bool importar);
 
 }  // namespace sinc

@@ -20,7 +20,7 @@ std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condi
     QVector<QVariant> p{proyecto};
     p += valores;
     const Recordset r =
-        c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT FROM PRO_SINCRONIZACION "
+        c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, MAQUINA FROM PRO_SINCRONIZACION "
                                   "WHERE ID_PROYECTO = ? ") +
                        condicion,
                    p);
@@ -32,7 +32,17 @@ std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condi
     e.propietario = r.Fields(1).toString();
     const QVariant fecha = r.Fields(2);
     e.fecha = fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    e.maquina = r.Fields(3).toString();
     return e;
+}
+
+// The holder of an element as the server's row says: the server itself unless the row is a copy. A copy
+// written before rows named the machine names only the user who moved it.
+Titular titularDe(const std::optional<EstadoOrigen>& servidor)
+{
+    if (!servidor || servidor->estado != QLatin1String("C"))
+        return {};
+    return {servidor->propietario, servidor->maquina.isEmpty() ? QStringLiteral("?") : servidor->maquina};
 }
 
 const QString kPorNombre = QStringLiteral("AND GRUPO_ELEMENTO = ? AND COD_ELEMENTO = ? AND NOMBRE_ELEMENTO = ?");
@@ -45,6 +55,20 @@ bool esGrupoDeDocumentos(const QString& grupo)
 }
 
 }  // namespace
+
+QString Titular::texto() const
+{
+    if (esServidor())
+        return QStringLiteral("el servidor central");
+    const QString donde =
+        maquina == QLatin1String("?") ? QStringLiteral("otra máquina") : QStringLiteral("la máquina ") + maquina;
+    return usuario.trimmed().isEmpty() ? donde : usuario.trimmed() + QStringLiteral(" en ") + donde;
+}
+
+QString maquinaDe(Conexion& c)
+{
+    return c.consulta(QStringLiteral("SELECT CONCAT(@@hostname, '/', DATABASE())")).valor(0, 0).toString();
+}
 
 EstadoOrigen Es_Master(const Contexto& ctx, const QString& nombre, const QString& grupo, const QString& codigo)
 {
@@ -93,13 +117,13 @@ EstadosRegistrados estadosRegistrados(const Contexto& ctx, const ClaveElemento& 
         e.servidor = servidor->estado;
     if (local)
         e.local = local->estado;
+    e.titularServidor = titularDe(servidor);
     return e;
 }
 
 bool comoCopia(const FilaElemento& fila)
 {
-    // The grid lets the master be asked only of a row whose origin holds the master.
-    return fila.copia || fila.estado == QLatin1String("C");
+    return fila.copia;
 }
 
 DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e,
@@ -109,21 +133,29 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
                                ? fila.grupos
                                : fila.grupos + QStringLiteral(" (") + fila.referencia + QLatin1Char(')');
     const QString m = QStringLiteral("M");
+    const QString titular = e.titularServidor.texto();
     if (ctx.importar) {
         if (e.local == m)
             return {Decision::Dejar, {}};  // this machine holds the master: the server's copy brings nothing
         if (!comoCopia(fila) && e.servidor == QLatin1String("C")) {
+            const QString remedio =
+                QStringLiteral(
+                    "Para traerlo como master, %1 debe exportarlo antes al servidor; si esa máquina ya no "
+                    "existe (se perdió, o se reinstaló o se creó de nuevo su base de datos), un "
+                    "administrador puede devolver el master al servidor con \"Actualizar servidor a "
+                    "master\" y después podrá traerlo como master.")
+                    .arg(e.titularServidor.usuario.trimmed().isEmpty() ? QStringLiteral("quien lo tiene")
+                                                                       : e.titularServidor.usuario.trimmed());
             if (!copiaSiOtraMaquina)
                 return {Decision::Rechazar,
-                        QStringLiteral("No se puede traer \"%1\" como master: el servidor solo tiene una copia y el "
-                                       "master lo tiene otra máquina. Puede traerlo como copia.")
-                            .arg(nombre)};
+                        QStringLiteral("No se ha traído \"%1\": lo pidió como master y el master lo tiene %2. "
+                                       "Puede traerlo como copia. ")
+                                .arg(nombre, titular) +
+                            remedio};
             return {Decision::Mover,
-                    QStringLiteral("\"%1\" se ha traído como copia, no como master: el servidor solo tiene una copia "
-                                   "y el master lo tiene otra máquina. Si esa máquina era esta misma antes de "
-                                   "reinstalarla o de crear de nuevo su base de datos, un administrador puede devolver "
-                                   "el master al servidor con \"Actualizar servidor a master\".")
-                        .arg(nombre),
+                    QStringLiteral("\"%1\" se ha traído como copia, no como master: el master lo tiene %2. ")
+                            .arg(nombre, titular) +
+                        remedio,
                     true};
         }
         return {Decision::Mover, {}, comoCopia(fila)};
@@ -133,32 +165,38 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
     if (!masterAqui)
         // The server holds the master when it records it so, or records nothing of it.
         return {Decision::Rechazar,
-                QStringLiteral("No se puede exportar \"%1\": esta máquina no tiene su master (tiene una copia). Sus "
-                               "cambios no llegarían al servidor; el master lo tiene %2.")
-                    .arg(nombre, e.servidor == m || e.servidor.isEmpty() ? QStringLiteral("el servidor")
-                                                                         : QStringLiteral("otra máquina"))};
+                QStringLiteral("No se ha exportado \"%1\": esta máquina no tiene su master (tiene una copia), así que "
+                               "sus cambios no llegarían al servidor; el master lo tiene %2. Tráigalo antes como "
+                               "master, o pida a quien lo tiene que lo exporte.")
+                    .arg(nombre, titular)};
     if (e.servidor == m)
         return {Decision::Rechazar,
-                QStringLiteral("No se puede exportar \"%1\": el servidor también lo tiene como master.").arg(nombre)};
+                QStringLiteral("No se ha exportado \"%1\": el servidor central también lo tiene como master. Un "
+                               "administrador puede devolver el master al servidor con \"Actualizar servidor a "
+                               "master\"; después tráigalo de nuevo.")
+                    .arg(nombre)};
     return {Decision::Mover, {}, comoCopia(fila)};
 }
 
 void registraMovido(const Contexto& ctx, const DecisionPropiedad& d, const ClaveElemento& clave)
 {
     if (!d.motivo.isEmpty())
-        MsgBox(d.motivo, Boton::Aceptar, Icono::Informacion);
+        ctx.comoCopia << d.motivo;
     if (d.copia) {
         Actualiza_Estado(ctx, 'D', QStringLiteral("C"), clave, 0);
         return;
     }
-    Actualiza_Estado(ctx, 'O', QStringLiteral("C"), clave, 0);
-    Actualiza_Estado(ctx, 'D', QStringLiteral("M"), clave, 0);
+    // The server's row first: this machine's copy then names the holder the server records.
+    const QChar servidor = ctx.importar ? QLatin1Char('O') : QLatin1Char('D');
+    const QChar local = ctx.importar ? QLatin1Char('D') : QLatin1Char('O');
+    Actualiza_Estado(ctx, servidor, ctx.importar ? QStringLiteral("C") : QStringLiteral("M"), clave, 0);
+    Actualiza_Estado(ctx, local, ctx.importar ? QStringLiteral("M") : QStringLiteral("C"), clave, 0);
 }
 
-bool rechaza(const DecisionPropiedad& d)
+bool rechaza(const Contexto& ctx, const DecisionPropiedad& d)
 {
-    MsgBox(d.motivo, Boton::Aceptar, Icono::Exclamacion);
-    return false;
+    ctx.rechazos << d.motivo;
+    return true;
 }
 
 void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const ClaveElemento& clave, int carpeta,
@@ -171,12 +209,33 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
         if (actual && actual->estado == QLatin1String("M"))
             return;
     }
-    // One statement on the row's key: an existing row keeps its owner, date and folder.
+    // The holder of the master once this row is written. This machine's copy names the holder the server
+    // records, unless the server records this machine itself: then the master is on its way to the server.
+    const bool enServidor = (l == QLatin1Char('O')) == ctx.importar;
+    const Titular aqui{ctx.usuario, ctx.maquina.isEmpty() ? QStringLiteral("?") : ctx.maquina};
+    Titular titular;
+    if (estado == QLatin1String("M")) {
+        if (!enServidor)
+            titular = aqui;
+    } else if (enServidor) {
+        titular = aqui;
+    } else {
+        Conexion& servidor = ctx.importar ? *ctx.origen : *ctx.destino;
+        titular = titularDe(leer(servidor, ctx.proyecto, kPorNombre + QStringLiteral(" AND REFERENCIA = ?"),
+                                 {clave.grupo, clave.codigo, clave.nombre, clave.referencia}));
+        if (titular.maquina == aqui.maquina && titular.usuario.trimmed().toUpper() == aqui.usuario.trimmed().toUpper())
+            titular = {};
+    }
+    // One statement on the row's key: an existing row keeps its folder.
     c.ejecuta(
         QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
-                       "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, CARPETA) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO)"),
-        {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado, ctx.usuario, carpeta});
+                       "REFERENCIA, ESTADO, PROPIETARIO, MAQUINA, FECHA_EXPORT_IMPORT, CARPETA) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO), "
+                       "PROPIETARIO = VALUES(PROPIETARIO), MAQUINA = VALUES(MAQUINA), "
+                       "FECHA_EXPORT_IMPORT = VALUES(FECHA_EXPORT_IMPORT)"),
+        {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado,
+         titular.esServidor() ? QVariant() : QVariant(titular.usuario),
+         titular.esServidor() ? QVariant() : QVariant(titular.maquina), carpeta});
     // A document prepared or reviewed keeps its sign-off state: only one not begun is marked as in progress.
     if (estado != QLatin1String("M") && esGrupoDeDocumentos(clave.grupo))
         c.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 1 WHERE ID_PROYECTO = ? "
@@ -205,14 +264,19 @@ void Carga_Estados(const Contexto& ctx, Filas& filas)
                 f.propietario = QStringLiteral("CENTRAL");
             continue;
         }
-        const bool porClave =
-            f.grupoElemento == QLatin1String("GRUPO_RIESGOS") || f.grupoElemento == QLatin1String("GRUPO_CONTROLES");
+        const bool porClave = f.grupoElemento == QLatin1String("GRUPO_RIESGOS") ||
+                              f.grupoElemento == QLatin1String("GRUPO_CONTROLES") ||
+                              f.codigoElemento == QLatin1String("TAREAS_PUNTOS");
         const EstadoOrigen e =
             Es_Master(ctx, porClave ? f.referenciaFichero : f.grupos, f.grupoElemento, f.codigoElemento);
         f.estado = e.estado == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("M");
         if (f.estado == QLatin1String("C")) {
-            f.propietario = ctx.importar ? e.propietario : QStringLiteral("CENTRAL");
-            f.fecha = ctx.importar ? e.fecha : QString();
+            // Who holds the master: on an import the server's row names it; this machine's copy names it too.
+            const Titular t{e.propietario, e.maquina.isEmpty() && !e.propietario.isEmpty() && ctx.importar
+                                               ? QStringLiteral("?")
+                                               : e.maquina};
+            f.propietario = t.esServidor() ? QStringLiteral("SERVIDOR CENTRAL") : t.texto();
+            f.fecha = e.fecha;
         }
     }
 }

@@ -23,11 +23,25 @@ struct ClaveElemento {
     QString referencia;
 };
 
+// Who holds an element's master, as an ownership row names it: the user and the machine (its database's host
+// and name); no machine is the server's own database.
+struct Titular {
+    QString usuario;
+    QString maquina;
+    bool esServidor() const { return maquina.isEmpty(); }
+    // "el servidor central", or the user and the machine as the user reads them.
+    QString texto() const;
+};
+
 struct EstadoOrigen {
     QString estado;       // "M" or "C"
     QString propietario;  // empty when unknown
     QString fecha;        // dd/mm/yyyy, empty when unknown
+    QString maquina;      // empty: the server's database
 };
+
+// This machine as the ownership rows name it: the host and the database of connection `c`.
+QString maquinaDe(Conexion& c);
 
 // State of an element at the origin for the grid (looked up by group, code and name).
 EstadoOrigen Es_Master(const Contexto& ctx, const QString& nombre, const QString& grupo, const QString& codigo);
@@ -41,8 +55,11 @@ struct EstadosElemento {
 // reference (`porNombre`: by name instead, as the accounting plan is).
 EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& clave, bool porNombre = false);
 
-// Records the element's state on one side ('O' origin, anything else destination): inserts the row (owner
-// the current user, today's date, the folder) or changes only its state. With `protegeMaster`, a balance
+// Records the element's state on one side ('O' origin, anything else destination): inserts the row (today's
+// date, the folder) or changes its state, with the holder of its master now in both cases: the server when
+// the server's row is 'M' or the server's row says nothing else, this machine's user and machine when this
+// machine takes or keeps the master, the holder the server records when this machine takes a copy of an
+// element another machine holds. With `protegeMaster`, a balance
 // or lead schedule (`codigoFila` "BALANCES" or "SUMARIAS") already 'M' there is left alone. A copy of an
 // element of a document group sets that side's document of the reference, when not yet begun (state 0), to
 // state 1 "in progress" (a prepared or reviewed document keeps its state). Raises
@@ -58,17 +75,19 @@ int Dame_Max_Id_Sinc(const Contexto& ctx, QChar lado, const QString& tabla);
 struct EstadosRegistrados {
     QString servidor;
     QString local;
+    Titular titularServidor;  // the holder the server's row names (the server itself when 'M' or no row)
 };
 EstadosRegistrados estadosRegistrados(const Contexto& ctx, const ClaveElemento& clave, bool porNombre = false);
 
-// Whether the row takes the element as a copy: its copy tick, or a row whose origin holds only a copy.
+// Whether the row asks for the element as a copy (its copy tick); otherwise it asks for the master.
 bool comoCopia(const FilaElemento& fila);
 
 // What a run does with an element row, by the rows recorded on both sides and what the row asks (copy
 // or master): move it, leave it (the destination holds its master: nothing to bring), or refuse it.
 // An import asked for the master of an element whose master another machine holds (the server records
 // only a copy: a laptop took it, perhaps this one before its database was made again) brings the server's
-// content as a copy and says so, naming where the master is; with `copiaSiOtraMaquina` false it is refused.
+// content as a copy and says so, naming the user and the machine that hold the master and what to do;
+// with `copiaSiOtraMaquina` false it is refused, saying the same.
 enum class Decision { Mover, Dejar, Rechazar };
 struct DecisionPropiedad {
     Decision decision = Decision::Mover;
@@ -79,12 +98,14 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
                                   bool copiaSiOtraMaquina = true);
 
 // The ownership rows after an element was moved: taken as a copy, the destination records a copy and the
-// origin keeps its row; taken as master, the origin records a copy and the destination the master. Shows
-// the decision's notice, when it has one.
+// origin keeps its row; taken as master, the origin records a copy and the destination the master (the
+// server's row first, so that this machine's names the holder the server records). Keeps the decision's
+// notice, when it has one, for the run's final message.
 void registraMovido(const Contexto& ctx, const DecisionPropiedad& d, const ClaveElemento& clave);
 
-// Shows the refusal of an element (the run then asks whether to go on) and answers false.
-bool rechaza(const DecisionPropiedad& d);
+// Keeps the refusal of an element for the run's final message (the run undoes whatever the element's
+// transfer wrote and goes on with the next) and answers true: a refusal is no failure of the run.
+bool rechaza(const Contexto& ctx, const DecisionPropiedad& d);
 
 // Fills the state, owner and date of every element row (and the users row) from both databases.
 void Carga_Estados(const Contexto& ctx, Filas& filas);

@@ -84,7 +84,7 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
     const DecisionPropiedad decision =
         decidePropiedad(ctx, fila, estadosRegistrados(ctx, claveRegistro(fila, clave)));
     if (decision.decision == Decision::Rechazar)
-        return rechaza(decision);
+        return rechaza(ctx, decision);
     if (decision.decision == Decision::Dejar)
         return true;
     reemplazaFilas(ctx, tabla, QStringLiteral("ID_PROYECTO = ? AND ID = ?"), {ctx.proyecto, id});
@@ -94,10 +94,12 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
 
 }  // namespace
 
-bool Sincroniza_Dinamicos(Contexto& ctx, const FilaElemento& fila, const MarcasEjecucion& marcas)
+bool Sincroniza_Dinamicos(Contexto& ctx, const FilaElemento& pedida, const MarcasEjecucion& marcas)
 {
-    if (!documentoPermitido(ctx, fila))
-        return false;
+    const std::optional<FilaElemento> permitida = documentoPermitido(ctx, pedida);
+    if (!permitida)
+        return true;  // refused: the run reports it
+    const FilaElemento& fila = *permitida;
     const bool master = destinoEsMaster(ctx, fila, fila.referencia);
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (master)
@@ -121,10 +123,12 @@ bool Sincroniza_Vinculados(Contexto& ctx, const FilaElemento& fila)
     return Sincroniza_Fisicos(ctx, fila);
 }
 
-bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& fila)
+bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& pedida)
 {
-    if (!documentoPermitido(ctx, fila))
-        return false;
+    const std::optional<FilaElemento> permitida = documentoPermitido(ctx, pedida);
+    if (!permitida)
+        return true;  // refused: the run reports it
+    const FilaElemento& fila = *permitida;
     if (destinoEsMaster(ctx, fila, fila.referencia))
         return true;
     Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
@@ -150,7 +154,7 @@ bool Sincroniza_Tareas_Puntos(Contexto& ctx, const FilaElemento& fila)
     const QString id = fila.referenciaFichero;
     const DecisionPropiedad d = decidePropiedad(ctx, fila, estadosRegistrados(ctx, claveRegistro(fila, id)));
     if (d.decision == Decision::Rechazar)
-        return rechaza(d);
+        return rechaza(ctx, d);
     if (d.decision == Decision::Dejar)
         return true;
     const QString condicion = QStringLiteral("PROYECTO = ? AND ID = ? AND PROGRAMA IS NULL");

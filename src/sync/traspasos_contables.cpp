@@ -26,18 +26,6 @@ bool destinoEsMaster(const Contexto& ctx, const EstadosElemento& e)
     return (ctx.importar ? e.esta : e.otra) == QLatin1String("M");
 }
 
-// The ownership an element's own row asks for: a copy at the destination, or the mastership moved there
-// from the origin.
-void registraPropiedad(const Contexto& ctx, const FilaElemento& fila, const ClaveElemento& clave)
-{
-    if (fila.copia) {
-        Actualiza_Estado(ctx, 'D', QStringLiteral("C"), clave, 0);
-    } else if (fila.estado == QLatin1String("M")) {
-        Actualiza_Estado(ctx, 'O', QStringLiteral("C"), clave, 0);
-        Actualiza_Estado(ctx, 'D', QStringLiteral("M"), clave, 0);
-    }
-}
-
 // The destination's rows that share the values of `clave` with a selected origin row replaced by the
 // origin's selected rows; the destination's other rows stay.
 void reemplazaPorClave(const Contexto& ctx, const QString& tabla, const QString& condicion, const QVector<QVariant>& p,
@@ -296,8 +284,14 @@ bool Sincroniza_Plan_Contable(Contexto& ctx, const FilaElemento& fila, MarcasEje
         }
     }
     if (propia) {
+        // The plan's own row ends as any element does: as asked, as a copy naming who holds its master, or
+        // refused (the run then undoes the plan moved above).
+        const DecisionPropiedad d = decidePropiedad(ctx, fila, estadosRegistrados(ctx, plan, true));
+        if (d.decision == Decision::Rechazar)
+            return rechaza(ctx, d);
         marcas.Sincro_Plan_Elemento = true;
-        registraPropiedad(ctx, fila, {fila.grupoElemento, kPlanContable, kPlanContable, kPlanContable});
+        if (d.decision == Decision::Mover)
+            registraMovido(ctx, d, {fila.grupoElemento, kPlanContable, kPlanContable, kPlanContable});
     } else if (!marcas.Sincro_Plan_Elemento && ctx.importar &&
                Dame_Estados_Elemento(ctx, plan, true).esta != QLatin1String("M")) {
         // Brought along by another element: this machine holds a copy of the server's plan.
@@ -315,7 +309,7 @@ bool Sincroniza_Asientos(Contexto& ctx, const FilaElemento& fila, MarcasEjecucio
     const ClaveElemento clave{fila.grupoElemento, fila.codigoElemento, fila.grupos, fila.referenciaFichero};
     const DecisionPropiedad d = decidePropiedad(ctx, fila, estadosRegistrados(ctx, clave));
     if (d.decision == Decision::Rechazar)
-        return rechaza(d);
+        return rechaza(ctx, d);
     if (d.decision == Decision::Dejar)
         return true;
     mueveVersion(ctx, ctx.proyecto, v->agno, v->version);

@@ -116,11 +116,11 @@ QStringList Copia_Usuarios(Contexto& ctx, bool conCuentas)
         } catch (const ErrorEjecucion& e) {
             // The server has an account of that name that this database did not make (another database
             // of the same server made it): it is not this database's to take over or change, so its user
-            // gets none here, and the other users still get theirs.
+            // gets none here, and the other users still get theirs, each named with the account in the way.
             if (e.error().nativo() != kCuentaDeOtraBase)
                 throw;
             ctx.destino->limpiarErrores();
-            sinCuenta << codigo;
+            sinCuenta << codigo + QStringLiteral(" (cuenta ") + cuenta + QLatin1Char(')');
         }
     }
     // Each user's stored hash, handed by the origin's account routine to the destination's.

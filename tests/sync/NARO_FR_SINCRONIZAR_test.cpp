@@ -260,7 +260,9 @@ TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones
     EXPECT_EQ(v.Id_Proyecto_Sincronizar, 82);
 }
 
-TEST_F(VentanaSincronizar, MarcaDeGrupoNoPideMasterDeUnaCopia)
+// Every element row takes what its group's tick asks, a copy's too: the run then says how each ended
+// (a master held elsewhere comes as a copy or is refused, naming the holder), never skips it in silence.
+TEST_F(VentanaSincronizar, MarcaDeGrupoPideTodoLoDelGrupo)
 {
     sinc::Filas f(3);
     f[0].tipo = sinc::TipoFila::Grupo;
@@ -274,13 +276,15 @@ TEST_F(VentanaSincronizar, MarcaDeGrupoNoPideMasterDeUnaCopia)
     sinc::Cambia_Marca(f, 0, sinc::ORIGINAL, true, false);
     EXPECT_FALSE(f[0].master);
     EXPECT_TRUE(f[1].master);
-    EXPECT_FALSE(f[2].master);
-    // Copy and master exclude each other on a row; master stays only where this side holds it.
+    EXPECT_TRUE(f[2].master);
+    // Copy and master exclude each other on a row.
     sinc::Cambia_Marca(f, 1, sinc::COPIA, true, false);
     EXPECT_TRUE(f[1].copia);
     EXPECT_FALSE(f[1].master);
+    sinc::Cambia_Marca(f, 2, sinc::COPIA, true, true);
     sinc::Cambia_Marca(f, 2, sinc::ORIGINAL, true, true);
-    EXPECT_FALSE(f[2].master);
+    EXPECT_TRUE(f[2].master);
+    EXPECT_FALSE(f[2].copia);
 }
 
 // On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the window with a

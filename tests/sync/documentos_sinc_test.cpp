@@ -119,12 +119,12 @@ TEST_F(DocumentosSinc, ColocacionPorEstados)
     const Caso casos[] = {
         {"importa nuevo master", true, "", "", false, "M", false, false, Creado, "C", "M"},
         {"importa nuevo copia", true, "", "", true, "M", false, false, Creado, "", "C"},
-        {"importa copia sobre copia", true, "C", "C", false, "C", true, false, Sobrescrito, "C", "C"},
-        {"importa con master aqui", true, "C", "M", false, "C", true, false, Nada, "C", "M"},
+        {"importa copia sobre copia", true, "C", "C", true, "C", true, false, Sobrescrito, "C", "C"},
+        {"importa con master aqui", true, "C", "M", true, "C", true, false, Nada, "C", "M"},
         {"importa el master", true, "M", "C", false, "M", true, false, Sobrescrito, "C", "M"},
         {"importa copia del master", true, "M", "C", true, "M", true, false, Sobrescrito, "M", "C"},
         {"importa master en ambos", true, "M", "M", false, "M", true, false, Conflicto, "M", "M"},
-        {"importa movido en destino", true, "C", "C", false, "C", true, true, Sobrescrito, "C", "C"},
+        {"importa movido en destino", true, "C", "C", true, "C", true, true, Sobrescrito, "C", "C"},
         {"exporta el master", false, "C", "M", false, "M", true, false, Sobrescrito, "M", "C"},
         {"exporta copia del master", false, "C", "M", true, "M", true, false, Sobrescrito, "C", "M"},
         // This machine holds only a copy: the export is refused, naming the document.
@@ -155,9 +155,9 @@ TEST_F(DocumentosSinc, ColocacionPorEstados)
         const sinc::FilaElemento f = fila(QStringLiteral("11"), c.copia, c.estadoFila);
         const bool rechazado = !c.importar && QLatin1String(c.local) == QLatin1String("C");
         mensajes::limpiar();
-        EXPECT_EQ(sinc::Sincroniza_Fisicos(ctx, f), !rechazado);
-        EXPECT_EQ(mensajes::textos().join('|').startsWith(QStringLiteral("No se puede exportar")), rechazado)
-            << mensajes::textos().join('|').toStdString();
+        EXPECT_TRUE(sinc::Sincroniza_Fisicos(ctx, f));  // a refusal is kept for the run's message
+        EXPECT_EQ(ctx.rechazos.join('|').startsWith(QStringLiteral("No se ha exportado")), rechazado)
+            << ctx.rechazos.join('|').toStdString();
 
         // The document of the reference outside the conflict folder: one, never two.
         Recordset d = destino.consulta(
@@ -266,7 +266,7 @@ TEST_F(DocumentosSinc, CoincidenciaAmbiguaSeInforma)
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
     sinc::Carga_Estructuras_Arboles(ctx);
-    EXPECT_THROW(sinc::Sincroniza_Fisicos(ctx, fila(QStringLiteral("11"), false, "C")), ErrorEjecucion);
+    EXPECT_THROW(sinc::Sincroniza_Fisicos(ctx, fila(QStringLiteral("11"), true, "C")), ErrorEjecucion);
     EXPECT_EQ(
         G_Conexion.consulta(QStringLiteral("SELECT GROUP_CONCAT(NOMBRE ORDER BY ID) FROM PRO_DOCUMENTOS_FICHEROS"))
             .valor(0, 0)

@@ -101,7 +101,7 @@ TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
         EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Confirmada);
         EXPECT_EQ(avance.last(), 100);
         EXPECT_TRUE(std::is_sorted(avance.begin(), avance.end()));
-        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), 1);
+        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), 1);
         EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), 1);
         EXPECT_TRUE(preparadas(c.servidor).isEmpty());
         EXPECT_TRUE(preparadas(c.local).isEmpty());
@@ -151,7 +151,7 @@ TEST_F(Ejecucion, CortadoEnCadaPasoDejaAmbasEnteras)
             const int esperadas = caso.confirmada ? 1 : 0;
             EXPECT_EQ(filas(despues.servidor, "PRO_SINCRONIZACION"), esperadas);
             EXPECT_EQ(filas(despues.local, "PRO_SINCRONIZACION"), esperadas);
-            EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), esperadas);
+            EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), esperadas);
             EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), esperadas);
             if (caso.confirmada) {
                 sinc::Contexto ctx = despues.ctx(importar, 72);
@@ -195,7 +195,7 @@ TEST_F(Ejecucion, RamaLocalResueltaPorOtraSesion)
         });
         EXPECT_EQ(r, confirmadaFuera ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
         Conexiones despues;
-        EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), 1);  // the server committed
+        EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), 1);  // the server committed
         EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), confirmadaFuera ? 1 : 0);
         EXPECT_TRUE(preparadas(despues.local).isEmpty());
         if (!confirmadaFuera) {
@@ -242,7 +242,12 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
     mensajes::responder(Boton::Si);
     Conexiones otra;
     e.ctx = otra.ctx(false, 73);
-    EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Confirmada);
+    mensajes::responder(Boton::Aceptar);  // the final message
+    EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Parcial);
+    // Committed, but not "finished": the final message counts what went and what did not.
+    EXPECT_EQ(mensajes::textos().value(2).left(mensajes::textos().value(2).indexOf(QLatin1Char('\r'))),
+              QStringLiteral("Sincronización terminada sin enviar todo lo pedido: 1 enviado como se pidió, 0 "
+                             "enviados como copia, 0 rechazados, 1 con error, no enviado."));
     // The risk went across; the failed control left nothing.
     EXPECT_EQ(filas(otra.servidor, "PRO_SINCRONIZACION"), 1);
     EXPECT_EQ(filas(otra.local, "PRO_SINCRONIZACION"), 1);
@@ -289,7 +294,7 @@ TEST_F(Ejecucion, ExportarPreguntaAntesDeSustituir)
         EXPECT_EQ(r, respuesta == Boton::Si ? sinc::Resultado::Confirmada : sinc::Resultado::Rechazada);
         EXPECT_EQ(filas(c.servidor, "PRO_SINCRONIZACION"), escritas);
         EXPECT_EQ(filas(c.local, "PRO_SINCRONIZACION"), escritas);
-        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), escritas);
+        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), escritas);
         EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), escritas);
     }
 }

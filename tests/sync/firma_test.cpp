@@ -331,11 +331,10 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
         mensajes::responder(b);
     Portatil l = luis();
-    ASSERT_EQ(l.corre(true, elementos(false, false, true, true)), sinc::Resultado::Confirmada)
+    ASSERT_EQ(l.corre(true, elementos(false, false, true, true)), sinc::Resultado::Parcial)
         << mensajes::textos().join("\n").toStdString();
     EXPECT_TRUE(mensajes::textos().join("\n").contains(
-        QStringLiteral("\"Pedir extractos (TAR7)\" se ha traído como copia, no como master: el servidor solo tiene "
-                       "una copia y el master lo tiene otra máquina")))
+        QStringLiteral("\"Pedir extractos (TAR7)\" se ha traído como copia, no como master: el master lo tiene ")))
         << mensajes::textos().join("\n").toStdString();
     Conexion& lb = admin3();
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT CONCAT(NOMBRE, ':', (SELECT ESTADO FROM PRO_SINCRONIZACION WHERE "
@@ -372,26 +371,25 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     }
 
     // Luis exports everything: only the risk, which he masters, goes; the other three are refused by name
-    // (he goes on after each), never passed over with success.
+    // in the run's final message, which counts them, never passed over with success.
     mensajes::limpiar();
-    mensajes::responder(Boton::Si);  // the export's question
-    for (int i = 0; i < 3; ++i)
-        for (Boton b : {Boton::Aceptar, Boton::Si})
-            mensajes::responder(b);
-    ASSERT_EQ(l.corre(false, conDocumentoDe(lb, elementos(false, false, false, false))), sinc::Resultado::Confirmada)
+    for (Boton b : {Boton::Si, Boton::Aceptar})  // the export's question, the final message
+        mensajes::responder(b);
+    ASSERT_EQ(l.corre(false, conDocumentoDe(lb, elementos(false, false, false, false))), sinc::Resultado::Parcial)
         << mensajes::textos().join("\n").toStdString();
     const QString avisos = mensajes::textos().join("\n");
-    for (const char* nombre : {"No se puede exportar \"Pedir extractos", "No se puede exportar \"Arqueo",
-                               "No se puede exportar \"Diario 2024"})
+    for (const char* nombre : {"1 enviado como se pidió, 0 enviados como copia, 3 rechazados",
+                               "No se ha exportado \"Pedir extractos", "No se ha exportado \"Arqueo",
+                               "No se ha exportado \"Diario 2024"})
         EXPECT_TRUE(avisos.contains(QString::fromUtf8(nombre))) << nombre << "\n" << avisos.toStdString();
 
     // Ana exports everything: task, document and journal go back as master; her copy of the risk is refused.
     mensajes::limpiar();
-    for (Boton b : {Boton::Si, Boton::Aceptar, Boton::Si})
+    for (Boton b : {Boton::Si, Boton::Aceptar})
         mensajes::responder(b);
-    ASSERT_EQ(a.corre(false, conDocumentoDe(la, elementos(false, false, false, false))), sinc::Resultado::Confirmada)
+    ASSERT_EQ(a.corre(false, conDocumentoDe(la, elementos(false, false, false, false))), sinc::Resultado::Parcial)
         << mensajes::textos().join("\n").toStdString();
-    EXPECT_TRUE(mensajes::textos().join("\n").contains(QStringLiteral("No se puede exportar \"Fraude")));
+    EXPECT_TRUE(mensajes::textos().join("\n").contains(QStringLiteral("No se ha exportado \"Fraude")));
     unMasterComoMucho();
     centralLibre();
 
@@ -620,7 +618,9 @@ TEST_F(Firma, PortatilRehechoTraeElDiarioQueTenia)
             }
             EXPECT_EQ(filas[0].estado, "C");
         }
-        ASSERT_EQ(a.corre(true, filas), sinc::Resultado::Confirmada) << mensajes::textos().join("\n").toStdString();
+        // Asked as master, it came as a copy: told, never "finished".
+        ASSERT_EQ(a.corre(true, filas), caso.comoLoTenia ? sinc::Resultado::Parcial : sinc::Resultado::Confirmada)
+            << mensajes::textos().join("\n").toStdString();
         EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT CONCAT(COUNT(*), ':', CAST(SUM(IMPORTE_DEBE) AS CHAR)) FROM "
                                                    "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 70")),
                   "2:100.00");
@@ -687,14 +687,14 @@ TEST_F(Firma, ExportarUnaCopiaNombraAlServidorComoMaster)
     G_Conexion.ejecuta(QStringLiteral("UPDATE PRO_RIESGOS SET DESCRIPCION_CORTA = 'Ana' WHERE ID_PROYECTO = 70"));
 
     mensajes::limpiar();
-    for (Boton b : {Boton::Si, Boton::Aceptar, Boton::Si})
+    for (Boton b : {Boton::Si, Boton::Aceptar})
         mensajes::responder(b);
-    ASSERT_EQ(a.corre(false, {elementos(false, false, false, false)[1]}), sinc::Resultado::Confirmada)
+    ASSERT_EQ(a.corre(false, {elementos(false, false, false, false)[1]}), sinc::Resultado::Parcial)
         << mensajes::textos().join("\n").toStdString();
     const QString avisos = mensajes::textos().join("\n");
-    EXPECT_TRUE(avisos.contains(QStringLiteral("No se puede exportar \"Fraude\": esta máquina no tiene su master "
-                                               "(tiene una copia). Sus cambios no llegarían al servidor; el master "
-                                               "lo tiene el servidor.")))
+    EXPECT_TRUE(avisos.contains(QStringLiteral("No se ha exportado \"Fraude\": esta máquina no tiene su master "
+                                               "(tiene una copia), así que sus cambios no llegarían al servidor; el "
+                                               "master lo tiene el servidor central.")))
         << avisos.toStdString();
     EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")),
               "Fraude");

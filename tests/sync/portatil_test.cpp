@@ -118,6 +118,13 @@ Maquina portatilDeAuditora(const QString& r = recorrido())
     return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POA") + r + pid()};
 }
 
+// A second auditor's laptop, a database of the first test server: no other laptop's database made accounts
+// there.
+Maquina portatilDeNoa(const QString& r = recorrido())
+{
+    return {env("VELMO_TEST_SOCKET"), env("VELMO_TEST_PASSWORD"), QStringLiteral("VELMO_PON") + r + pid()};
+}
+
 const QString kClaveJefa = QStringLiteral("Jefa.Firma.2026");
 const QString kClaveEva = QStringLiteral("Eva.Auditora.26");
 QString jefa(const QString& r = recorrido())
@@ -135,6 +142,12 @@ QString luz(const QString& r = recorrido())
     return QStringLiteral("Lu") + pid() + r;
 }
 const QString kClaveLuz = QStringLiteral("Luz.Auditora.26");
+// A second auditor in the project's team.
+QString noa(const QString& r = recorrido())
+{
+    return QStringLiteral("NO") + pid() + r;
+}
+const QString kClaveNoa = QStringLiteral("Noa.Auditora.26");
 
 // scripts/base for the machine's database, as scripts/run runs it, then the shipped administrator's account
 // with its first password, as scripts/run makes it.
@@ -166,14 +179,14 @@ void construye(const Maquina& m, const QTemporaryDir& dir)
 void borra()
 {
     for (const QString& r : recorridos())
-        for (const Maquina& m : {central(r), portatil(r), portatilDeAuditora(r)}) {
+        for (const Maquina& m : {central(r), portatil(r), portatilDeAuditora(r), portatilDeNoa(r)}) {
             try {
                 Conexion c;
                 c.abrir(m.root());
                 esquema::Borra_Base_Datos(c, m.base);
                 for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
                     c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + m.base.toUpper() + clase));
-                for (const QString& codigo : {jefa(r), eva(r), luz(r)})
+                for (const QString& codigo : {jefa(r), eva(r), luz(r), noa(r)})
                     c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo)) + "@'%'");
                 c.ejecuta(QStringLiteral("DROP USER IF EXISTS 'Admin'@'%'"));
             } catch (const std::exception&) {
@@ -311,6 +324,8 @@ protected:
         ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
         const int idEva = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
         altaAuditor(G_Conexion, idEva, eva(), kClaveEva);
+        const int idNoa = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
+        altaAuditor(G_Conexion, idNoa, noa(), kClaveNoa);
 
         clientes::FichaCliente c;
         c.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_CLIENTES")));
@@ -354,6 +369,8 @@ protected:
         p.equipo = {proyectos::Miembro{G_Usuario.ID, G_Usuario.Nombre, G_Usuario.Descripcion_Perfil,
                                        proyectos::kPermitido, G_Usuario.Perfil},
                     proyectos::Miembro{QString::number(idEva), QStringLiteral("Eva"), QStringLiteral("AUDITOR"),
+                                       proyectos::kPermitido, QStringLiteral("6")},
+                    proyectos::Miembro{QString::number(idNoa), QStringLiteral("Noa"), QStringLiteral("AUDITOR"),
                                        proyectos::kPermitido, QStringLiteral("6")}};
         const alta_proyecto::Resultado r = alta_proyecto::grabar(G_Conexion, p);
         ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join("\n").toStdString();
@@ -376,6 +393,17 @@ protected:
         const papeles_rtf::PapelCreado creado = papeles_rtf::guardaEnProyecto(G_Conexion, r.id, papel);
         ASSERT_TRUE(creado.rechazo.mensaje.isEmpty()) << creado.rechazo.mensaje.toStdString();
         ASSERT_TRUE(creado.documento.id);
+        // The year's journal on the central server: entries saved there before any laptop takes the project.
+        for (int i = 0; i < 3; ++i) {
+            asientos::Asiento a;
+            a.version = {r.id, 2025, 1};
+            a.fecha = QDate(2025, 6, 30);
+            a.marca = QStringLiteral("AJU");
+            const QString concepto = QStringLiteral("Compra de envases %1").arg(i + 1);
+            a.lineas = {asientos::Linea{QStringLiteral("61000000"), concepto, 10000 + i, 0, {}, {}},
+                        asientos::Linea{QStringLiteral("30000000"), concepto, 0, 10000 + i, {}, {}}};
+            ASSERT_GT(asientos::Graba_Asiento(G_Conexion, a), 0);
+        }
         firma().papel = creado.documento.id;
         firma().codigoProyecto = p.ficha.codigo;
         firma().proyecto = r.id;
@@ -572,7 +600,8 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
     const QStringList vuelta = ejecuta(*v, false);
     ASSERT_FALSE(vuelta.isEmpty());
     EXPECT_TRUE(vuelta[0].contains(QStringLiteral("se sustituirá por lo de esta máquina:")) &&
-                vuelta[0].contains(QStringLiteral("Riesgos: Existencias")) && vuelta[0].contains(tarea))
+                vuelta[0].contains(QStringLiteral("Riesgos: Existencias")) &&
+                vuelta[0].contains(e.nombre) && !vuelta[0].contains(tarea))
         << vuelta[0].toStdString();
     Conexion s;
     s.abrir(central().root(central().base));
@@ -636,6 +665,158 @@ TEST_F(Portatil, ElPortatilDeLaAuditoraAntesQueElDeLaFirma)
     ASSERT_NO_FATAL_FAILURE(caminoDeLaFirma(true));
     ajustes(portatilDeAuditora());
     EXPECT_TRUE(entrar(luz(), kClaveLuz, 1)) << mensajes::textos().join("\n").toStdString();
+}
+
+// The journal lines of the road's project, year 2025 version 1, on a database.
+long long lineasDelDiario(Conexion& c, int proyecto)
+{
+    return c.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2025 "
+                                     "AND VERSION = 1"),
+                      {proyecto})
+        .valor(0, 0)
+        .toLongLong();
+}
+
+// Eva holds the project on the firm's laptop; Noa, in the same team, asks for it as master on her own
+// laptop. Every element comes as a copy that names Eva and her machine, the journal and the working paper in
+// full, and the run says so instead of "Sincronización finalizada"; the central server still records Eva as the holder. Then,
+// as Noa's own account on the central server, the ownership record and the run record refuse her writes.
+TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
+{
+    empiezaRecorrido(QStringLiteral("C"));
+    ASSERT_NO_FATAL_FAILURE(preparaCentral());
+    primeraEntradaPortatil(portatil(), administradora());
+    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(sincronizacionInicial().join("\n").contains("La sincronización ha sido realizada"));
+    ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+    {
+        NARO_FR_SINCRONIZAR v;
+        const QStringList t = ejecuta(v, true);
+        ASSERT_EQ(v.LB_Proceso->text(), QStringLiteral("Sincronización finalizada.")) << t.join("\n").toStdString();
+    }
+    Conexion s;
+    s.abrir(central().root(central().base));
+    const long long lineasCentral = lineasDelDiario(s, firma().proyecto);
+    ASSERT_GE(lineasCentral, 6);
+    // Every element she took, the plan too.
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND NOT (ESTADO = 'C' AND "
+                        "PROPIETARIO = ? AND MAQUINA LIKE ?)",
+                     {firma().proyecto, G_Usuario.CODIGO, QStringLiteral("%/") + portatil().base}),
+              0);
+    ASSERT_EQ(lineasDelDiario(G_Conexion, firma().proyecto), lineasCentral);
+    // The central server names the holder of what Eva took: her, on her laptop's database.
+    const QString holder = QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND "
+                                          "COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2025$1' AND ESTADO = 'C' AND "
+                                          "PROPIETARIO = ? AND MAQUINA LIKE ?");
+    EXPECT_EQ(cuenta(s, holder, {firma().proyecto, G_Usuario.CODIGO, QStringLiteral("%/") + portatil().base}), 1);
+
+    // Noa's laptop, set up by the firm's administrator.
+    const Maquina suya = portatilDeNoa();
+    construye(suya, carpeta());
+    primeraEntradaPortatil(suya, administradora());
+    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(sincronizacionInicial().join("\n").contains("La sincronización ha sido realizada"));
+    ASSERT_TRUE(entrar(noa(), kClaveNoa, 1)) << mensajes::textos().join("\n").toStdString();
+    const QString codigoEva = s.consulta(QStringLiteral("SELECT CODIGO FROM USU_USUARIOS WHERE UPPER(CODIGO) = ?"),
+                                         {eva().toUpper()})
+                                  .valor(0, 0)
+                                  .toString();
+    {
+        NARO_FR_SINCRONIZAR v;
+        const QStringList t = ejecuta(v, true);
+        const QString todo = t.join("\n");
+        // Told, counted and named: never "finished" for what came otherwise than asked.
+        EXPECT_NE(v.LB_Proceso->text(), QStringLiteral("Sincronización finalizada.")) << todo.toStdString();
+        EXPECT_TRUE(todo.contains(QStringLiteral("Sincronización terminada sin traer todo lo pedido"))) << todo.toStdString();
+        EXPECT_TRUE(todo.contains(QStringLiteral("0 traídos como se pidió, 6 traídos como copia, 0 rechazados")))
+            << todo.toStdString();
+        EXPECT_TRUE(todo.contains(QStringLiteral("el master lo tiene ") + codigoEva + QStringLiteral(" en la máquina ")) &&
+                    todo.contains(portatil().base, Qt::CaseInsensitive))
+            << todo.toStdString();
+        EXPECT_TRUE(todo.contains(QStringLiteral("Actualizar servidor a master"))) << todo.toStdString();
+    }
+    // The journal and the working paper in full, as copies naming Eva's machine; nothing taken from her.
+    EXPECT_EQ(lineasDelDiario(G_Conexion, firma().proyecto), lineasCentral);
+    const auto papel = papeles_rtf::leePapel(G_Conexion, firma().proyecto, firma().papel);
+    ASSERT_TRUE(papel);
+    EXPECT_EQ(papel->rtf, papeles_rtf::leePapel(s, firma().proyecto, firma().papel)->rtf);
+    EXPECT_EQ(cuenta(G_Conexion, "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND ESTADO = 'M'",
+                     {firma().proyecto}),
+              0);
+    EXPECT_EQ(cuenta(G_Conexion,
+                     "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND COD_ELEMENTO = 'ASIENTOS' "
+                     "AND REFERENCIA = '2025$1' AND ESTADO = 'C' AND PROPIETARIO = ? AND MAQUINA LIKE ?",
+                     {firma().proyecto, codigoEva, QStringLiteral("%/") + portatil().base}),
+              1);
+    EXPECT_EQ(cuenta(s, holder, {firma().proyecto, codigoEva, QStringLiteral("%/") + portatil().base}), 1);
+
+    // Noa's own account on the central server: the ownership record and the run record are the runs' alone.
+    Conexion ella;
+    ella.abrir(Parametros_Conexion(central().socket, {}, G_Usuario.Codigo_Real, G_Usuario.Password, central().base));
+    const QString xid = QStringLiteral("VELMO_SINC_%1_falsa").arg(firma().proyecto);
+    const QStringList intentos{
+        QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, MAQUINA = NULL "
+                       "WHERE ID_PROYECTO = %1").arg(firma().proyecto),
+        QStringLiteral("UPDATE PRO_SINCRONIZACION SET PROPIETARIO = '%2' WHERE ID_PROYECTO = %1")
+            .arg(firma().proyecto)
+            .arg(noa()),
+        QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = %1").arg(firma().proyecto),
+        QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
+                       "REFERENCIA, ESTADO, PROPIETARIO) VALUES (%1, 'GRUPO_CONTABLE', 'ASIENTOS', 'x', '2026$1', 'M', "
+                       "NULL)").arg(firma().proyecto),
+        QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
+                       "VALUES ('%2', %1, 'I', '%3', 'C')")
+            .arg(firma().proyecto)
+            .arg(xid, noa()),
+        QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, SERVIDOR, SESION) "
+                       "VALUES ('%2', %1, 'I', '%3', 'C', 'x', CONNECTION_ID())")
+            .arg(firma().proyecto)
+            .arg(xid, noa()),
+    };
+    const QString antes = s.consulta(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', GRUPO_ELEMENTO, COD_ELEMENTO, "
+                                                    "NOMBRE_ELEMENTO, REFERENCIA, ESTADO, PROPIETARIO, MAQUINA) ORDER BY "
+                                                    "GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA) FROM "
+                                                    "PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"),
+                                     {firma().proyecto})
+                                .valor(0, 0)
+                                .toString();
+    ASSERT_FALSE(antes.isEmpty());
+    for (const QString& sql : intentos) {
+        bool rechazada = false;
+        try {
+            Transaccion t(ella);
+            ella.ejecuta(sql);
+        } catch (const ErrorEjecucion&) {
+            rechazada = true;
+            ella.limpiarErrores();
+        }
+        EXPECT_TRUE(rechazada) << sql.toStdString();
+    }
+    // A forged pending row set to done by hand is never taken for the server's decision.
+    ella.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
+                                "SERVIDOR, SESION) VALUES (?, ?, 'I', ?, 'P', 'x', CONNECTION_ID())"),
+                 {xid, firma().proyecto, noa()});
+    ella.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'C' AND "
+                        "SERVIDOR IS NULL",
+                     {xid}),
+              0);
+    bool escrita = true;
+    try {
+        ella.ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"), {firma().proyecto});
+    } catch (const ErrorEjecucion&) {
+        escrita = false;
+        ella.limpiarErrores();
+    }
+    EXPECT_FALSE(escrita);
+    EXPECT_EQ(s.consulta(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', GRUPO_ELEMENTO, COD_ELEMENTO, "
+                                        "NOMBRE_ELEMENTO, REFERENCIA, ESTADO, PROPIETARIO, MAQUINA) ORDER BY "
+                                        "GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA) FROM "
+                                        "PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"),
+                         {firma().proyecto})
+                  .valor(0, 0)
+                  .toString(),
+              antes);
 }
 
 // An auditor who made herself her laptop's administrator (her central code and password at its first

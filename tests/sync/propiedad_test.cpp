@@ -85,14 +85,28 @@ TEST_F(Propiedad, ActualizaEstadoGuardaPropietarioYProtegeMaster)
     ASSERT_EQ(r.RecordCount(), 1);
     EXPECT_EQ(r.Fields(0).toString(), "M");
     EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 2);
-    // Unprotected: only the state changes; the copy marks its document "en curso" unless it was signed off.
+    // Unprotected: the state changes, and the holder with it (this machine's copy names the server's
+    // holder: here the server, which records nothing else); the folder stays. The copy marks its document
+    // "en curso" unless it was signed off.
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), doc, 9);
     r = G_Conexion.consulta(
-        QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
+        QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA, MAQUINA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
     ASSERT_EQ(r.RecordCount(), 1);
     EXPECT_EQ(r.Fields(0).toString(), "C");
-    EXPECT_EQ(r.Fields(1).toString(), "ANA");
+    EXPECT_TRUE(r.Fields(1).isNull());
+    EXPECT_TRUE(r.Fields(3).isNull());
     EXPECT_EQ(r.Fields(2).toInt(), 4);
+    // The server's row of a master taken by this machine names this machine's user and machine, and this
+    // machine's copy then names them too (another machine of the same user keeps a copy naming the holder).
+    ctx.maquina = QStringLiteral("portatil/base");
+    sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("C"), doc, 4);
+    r = admin2().consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, MAQUINA FROM PRO_SINCRONIZACION"));
+    EXPECT_EQ(r.Fields(0).toString() + r.Fields(1).toString() + r.Fields(2).toString(), "CLUISportatil/base");
+    ctx.maquina = QStringLiteral("otro/base");
+    sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), doc, 4);
+    r = G_Conexion.consulta(QStringLiteral("SELECT PROPIETARIO, MAQUINA FROM PRO_SINCRONIZACION"));
+    EXPECT_EQ(r.Fields(0).toString() + r.Fields(1).toString(), "LUISportatil/base");
+    admin2().ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
     EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 2);
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), {doc.grupo, doc.codigo, doc.nombre, QStringLiteral("B.1/1")},
                            9);

@@ -138,7 +138,8 @@ TEST_F(RegistrosSinc, RiesgosPorPropiedadEIdentidad)
         sinc::Contexto ctx = x.ctx(c.importar);
         // An export of a risk this machine holds as a copy is refused, naming it; nothing moves.
         const bool rechazado = !c.importar && QLatin1String(c.propiedadLocal) == QLatin1String("C");
-        EXPECT_EQ(sinc::Sincroniza_Riesgos(ctx, fila("GRUPO_RIESGOS", "RIESGOS", QStringLiteral("5"))), !rechazado);
+        EXPECT_TRUE(sinc::Sincroniza_Riesgos(ctx, fila("GRUPO_RIESGOS", "RIESGOS", QStringLiteral("5"))));
+        EXPECT_EQ(ctx.rechazos.size(), rechazado ? 1 : 0) << ctx.rechazos.join('|').toStdString();
         EXPECT_EQ(filas(admin2(), QStringLiteral("PRO_RIESGOS")), QString::fromUtf8(c.servidorDespues));
         EXPECT_EQ(filas(G_Conexion, QStringLiteral("PRO_RIESGOS")), QString::fromUtf8(c.localDespues));
         EXPECT_EQ(propiedades(admin2()), QString::fromLatin1(c.propiedadServidorDespues));

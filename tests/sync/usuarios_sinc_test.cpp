@@ -3,6 +3,9 @@
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
 #include "sync/dos_servidores.h"
+#include "sync/ejecucion.h"
+
+#include "core/mensajes.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
     sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
     QStringList sinCuenta;
     EXPECT_NO_THROW(sinCuenta = sinc::Copia_Usuarios(ctx, true));
-    EXPECT_EQ(sinCuenta, QStringList{QStringLiteral("SINCAJENA")});
+    EXPECT_EQ(sinCuenta, QStringList{QStringLiteral("SINCAJENA (cuenta ") + ajena + QLatin1Char(')')});
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID IN (903, 904)"), 2);
     // The other database's account opens as before, and not with the origin's password.
     Conexion suyaSigue;
@@ -108,6 +111,30 @@ TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
     EXPECT_THROW(tomada.abrir(Parametros_Conexion(servidor(), {}, ajena, password, {})), ErrorEjecucion);
     Conexion usuario;
     EXPECT_NO_THROW(usuario.abrir(Parametros_Conexion(servidor(), {}, propia, password, nombreBase())));
+
+    // That account, holding this database's user role as the account of a database made again under the
+    // same name does, is still no account of this database: a run on this machine is refused in Spanish,
+    // saying what to do, before anything is asked or written (never taken for an unrestricted account).
+    const QString rol = QLatin1Char('`') + cuentas_bd::rol(nombreBase(), false) + QLatin1Char('`');
+    G_Conexion.ejecuta("GRANT " + rol + " TO " + G_Conexion.literal(ajena) + "@'%'");
+    G_Conexion.ejecuta("SET DEFAULT ROLE " + rol + " FOR " + G_Conexion.literal(ajena) + "@'%'");
+    {
+        Conexion ella;
+        ella.abrir(Parametros_Conexion(servidor(), {}, ajena, suya, nombreBase()));
+        sinc::Ejecucion e;
+        e.ctx = {&remota, &ella, 903, true, QStringLiteral("SINCAJENA")};
+        sinc::Filas f(1);
+        f[0].codigoElemento = QStringLiteral("RIESGOS");
+        f[0].master = true;
+        mensajes::limpiar();
+        mensajes::responder(Boton::Aceptar);
+        EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Rechazada);
+        EXPECT_TRUE(mensajes::textos().value(0).startsWith(
+            QStringLiteral("No se puede sincronizar: la cuenta con la que el usuario SINCAJENA ha entrado en esta "
+                           "máquina no es de la base de datos de esta máquina.")))
+            << mensajes::textos().join('|').toStdString();
+        EXPECT_EQ(contarFilas("VELMO_SINC_EJECUCIONES", "1 = 1"), 0);
+    }
 
     quitarCuenta(propia);
     G_Conexion.ejecuta("DROP USER IF EXISTS " + G_Conexion.literal(ajena) + "@'%'");
