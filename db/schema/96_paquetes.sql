@@ -1,8 +1,10 @@
 -- The update packages and the companion database. The administrators apply the packages (the update
 -- runner) but hold no right there: what a package changes in the tables' structure goes through
 -- VELMO_PAQUETE_ESTRUCTURA, which runs with the installation account's rights and takes only what adds to
--- the tables (a new table, new or wider columns, new indexes) of this database; it refuses whatever drops,
--- renames or empties, copies rows, or names a column the declared rights hide from every account.
+-- the tables (a new table, new or wider columns, new indexes) of this database, as the server's catalogue
+-- shows it on an empty copy first; it refuses whatever drops, renames, empties, narrows, hides, computes or
+-- constrains, copies rows, touches the tables of the rights and the accounts, or names a column the
+-- declared rights hide from every account.
 --
 -- VELMO_PAQUETES_TABLAS lists the tables a package made: their rights as declared (VELMO_DERECHOS_TABLA)
 -- and their read-only members' triggers (VELMO_SOLO_LECTURA_TABLA) are laid after each change and at the
