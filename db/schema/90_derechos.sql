@@ -113,6 +113,15 @@ INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES ('VELMO_RESERVAS_
 
 DELIMITER $$
 
+-- A name (database, table, column, trigger) as a statement built from stored names writes it: between
+-- backquotes, a backquote inside it doubled, as the server itself quotes names. Every routine that puts a
+-- name it read into a statement's text goes through it, so no name, whoever chose it, ends the quoting.
+DROP FUNCTION IF EXISTS VELMO_NOMBRE_SQL$$
+CREATE FUNCTION IF NOT EXISTS VELMO_NOMBRE_SQL(pNombre VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci)
+RETURNS VARCHAR(402) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+RETURN CONCAT('`', REPLACE(pNombre, '`', '``'), '`')$$
+
 -- Moves the identifier counter `pAmbito` by `pCantidad` from at least `pSuelo` and returns the last
 -- identifier taken, in one statement (see VELMO_CONTADORES_ID); 0, with the counter as it was, when the
 -- move would pass `pTecho`, the last identifier of the counter's range. Users take identifiers only
@@ -193,7 +202,7 @@ BEGIN
    WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(pTabla USING utf8mb3)
      AND BINARY UPPER(C.TABLE_NAME) = BINARY CONVERT(pTabla USING utf8mb3)
      AND C.COLUMN_NAME = pColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint');
-  RETURN (SELECT CONCAT('`', MIN(T.TABLE_SCHEMA), '`.`', vNombre, '`') FROM information_schema.TABLES T
+  RETURN (SELECT CONCAT(VELMO_NOMBRE_SQL(MIN(T.TABLE_SCHEMA)), '.', VELMO_NOMBRE_SQL(vNombre)) FROM information_schema.TABLES T
            WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_NAME = vNombre
              AND T.TABLE_TYPE = 'BASE TABLE');
 END$$
@@ -575,7 +584,7 @@ BEGIN
   DECLARE vLista TEXT DEFAULT '';
   DECLARE vColumnas TEXT DEFAULT '';
   IF COALESCE(pOcultas, '') <> '' THEN
-    SET vColumnas = (SELECT CONCAT(' (', GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION), ')')
+    SET vColumnas = (SELECT CONCAT(' (', GROUP_CONCAT(VELMO_NOMBRE_SQL(C.COLUMN_NAME) ORDER BY C.ORDINAL_POSITION), ')')
                        FROM information_schema.COLUMNS C
                       WHERE C.TABLE_SCHEMA = pBase AND C.TABLE_NAME = pTabla
                         AND FIND_IN_SET(UPPER(C.COLUMN_NAME), UPPER(REPLACE(pOcultas, ' ', ''))) = 0);
@@ -608,6 +617,7 @@ DROP PROCEDURE IF EXISTS VELMO_DERECHOS_TABLA$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_DERECHOS_TABLA(IN pTabla VARCHAR(64))
 SQL SECURITY INVOKER
 BEGIN
+  DECLARE vSql LONGTEXT CHARACTER SET utf8mb4;
   DECLARE base VARCHAR(64) DEFAULT DATABASE();
   DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
   DECLARE rolUsuario VARCHAR(128) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'));
@@ -635,20 +645,24 @@ BEGIN
     SET letrasAdmin = (SELECT C.ADMINISTRADOR FROM VELMO_DERECHOS_CLASES C WHERE C.CLASE = clase);
     BEGIN
       DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolUsuario);
+      SET vSql = CONCAT('REVOKE ALL PRIVILEGES ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' FROM ', rolUsuario);
+      EXECUTE IMMEDIATE vSql;
     END;
     BEGIN
       DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolAdmin);
+      SET vSql = CONCAT('REVOKE ALL PRIVILEGES ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' FROM ', rolAdmin);
+      EXECUTE IMMEDIATE vSql;
     END;
     IF tipo = 'VIEW' THEN
-      EXECUTE IMMEDIATE CONCAT('GRANT SELECT ON `', base, '`.`', tabla, '` TO ', rolUsuario, ', ', rolAdmin);
+      SET vSql = CONCAT('GRANT SELECT ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' TO ', rolUsuario, ', ', rolAdmin);
+      EXECUTE IMMEDIATE vSql;
     ELSEIF clase IS NULL THEN
-      EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`', tabla, '` TO ', rolAdmin);
+      SET vSql = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' TO ', rolAdmin);
+      EXECUTE IMMEDIATE vSql;
     ELSEIF letrasAdmin IS NULL THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Clase de tabla desconocida en VELMO_DERECHOS_TABLAS';
     ELSE
-      SET destino = CONCAT(' ON `', base, '`.`', tabla, '` TO ');
+      SET destino = CONCAT(' ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' TO ');
       SET privilegios = VELMO_DERECHOS_DE(letrasUsuario, base, tabla, ocultas);
       IF privilegios <> '' THEN
         EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolUsuario);
@@ -669,6 +683,7 @@ DROP PROCEDURE IF EXISTS VELMO_INSTALA_DERECHOS$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_DERECHOS()
 SQL SECURITY INVOKER
 BEGIN
+  DECLARE vSql LONGTEXT CHARACTER SET utf8mb4;
   DECLARE base VARCHAR(64) DEFAULT DATABASE();
   DECLARE rolUsuario VARCHAR(128) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'));
   DECLARE rolAdmin VARCHAR(128) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'));
@@ -721,6 +736,10 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE, CREATE, ALTER, INDEX, REFERENCES, TRIGGER ON `',
                            datos, '`.* TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT CREATE VIEW, DROP ON `', base, '`.* TO ', instalacion);
+  -- The empty copy on which the packages' routine proves a change before making it (96_paquetes.sql): the
+  -- one table of the companion database it may drop.
+  SET vSql = CONCAT('GRANT CREATE, DROP ON ', VELMO_NOMBRE_SQL(datos), '.`VELMO_PAQUETE_PRUEBA` TO ', instalacion);
+  EXECUTE IMMEDIATE vSql;
   BEGIN
     DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
     EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', datos, '`.* FROM ', rolAdmin);

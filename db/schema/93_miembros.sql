@@ -52,8 +52,9 @@ BEGIN
 END$$
 
 -- The state of user `pUsuario` in a project's permitted users `pLista` with their states `pTipos` (the
--- parallel '$' lists of USU_PROYECTOS): 0 "Permitido" (also a listed user whose state is missing, as
--- older rows have it), 1 "Solo lectura", 2 "Denegado" or not listed.
+-- parallel '$' lists of USU_PROYECTOS): 0 "Permitido", 1 "Solo lectura", 2 "Denegado" or not listed. A row
+-- with no list of states at all, written before the states existed, lets every listed user in (0); in a
+-- list, a position that is missing or holds anything else is the least access (2), never full access.
 DROP FUNCTION IF EXISTS VELMO_ESTADO_EN_LISTA$$
 CREATE FUNCTION IF NOT EXISTS VELMO_ESTADO_EN_LISTA(pUsuario INT, pLista TEXT, pTipos TEXT)
 RETURNS TINYINT
@@ -66,7 +67,10 @@ BEGIN
   END IF;
   SET vEstado = TRIM(SUBSTRING_INDEX(SUBSTRING_INDEX(CONCAT(COALESCE(pTipos, ''), REPEAT('$', vPosicion)), '$',
                                                      vPosicion), '$', -1));
-  RETURN CASE vEstado WHEN '1' THEN 1 WHEN '2' THEN 2 ELSE 0 END;
+  IF TRIM(COALESCE(pTipos, '')) = '' THEN
+    RETURN 0;
+  END IF;
+  RETURN CASE vEstado WHEN '0' THEN 0 WHEN '1' THEN 1 ELSE 2 END;
 END$$
 
 CREATE TRIGGER IF NOT EXISTS TM_USU_PROYECTOS_MIEMBROS_INS AFTER INSERT ON USU_PROYECTOS FOR EACH ROW
@@ -106,6 +110,7 @@ DROP PROCEDURE IF EXISTS VELMO_INSTALA_VISTAS$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_INSTALA_VISTAS()
 SQL SECURITY DEFINER
 BEGIN
+  DECLARE vSql LONGTEXT CHARACTER SET utf8mb4;
   DECLARE base VARCHAR(64) DEFAULT DATABASE();
   DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
   DECLARE tabla VARCHAR(64);
@@ -145,10 +150,11 @@ BEGIN
                 WHEN MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') THEN 'ID_PROYECTO'
                 -- The tasks name their project PROYECTO; 0 is a task raised with no project open.
                 WHEN UPPER(C.TABLE_NAME) = 'PRO_TAREAS' AND MAX(UPPER(C.COLUMN_NAME) = 'PROYECTO') THEN 'PROYECTO' END,
-           GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION SEPARATOR ', ')
+           GROUP_CONCAT(VELMO_NOMBRE_SQL(C.COLUMN_NAME) ORDER BY C.ORDINAL_POSITION SEPARATOR ', ')
       FROM information_schema.COLUMNS C
       JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME
      WHERE C.TABLE_SCHEMA = datos AND T.TABLE_TYPE = 'BASE TABLE' AND C.EXTRA NOT LIKE '%INVISIBLE%'
+       AND UPPER(C.TABLE_NAME) <> 'VELMO_PAQUETE_PRUEBA'
        AND FIND_IN_SET(CONCAT(UPPER(C.TABLE_NAME), '.', UPPER(C.COLUMN_NAME)), ocultas) = 0
        AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES A
                         WHERE A.TABLE_SCHEMA = base AND A.TABLE_NAME = C.TABLE_NAME AND A.TABLE_TYPE = 'BASE TABLE')
@@ -243,9 +249,9 @@ BEGIN
     IF fin = 1 THEN
       LEAVE recorrido;
     END IF;
-    EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
-                             ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
-                             datos, '`.`', tabla, '`',
+    SET vSql = CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
+                             ' SQL SECURITY DEFINER VIEW ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla),
+                             ' AS SELECT ', columnas, ' FROM ', VELMO_NOMBRE_SQL(datos), '.', VELMO_NOMBRE_SQL(tabla),
                              CASE WHEN deProyecto IS NULL THEN ''
                                   WHEN deProyecto = 'CABECERA' THEN REPLACE(filtroCabecera, '{DESDE}', '1')
                                   WHEN deProyecto = 'PROPIO' THEN filtroPropio
@@ -254,6 +260,7 @@ BEGIN
                                                        IF(deProyecto = 'PROYECTO' OR UPPER(tabla) IN
                                                           ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_FUSIONADOS'), '1', '0')),
                                                '{MAS}', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS', sinPendientes, '')) END);
+    EXECUTE IMMEDIATE vSql;
     IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
       SET columnasDiario = columnas;
       SET filtroDiario = REPLACE(REPLACE(filtro, '{COLUMNA}', 'ID_PROYECTO'), '{DESDE}', '0');
@@ -267,7 +274,8 @@ BEGIN
     IF fin = 1 THEN
       LEAVE sobrantes;
     END IF;
-    EXECUTE IMMEDIATE CONCAT('DROP VIEW IF EXISTS `', base, '`.`', tabla, '`');
+    SET vSql = CONCAT('DROP VIEW IF EXISTS ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla));
+    EXECUTE IMMEDIATE vSql;
   END LOOP;
   CLOSE huerfanas;
   -- The journal as the lead schedules' balances read it, by account: the same rows, held to the journal's
@@ -309,8 +317,7 @@ DELIMITER $$
 -- the statement, an insert, change or delete of a row of such a project by that member's account, whatever
 -- program sends it; he still reads them through the views. The application's administrators and accounts
 -- it did not make are not checked. The test reads one key of VELMO_MIEMBROS (the session's code and the
--- row's project) once per statement and project (VELMO_SOLO_LECTURA_CACHE); the account is looked up only
--- for a member who is read-only there. A linked model's cells take the project of their header. Run by
+-- row's project) for every row; the account is looked up only for a member who is read-only there. A linked model's cells take the project of their header. Run by
 -- whoever builds the database, in the companion database (which holds the tables), again at every
 -- conversion: a table added since gets its triggers.
 DROP PROCEDURE IF EXISTS VELMO_INSTALA_SOLO_LECTURA$$
@@ -347,36 +354,39 @@ DROP PROCEDURE IF EXISTS VELMO_SOLO_LECTURA_TABLA$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_SOLO_LECTURA_TABLA(IN pTabla VARCHAR(64))
 SQL SECURITY INVOKER
 BEGIN
+  DECLARE vSql LONGTEXT CHARACTER SET utf8mb4;
   DECLARE tabla VARCHAR(64);
   DECLARE columna VARCHAR(64) DEFAULT CASE UPPER(pTabla) WHEN 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'ID'
                                                          WHEN 'PRO_TAREAS' THEN 'PROYECTO' ELSE 'ID_PROYECTO' END;
   DECLARE viejo TEXT;
   DECLARE nuevo TEXT;
-  -- The secret that lets the triggers of one statement test a project once (VELMO_SOLO_LECTURA_CACHE):
-  -- drawn again each time the triggers are laid, and read by no user (a trigger's text needs the
-  -- TRIGGER right on its table, which the application's accounts lack).
-  DECLARE clave VARCHAR(64) DEFAULT HEX(RANDOM_BYTES(24));
   -- Read with single values: a table that is not there raises no condition the caller's cursor would take
   -- for its own end.
   SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
                 WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_NAME = pTabla AND T.TABLE_TYPE = 'BASE TABLE');
   IF tabla IS NOT NULL AND RIGHT(DATABASE(), 6) = '_datos' THEN
-    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_INS`');
-    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_UPD`');
-    EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `TL_', tabla, '_DEL`');
+    SET vSql = CONCAT('DROP TRIGGER IF EXISTS ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_INS')));
+    EXECUTE IMMEDIATE vSql;
+    SET vSql = CONCAT('DROP TRIGGER IF EXISTS ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_UPD')));
+    EXECUTE IMMEDIATE vSql;
+    SET vSql = CONCAT('DROP TRIGGER IF EXISTS ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_DEL')));
+    EXECUTE IMMEDIATE vSql;
     IF EXISTS (SELECT 1 FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = UPPER(tabla) AND D.CLASE = 'PROYECTO')
        AND EXISTS (SELECT 1 FROM information_schema.COLUMNS C
                     WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = tabla AND UPPER(C.COLUMN_NAME) = columna) THEN
       SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
       SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
-      SET viejo = VELMO_SOLO_LECTURA_CACHE(viejo, clave, tabla, columna, 'OLD');
-      SET nuevo = VELMO_SOLO_LECTURA_CACHE(nuevo, clave, tabla, columna, 'NEW');
-      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_INS` BEFORE INSERT ON `', tabla, '` FOR EACH ROW ',
-                               nuevo);
-      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_UPD` BEFORE UPDATE ON `', tabla, '` FOR EACH ROW ',
-                               'BEGIN ', viejo, '; ', nuevo, '; END');
-      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `TL_', tabla, '_DEL` BEFORE DELETE ON `', tabla, '` FOR EACH ROW ',
-                               viejo);
+      SET viejo = CONCAT('IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      SET nuevo = CONCAT('IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_INS')), ' BEFORE INSERT ON ',
+                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', nuevo);
+      EXECUTE IMMEDIATE vSql;
+      SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_UPD')), ' BEFORE UPDATE ON ',
+                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW BEGIN ', viejo, '; ', nuevo, '; END');
+      EXECUTE IMMEDIATE vSql;
+      SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_DEL')), ' BEFORE DELETE ON ',
+                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', viejo);
+      EXECUTE IMMEDIATE vSql;
     END IF;
   END IF;
 END$$
@@ -392,32 +402,18 @@ BEGIN
                 ' AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
                 ' AND M.ID_PROYECTO = ',
                 IF(UPPER(pTabla) = 'USU_DOCUMENTOS_VINCULADOS_DET',
-                   CONCAT('(SELECT H.ID_PROYECTO FROM USU_DOCUMENTOS_VINCULADOS_CAB H WHERE H.ID = ', pFila, '.`', pColumna, '`)'),
-                   CONCAT(pFila, '.`', pColumna, '`')),
+                   CONCAT('(SELECT H.ID_PROYECTO FROM USU_DOCUMENTOS_VINCULADOS_CAB H WHERE H.ID = ', pFila, '.',
+                          VELMO_NOMBRE_SQL(pColumna), ')'),
+                   CONCAT(pFila, '.', VELMO_NOMBRE_SQL(pColumna))),
                 ') AND VELMO_ES_ORDINARIO())');
 END$$
 
--- For VELMO_SOLO_LECTURA_TABLA: the statement a trigger runs for row `pFila` with test `pPrueba`
--- (VELMO_SOLO_LECTURA_TEXTO), the test made once per statement and project. A bulk load writes a million
--- rows of one project in a few statements, and the test's read of VELMO_MIEMBROS was most of the
--- server's work per row. A row whose project passed the test leaves in @velmo_escritura a hash of the
--- secret `pClave` (in the trigger's text alone), the table, the connection, the statement's start
--- (NOW(6)) and the project; the next row of the same statement and project finds it and skips the read.
--- A user may set the variable but cannot make the hash; one who sets the session's clock back to reuse an
--- older one gets at most a minute, since the hash counts only while the statement's start is within a
--- minute of the server's clock (SYSDATE). A statement that runs longer tests every row from then on.
+-- The test is made for every row, from the server's own rows: a pass that a row's test left for the next
+-- rows of the same statement would have to tell one statement from the next, and nothing a trigger reads
+-- cheaply does so beyond the session's reach (the statement's start is the session's clock, which any
+-- account sets; its variables and connection number are the session's too). A member set to "Solo lectura"
+-- writes nothing from his next statement on.
 DROP FUNCTION IF EXISTS VELMO_SOLO_LECTURA_CACHE$$
-CREATE FUNCTION IF NOT EXISTS VELMO_SOLO_LECTURA_CACHE(pPrueba TEXT, pClave VARCHAR(64), pTabla VARCHAR(64),
-                                                       pColumna VARCHAR(64), pFila VARCHAR(3))
-RETURNS TEXT
-DETERMINISTIC NO SQL SQL SECURITY INVOKER
-BEGIN
-  DECLARE hash TEXT DEFAULT CONCAT('SHA2(CONCAT(''', pClave, '/', pTabla, '/'', CONNECTION_ID(), ''/'', NOW(6), ''/'', ',
-                                   'COALESCE(', pFila, '.`', pColumna, '`, ''-'')), 224)');
-  RETURN CONCAT('IF NOT COALESCE(@velmo_escritura = ', hash, ', FALSE) OR SYSDATE(6) > NOW(6) + INTERVAL 1 MINUTE THEN ',
-                'IF ', pPrueba, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF; ',
-                'SET @velmo_escritura = ', hash, '; END IF');
-END$$
 
 DROP PROCEDURE IF EXISTS VELMO_SIN_ESCRITURA$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_SIN_ESCRITURA()

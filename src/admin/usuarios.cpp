@@ -317,6 +317,31 @@ QString passwordDeCuenta(const QString& tecleada)
     return contrasenas::formaDeCuenta(tecleada);
 }
 
+namespace {
+
+// The letters of `codigo` whose capital, as the server writes it for the users' codes (UPPER over the
+// codes' collation, as the team's rows and the views compare them), is not the program's, which names
+// the account; "" when every letter agrees.
+QString letrasSinMayusculaEnServidor(Conexion& c, const QString& codigo)
+{
+    const auto mayusculaDelServidor = [&c](const QString& texto) {
+        return c.consulta(QStringLiteral("SELECT UPPER(TRIM(CONVERT(? USING utf8mb4) COLLATE utf8mb4_unicode_ci))"),
+                          {texto})
+            .valor(0, 0)
+            .toString();
+    };
+    const QString limpio = codigo.trimmed();
+    if (mayusculaDelServidor(limpio) == limpio.toUpper())
+        return {};
+    QString letras;
+    for (const QChar ch : limpio)
+        if (mayusculaDelServidor(QString(ch)) != QString(ch).toUpper() && !letras.contains(ch))
+            letras += ch;
+    return letras.isEmpty() ? limpio : letras;
+}
+
+}  // namespace
+
 std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual)
 {
     const bool nuevo = !actual;
@@ -362,6 +387,17 @@ std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<Fi
         hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE UPPER(CODIGO) = UPPER(?) AND ID <> ? LIMIT 1", {f.codigo, f.id}))
         return Fallo{QStringLiteral("El código de usuario utilizado ya se encuentra registrado para otro usuario."),
                      Campo::Password};
+    // The server ties an account back to its user by the code in capitals as its own collation writes
+    // them; a letter whose capital it does not know (newer than its tables, as 'ꞵ' or 'ʂ') leaves the
+    // account outside every project of the user.
+    if (codigoNuevo) {
+        if (const QString letras = letrasSinMayusculaEnServidor(c, f.codigo); !letras.isEmpty())
+            return Fallo{QStringLiteral("El código de usuario tiene letras (%1) cuya mayúscula no conoce el servidor de "
+                                        "base de datos: su cuenta no se podría relacionar con sus proyectos. Use "
+                                        "otras letras.")
+                             .arg(letras),
+                         Campo::Usuario};
+    }
     // Two codes that differ only where the account name cannot tell them apart name one account.
     if (codigoNuevo && hayFila(c, "SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuentaDe(f.codigo)}))
         return Fallo{QStringLiteral("El código de usuario utilizado ya se encuentra registrado para otro usuario."),

@@ -103,11 +103,16 @@ int Dame_Proyectos_Usuario(int usuario, QString& lista, int cliente)
                 const QString texto = permitidos.toString();
                 const QString estados = rs.Fields("USUARIOS_PERMITIDOS_TIPO").toString();
                 const int n = Cuenta_Tokens(texto, QStringLiteral("$"));
-                // The first entry of the user counts, with its state: a denied member is out of the team.
+                // The first entry of the user counts, with its state: a denied member is out of the team, and
+                // so is one whose state the list lacks or garbles (a row with no list of states at all, from
+                // before the states, lets every listed user in), as the server counts it.
                 for (int i = 1; i <= n + 1; ++i)
-                    if (esUsuario(Dame_Token(texto, i, QStringLiteral("$")), usuario))
-                        return Dame_Token(estados, i, QStringLiteral("$")).trimmed() == QLatin1String("2") ? QString()
-                                                                                                              : id;
+                    if (esUsuario(Dame_Token(texto, i, QStringLiteral("$")), usuario)) {
+                        const QString estado = Dame_Token(estados, i, QStringLiteral("$")).trimmed();
+                        const bool dentro = estados.trimmed().isEmpty() || estado == QLatin1String("0") ||
+                                            estado == QLatin1String("1");
+                        return dentro ? id : QString();
+                    }
                 return QString();
             });
             if (proyecto && !proyecto->isEmpty()) {

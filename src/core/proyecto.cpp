@@ -260,13 +260,15 @@ QString condicionMiembroProyecto(const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     // The entry's state is the same position of the parallel list of states (padded, so that a short
-    // list gives an empty state, which is "Permitido").
+    // list gives an empty state, which, as anything but "0" and "1", is the least access, "Denegado"); a
+    // row with no list of states at all, from before the states, lets every listed user in.
     return QStringLiteral(
                "(%1SOCIO = ? OR %1GERENTE = ? OR %1JEFE_EQUIPO = ? "
                "OR (FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ',')) > 0 "
-               "AND TRIM(SUBSTRING_INDEX(SUBSTRING_INDEX(CONCAT(COALESCE(%1USUARIOS_PERMITIDOS_TIPO, ''), "
+               "AND (TRIM(COALESCE(%1USUARIOS_PERMITIDOS_TIPO, '')) = '' "
+               "OR TRIM(SUBSTRING_INDEX(SUBSTRING_INDEX(CONCAT(COALESCE(%1USUARIOS_PERMITIDOS_TIPO, ''), "
                "REPEAT('$', FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ',')))), '$', "
-               "FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ','))), '$', -1)) <> '2'))")
+               "FIND_IN_SET(?, REPLACE(REPLACE(%1USUARIOS_PERMITIDOS, ' ', ''), '$', ','))), '$', -1)) IN ('0', '1'))))")
         .arg(a);
 }
 

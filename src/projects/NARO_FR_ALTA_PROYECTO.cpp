@@ -686,11 +686,15 @@ void NARO_FR_ALTA_PROYECTO::CB_ANADIR_Click()
     pintaEstados();
 }
 
+// A member removed is an unsaved change, as one added: closing the window must ask.
 void NARO_FR_ALTA_PROYECTO::CB_BORRAR_Click()
 {
     const int r = MGR_PERMISOS->row();
-    if (r >= 0 && r < MGR_PERMISOS->rows())
-        MGR_PERMISOS->removeRow(r);
+    if (r < 0 || r >= MGR_PERMISOS->rows())
+        return;
+    MGR_PERMISOS->removeRow(r);
+    if (VPF_SEMAFORO.isEmpty())
+        VPF_SEMAFORO = QStringLiteral("C");
 }
 
 void NARO_FR_ALTA_PROYECTO::CBB_PROYECTOS_Click()

@@ -30,6 +30,19 @@ QString pieza(const QStringList& lista, int i)
 
 }  // namespace
 
+QString estadoValido(const QString& estado)
+{
+    const QString e = estado.trimmed();
+    return e == kPermitido || e == kSoloLectura || e == kDenegado ? e : kDenegado;
+}
+
+QString estadoEnLista(const QString& estados, int posicion)
+{
+    if (estados.trimmed().isEmpty())
+        return kPermitido;
+    return estadoValido(pieza(estados.split(QLatin1Char('$')), posicion));
+}
+
 ListasEquipo listasEquipo(const QVector<Miembro>& equipo)
 {
     QStringList usuarios, perfiles;
@@ -37,8 +50,7 @@ ListasEquipo listasEquipo(const QVector<Miembro>& equipo)
     for (const Miembro& m : equipo) {
         usuarios << m.id;
         perfiles << m.idPerfil;
-        if (m.estado == kPermitido || m.estado == kSoloLectura || m.estado == kDenegado)
-            tipos += m.estado + QLatin1Char('$');
+        tipos += estadoValido(m.estado) + QLatin1Char('$');
     }
     return {usuarios.join(QLatin1Char('$')), tipos, perfiles.join(QLatin1Char('$'))};
 }
@@ -125,7 +137,7 @@ std::optional<Cargado> cargar(Conexion& con, int id)
     if (lista.isEmpty())
         return c;
     const QStringList usuarios = lista.split(QLatin1Char('$'));
-    const QStringList tipos = texto(rs, "USUARIOS_PERMITIDOS_TIPO").split(QLatin1Char('$'));
+    const QString tipos = texto(rs, "USUARIOS_PERMITIDOS_TIPO");
     const QStringList perfiles = texto(rs, "USUARIOS_PERMITIDOS_PERFIL").split(QLatin1Char('$'));
     for (int i = 0; i < usuarios.size(); ++i) {
         const QString usuario = usuarios.at(i).trimmed();
@@ -142,14 +154,13 @@ std::optional<Cargado> cargar(Conexion& con, int id)
         m.id = usuario;
         m.nombre = texto(u, "NOMBRE") + QLatin1Char(' ') + texto(u, "APELLIDO1");
         m.perfil = texto(u, "DESCRIPCION");
-        const QString tipo = pieza(tipos, i);
-        if (tipo == kPermitido || tipo == kSoloLectura || tipo == kDenegado) {
-            m.estado = tipo;
-            // The profile given to the user in this project stays; the user's own one only when the
-            // stored list has none at this position.
-            const QString perfil = pieza(perfiles, i);
-            m.idPerfil = perfil.isEmpty() ? texto(u, "ID") : perfil;
-        }
+        // Each member keeps the state of his own position; one the stored list lacks or garbles is
+        // "Denegado", as the server counts it.
+        m.estado = estadoEnLista(tipos, i);
+        // The profile given to the user in this project stays; the user's own one only when the stored
+        // list has none at this position.
+        const QString perfil = pieza(perfiles, i);
+        m.idPerfil = perfil.isEmpty() ? texto(u, "ID") : perfil;
         c.equipo << m;
     }
     return c;

@@ -47,9 +47,18 @@ struct ListasEquipo {
     QString usuarios, tipos, perfiles;
 };
 
-// The three lists of the member rows in order: users and profiles joined by "$"; every type that is
-// 0, 1 or 2 followed by "$" (the stored type list keeps its final "$", which readers expect).
+// The three lists of the member rows in order: users and profiles joined by "$"; the types each followed
+// by "$" (the stored type list keeps its final "$", which readers expect), one for every member, so each
+// state stays at its member's position: a type outside 0, 1, 2 is written "2" (Denegado).
 ListasEquipo listasEquipo(const QVector<Miembro>& equipo);
+
+// A member's state as it counts: "0", "1" or "2"; anything else is the least access, "2" (Denegado).
+QString estadoValido(const QString& estado);
+
+// The state at position `posicion` (from 0) of a project's stored state list `estados` (the "$" list of
+// USUARIOS_PERMITIDOS_TIPO), as the server counts it: a row with no list at all, written before the
+// states existed, lets every listed member in ("0"); in a list, a position missing or not 0, 1, 2 is "2".
+QString estadoEnLista(const QString& estados, int posicion);
 
 // "SITUACION" letter <-> state key.
 QString estadoDeSituacion(const QString& letra);   // "" for a letter outside S, N, L

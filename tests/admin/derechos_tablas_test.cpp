@@ -204,6 +204,8 @@ protected:
                 v = k == 1 ? equipo() : QString();
             } else if (t.nombre == "USU_PROYECTOS" && c.nombre == "USUARIOS_PERMITIDOS_TIPO") {
                 v = k == 1 ? estados() : QString();
+            } else if (t.nombre == "VELMO_DERECHOS_TABLAS" && c.nombre == "OCULTAS") {
+                v = QVariant();  // which columns nobody reads is the schema's own (ColumnasOcultasNadieLasLeeNiEscribe)
             } else if ((t.nombre == "USU_INFORMES" || t.nombre == "USU_INFORMES_GRUPOS") && c.nombre == "USUARIO") {
                 v = QString::fromLatin1(kCodigos[Miembro]);  // the member's own report
             } else if ((t.nombre == "USU_USUARIOS_PARAMETROS" && c.nombre == "ID_USUARIO") ||

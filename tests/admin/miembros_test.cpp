@@ -366,6 +366,47 @@ TEST_F(Miembros, LaSesionAbiertaPierdeLaEscrituraAlPasarASoloLectura)
     }
 }
 
+// The session's clock set ahead (which any account may do, and which fixes the statements' start for the
+// whole session) and the session's variables as the user left them carry no write past a demotion: from
+// the next statement on, a member set to "Solo lectura" or "Denegado" writes nothing.
+TEST_F(Miembros, ElRelojAdelantadoNoConservaLaEscrituraTrasLaDegradacion)
+{
+    for (const char* estado : {"1", "2"}) {
+        SCOPED_TRACE(estado);
+        con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        u.ejecuta("SET timestamp = UNIX_TIMESTAMP() + 3600");
+        ASSERT_EQ(cargar(u, 1900170, {kPropio, kPropio}, "2"), 2);
+        ASSERT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Antes' WHERE ID_PROYECTO = ?", {kPropio}), 5);
+        const QVariant variables = u.consulta("SELECT CONCAT_WS('/', @velmo_escritura)").valor(0, 0);
+
+        con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = ? WHERE ID = ?",
+                      {QStringLiteral("0$%1$").arg(estado), kPropio});
+        u.ejecuta("SET @velmo_escritura = NULLIF(?, '')", {variables});
+        EXPECT_THROW(cargar(u, 1900180, {kPropio}, "3"), ErrorEjecucion);
+        u.limpiarErrores();
+        const QString escrituras[] = {
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900181, ?, 2025, 1, 1)",
+            "UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Después' WHERE ID_PROYECTO = ?",
+            "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?"};
+        for (const QString& sql : escrituras) {
+            SCOPED_TRACE(sql.toStdString());
+            try {
+                EXPECT_EQ(u.ejecuta(sql, {kPropio}), 0);  // a denied member sees no row to change
+            } catch (const ErrorEjecucion&) {
+                u.limpiarErrores();
+            }
+        }
+        EXPECT_EQ(todas(kPropio), 5);
+        EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS",
+                              QStringLiteral("ID_PROYECTO = %1 AND CONCEPTO = 'Antes' AND ID BETWEEN 1900000 AND 1900999")
+                                  .arg(kPropio)),
+                  5);
+        con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID IN (1900170, 1900171)");
+        con().ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = NULL WHERE ID_PROYECTO = ?", {kPropio});
+    }
+}
+
 // A user whose validity ended: his account is locked by the next login or save of anyone (the routine they
 // run), and opens again when a dated row of his is in force; the session he had open changes neither his
 // projects, nor their register of open papers, nor takes them to a laptop.

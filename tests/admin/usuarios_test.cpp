@@ -478,6 +478,14 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
              f.nif = "N901";
          },
          true, Campo::Usuario, "El código de usuario solo puede tener letras, cifras y los signos '_', '.' y '-'."},
+        // Letters whose capital the server's collation does not know: the account would reach no project.
+        {"letra sin mayuscula en el servidor", [](auto& f) { f.codigo = "ꞵETA"; }, false, Campo::Usuario,
+         "El código de usuario tiene letras (ꞵ) cuya mayúscula no conoce el servidor de base de datos: su cuenta no "
+         "se podría relacionar con sus proyectos. Use otras letras."},
+        {"otra letra sin mayuscula en el servidor", [](auto& f) { f.codigo = "ʂol"; }, false, Campo::Usuario,
+         "El código de usuario tiene letras (ʂ) cuya mayúscula no conoce el servidor de base de datos: su cuenta no "
+         "se podría relacionar con sus proyectos. Use otras letras."},
+        {"letras que el servidor pone en mayuscula", [](auto& f) { f.codigo = "josé.ñu"; }, false, std::nullopt, ""},
         {"password corta", [](auto& f) { f.password = f.confirmacion = "Corta12"; }, false, Campo::Password,
          "La password debe tener al menos 8 caracteres."},
     };

@@ -249,6 +249,22 @@ TEST_F(VentanaProyecto, MiembrosQueAnadeElSelectorDeEquipo)
     EXPECT_EQ(v.VPF_SEMAFORO, "C");
 }
 
+// Removing a member ("Borrar") is an unsaved change as adding one is: closing the window must ask.
+TEST_F(VentanaProyecto, MiembroQuitadoEsUnCambio)
+{
+    NARO_FR_ALTA_PROYECTO v;
+    MiembrosProyecto& equipo = v;
+    equipo.anadeMiembro("901\tUsu901 Prueba\tSOCIO\t \t0\t3");
+    equipo.anadeMiembro("902\tUsu902 Prueba\tGERENTE\t \t1\t4");
+    v.VPF_SEMAFORO.clear();
+    v.MGR_PERMISOS->setCurrentCell(0, 1);
+    v.CB_BORRAR->click();
+    ASSERT_EQ(v.MGR_PERMISOS->rows(), 1);
+    EXPECT_EQ(v.MGR_PERMISOS->text(0, 0), "902");
+    EXPECT_EQ(v.MGR_PERMISOS->text(0, 4), "1");
+    EXPECT_EQ(v.VPF_SEMAFORO, "C");
+}
+
 // A main window that cannot take the refresh is reported, not skipped in silence; the save stands.
 TEST_F(VentanaProyecto, PrincipalSinLaInterfazLoDice)
 {

@@ -29,7 +29,7 @@ TEST(Proyectos, ListasDelEquipoConservanSuFormato)
         {"12", "", "", "0", "3"}, {"7", "", "", "2", "5"}, {"31", "", "", "9", "3"}};
     const proyectos::ListasEquipo l = proyectos::listasEquipo(equipo);
     EXPECT_EQ(l.usuarios, "12$7$31");
-    EXPECT_EQ(l.tipos, "0$2$");  // a type outside 0-2 adds nothing; the type list keeps its final "$"
+    EXPECT_EQ(l.tipos, "0$2$2$");  // one type a member: one outside 0-2 is the least access; the final "$" stays
     EXPECT_EQ(l.perfiles, "3$5$3");
     EXPECT_EQ(proyectos::listasEquipo({}).usuarios, "");
 }
@@ -111,6 +111,49 @@ TEST_F(Ficha, EdicionConservaLoVacioYLosEstadosVanYVuelven)
     EXPECT_EQ(
         campo("SELECT CONCAT(PORCENTAJE, '/', VERSION, '/', ID_SISTEMA_REF) FROM USU_PROYECTOS WHERE ID = ?", {id}),
         "40/3/0");
+}
+
+// A stored list of states that lacks or garbles a member's state (older rows) keeps each state with its
+// member through the card's load and save: the one missing counts as the least access, and the member
+// marked "Denegado" stays denied, for the server too.
+TEST_F(Ficha, EstadosDelEquipoSiguenASuMiembroConUnEstadoQueFalta)
+{
+    struct Caso {
+        const char* tipos;
+        QStringList estados;
+        const char* guardados;
+    };
+    const Caso casos[] = {{"$2$0", {"2", "2", "0"}, "2$2$0$"},
+                          {"x$1", {"2", "1", "2"}, "2$1$2$"},
+                          {"0$2", {"0", "2", "2"}, "0$2$2$"},
+                          {"", {"0", "0", "0"}, "0$0$0$"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipos);
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 604");
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO) "
+            "VALUES (604, 'ESTADOS', '902$901$903', ?)",
+            {c.tipos});
+        const auto cargado = proyectos::cargar(con(), 604);
+        ASSERT_TRUE(cargado);
+        QStringList estados;
+        for (const proyectos::Miembro& m : cargado->equipo)
+            estados << m.estado;
+        EXPECT_EQ(estados, c.estados);
+        proyectos::escribir(con(), 604, false, cargado->ficha, proyectos::listasEquipo(cargado->equipo));
+        EXPECT_EQ(campo("SELECT USUARIOS_PERMITIDOS_TIPO FROM USU_PROYECTOS WHERE ID = ?", {604}), c.guardados);
+        // The server's team: a member in it with every right only where his state is "0".
+        QStringList servidor;
+        for (const char* codigo : {"PRU902", "PRU901", "PRU903"})
+            servidor << campo("SELECT COALESCE(MAX(LECTURA), 'fuera') FROM VELMO_MIEMBROS WHERE ID_PROYECTO = 604 "
+                              "AND CODIGO = ?",
+                              {codigo});
+        QStringList esperado;
+        for (const QString& e : c.estados)
+            esperado << (e == "0" ? "0" : e == "1" ? "1" : "fuera");
+        EXPECT_EQ(servidor, esperado);
+    }
+    con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 604");
 }
 
 TEST_F(Ficha, ListasGuardadasCarganSoloLosUsuariosQueExisten)

@@ -61,6 +61,9 @@ protected:
         ejecutaEnDatos(con(), "DROP TABLE IF EXISTS PRU_X");
         ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS PRU_NOTA");
         ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS PRU_X");
+        ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS `ID`` ``ZZID``, CURRENT_USER() ``ZZCU`");
+        ejecutaEnDatos(con(), "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID = 990190");
+        ejecutaEnDatos(con(), "DELETE FROM PRO_TAREAS WHERE PROYECTO = 990100");
         con().ejecuta("DELETE FROM VELMO_DERECHOS_TABLAS WHERE TABLA = 'PRO_PRUEBA_PAQUETE'");
         if (contarFilas("information_schema.TABLES", "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'VELMO_PAQUETES_TABLAS'"))
             con().ejecuta("DELETE FROM VELMO_PAQUETES_TABLAS");
@@ -90,6 +93,26 @@ protected:
             EXPECT_TRUE(motivo.isEmpty() || e.error().descripcion.contains(motivo)) << e.error().descripcion.toStdString();
         }
         c.limpiarErrores();
+    }
+    // The companion database's structure as the server's catalogue gives it: columns, indexes,
+    // constraints and the kind of each table.
+    static QString catalogo()
+    {
+        con().ejecuta("SET SESSION group_concat_max_len = 67108864");
+        const QString base = esquema::baseDeDatos(nombreBase());
+        QString out;
+        for (const char* sql :
+             {"SELECT MD5(GROUP_CONCAT(CONCAT_WS('|', TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, EXTRA, "
+              "COLUMN_DEFAULT, COLLATION_NAME) ORDER BY TABLE_NAME, ORDINAL_POSITION)) FROM information_schema.COLUMNS "
+              "WHERE TABLE_SCHEMA = ?",
+              "SELECT MD5(GROUP_CONCAT(CONCAT_WS('|', TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, NON_UNIQUE) "
+              "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX)) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ?",
+              "SELECT COUNT(*) FROM information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?",
+              "SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?",
+              "SELECT GROUP_CONCAT(DISTINCT TABLE_TYPE ORDER BY TABLE_TYPE) FROM information_schema.TABLES "
+              "WHERE TABLE_SCHEMA = ?"})
+            out += con().consulta(sql, {base}).valor(0, 0).toString() + '/';
+        return out;
     }
     static QStringList columnas(const QString& tabla)
     {
@@ -237,6 +260,133 @@ TEST_F(PaquetesDerechos, PaqueteDelAdministradorAnadeTablaDeProyectoYColumna)
     EXPECT_EQ(contarFilas(datos() + ".PRO_PRUEBA_PAQUETE"), 1);
     EXPECT_EQ(con().consulta("SELECT NOTA FROM " + datos() + ".PRO_PRUEBA_PAQUETE WHERE ID = 1").valor(0, 0).toString(),
               "Del paquete");
+}
+
+// What a package needs is a new table, a new column, a wider type of the same kind or a new index; whatever
+// narrows, hides, computes, constrains or versions, and whatever touches the tables of the rights and the
+// accounts, is refused in Spanish, naming the statement, and the structure and the rows stay as they were.
+TEST_F(PaquetesDerechos, PaqueteQueEstrechaOcultaORestringeSeRechazaSinTocarNada)
+{
+    ejecutaEnDatos(con(),
+                   "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, FECHA, IMPORTE_DEBE) "
+                   "VALUES (990190, 990100, 2025, 1, '2025-03-04', 123456.78)");
+    ejecutaEnDatos(con(),
+                   "INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, FECHA_APERTURA) "
+                   "VALUES (990100, 'PRU1', 'Tarea', '2025-03-04 10:11:12')");
+    const QString antes = catalogo();
+    Conexion a = conecta("PRUPADM");
+    struct Caso {
+        QString sentencia;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"ALTER TABLE PRO_CON_DATOS_ASIENTOS MODIFY IMPORTE_DEBE DECIMAL(30,0) NOT NULL DEFAULT 0", "IMPORTE_DEBE"},
+        {"ALTER TABLE PRO_CON_DATOS_ASIENTOS MODIFY IMPORTE_DEBE DECIMAL(17,3) NOT NULL DEFAULT 0", "IMPORTE_DEBE"},
+        {"ALTER TABLE PRO_TAREAS MODIFY FECHA_APERTURA DATE NULL", "FECHA_APERTURA"},
+        {"ALTER TABLE PRO_TAREAS MODIFY FECHA_APERTURA TIMESTAMP NULL", "FECHA_APERTURA"},
+        {"alter table usu_clientes modify NOMBRE varchar(50) null", "NOMBRE"},
+        {"ALTER TABLE USU_CLIENTES MODIFY NOMBRE VARCHAR(100) NOT NULL", "NOMBRE"},
+        {"ALTER TABLE USU_CLIENTES MODIFY NOMBRE INT NULL", "NOMBRE"},
+        {"ALTER TABLE USU_CLIENTES MODIFY NOMBRE VARCHAR(120) CHARACTER SET latin1 NULL", "NOMBRE"},
+        {"ALTER TABLE USU_CLIENTES MODIFY TIPO VARCHAR(1) NULL, MODIFY NOMBRE VARCHAR(99) NULL", "NOMBRE"},
+        {"ALTER TABLE PRO_CON_DATOS_ASIENTOS MODIFY FECHA DATE NULL INVISIBLE", ""},
+        {"ALTER TABLE PRO_TAREAS ADD CONSTRAINT PRU_NINGUNA CHECK (1 = 0)", ""},
+        {"ALTER TABLE PRO_TAREAS ADD COLUMN PRU_X INT NULL CHECK (PRU_X > 0)", ""},
+        {"ALTER TABLE PRO_TAREAS ADD COLUMN PRU_X INT NULL, ADD FOREIGN KEY (PRU_X) REFERENCES "
+         "PRO_CON_DATOS_ASIENTOS (ID) ON DELETE CASCADE",
+         ""},
+        {"CREATE UNIQUE INDEX PRU_U ON PRO_TAREAS (NOMBRE)", ""},
+        {"ALTER TABLE USU_CLIENTES ADD COLUMN PRU_X VARCHAR(100) NULL DEFAULT (NOMBRE)", ""},
+        {"ALTER TABLE USU_CLIENTES ADD COLUMN PRU_X INT NULL, AUTO_INCREMENT = 99999999", ""},
+        {"ALTER TABLE USU_CLIENTES ADD SYSTEM VERSIONING", ""},
+        {"ALTER TABLE USU_CLIENTES ADD COLUMN `ID`` ``ZZID``, CURRENT_USER() ``ZZCU` INT NULL", ""},
+        {"CREATE TABLE PRU_X (A INT, `B`` ``C` INT)", ""},
+        {"CREATE TABLE PRU_X (A INT NULL, B INT AS (A + 1))", ""},
+        {"CREATE TABLE PRU_X (A INT NULL) WITH SYSTEM VERSIONING", ""},
+        // The tables of the rights and the accounts, even with what adds elsewhere.
+        {"ALTER TABLE VELMO_MIEMBROS MODIFY LECTURA TINYINT NOT NULL DEFAULT 0 INVISIBLE", ""},
+        {"ALTER TABLE VELMO_CUENTAS MODIFY ADMINISTRADOR TINYINT NOT NULL DEFAULT 1", "VELMO_CUENTAS"},
+        {"ALTER TABLE VELMO_DERECHOS_TABLAS ADD COLUMN PRU_X INT NULL", "VELMO_DERECHOS_TABLAS"},
+        {"ALTER TABLE USU_USUARIOS ADD SYSTEM VERSIONING", ""},
+        {"ALTER TABLE USU_USUARIOS ADD COLUMN PRU_X INT NULL", "USU_USUARIOS"},
+        {"ALTER TABLE USU_PROYECTOS MODIFY USUARIOS_PERMITIDOS TEXT NULL", "USU_PROYECTOS"},
+        {"CREATE INDEX PRU_I ON USU_PERFILES_MENUS (VALOR)", "USU_PERFILES_MENUS"},
+        {"CREATE TABLE VELMO_PRU_X (A INT)", "VELMO_PRU_X"},
+        // Far longer than any change of structure.
+        {"ALTER TABLE USU_CLIENTES ADD COLUMN PRU_X VARCHAR(20) NULL COMMENT '" + QString(75000, 'x') + "'", "20000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sentencia.left(120).toStdString());
+        try {
+            a.ejecuta("CALL VELMO_PAQUETE_ESTRUCTURA(?)", {c.sentencia});
+            ADD_FAILURE() << "the server took it";
+        } catch (const ErrorEjecucion& e) {
+            const QString m = e.error().descripcion;
+            EXPECT_TRUE(m.startsWith("Paquete de actualización: «" + c.sentencia.left(40))) << m.toStdString();
+            EXPECT_TRUE(m.contains(" no se aplica: ")) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.motivo))) << m.toStdString();
+        }
+        a.limpiarErrores();
+    }
+    EXPECT_EQ(catalogo(), antes);
+    EXPECT_EQ(con().consulta("SELECT IMPORTE_DEBE FROM " + datos() + ".PRO_CON_DATOS_ASIENTOS WHERE ID = 990190")
+                  .valor(0, 0)
+                  .toString(),
+              "123456.78");
+    EXPECT_EQ(con().consulta("SELECT CAST(FECHA_APERTURA AS CHAR) FROM " + datos() +
+                             ".PRO_TAREAS WHERE PROYECTO = 990100 AND ID = 'PRU1'")
+                  .valor(0, 0)
+                  .toString(),
+              "2025-03-04 10:11:12");
+    // What only widens goes through, and the rows keep their values.
+    a.ejecuta("CALL VELMO_PAQUETE_ESTRUCTURA(?)",
+              {"ALTER TABLE PRO_CON_DATOS_ASIENTOS MODIFY IMPORTE_DEBE DECIMAL(18,2) NOT NULL DEFAULT 0"});
+    a.ejecuta("CALL VELMO_PAQUETE_ESTRUCTURA(?)", {"ALTER TABLE USU_CLIENTES ADD COLUMN PRU_X VARCHAR(20) NULL"});
+    a.ejecuta("CALL VELMO_PAQUETE_ESTRUCTURA(?)", {"ALTER TABLE USU_CLIENTES MODIFY PRU_X TEXT NULL"});
+    EXPECT_TRUE(columnas("usu_clientes").contains("PRU_X"));
+    EXPECT_EQ(con().consulta("SELECT IMPORTE_DEBE FROM " + datos() + ".PRO_CON_DATOS_ASIENTOS WHERE ID = 990190")
+                  .valor(0, 0)
+                  .toString(),
+              "123456.78");
+    EXPECT_EQ(contarFilas("information_schema.TABLES",
+                          "TABLE_SCHEMA = '" + esquema::baseDeDatos(nombreBase()) + "' AND TABLE_NAME = 'VELMO_PAQUETE_PRUEBA'"),
+              0);
+}
+
+// Which columns no account reads is not the administrators' to change: with the list cleared, laying the
+// views again would show every stored password hash to every account.
+TEST_F(PaquetesDerechos, AdministradorNoVaciaLaListaDeColumnasOcultas)
+{
+    Conexion a = conecta("PRUPADM");
+    rechazada(a, "UPDATE VELMO_DERECHOS_TABLAS SET OCULTAS = NULL WHERE TABLA = 'USU_USUARIOS'", {}, "reservadas");
+    rechazada(a, "UPDATE VELMO_DERECHOS_TABLAS SET TABLA = 'PRU_X' WHERE TABLA = 'USU_USUARIOS'", {}, "reservadas");
+    rechazada(a, "DELETE FROM VELMO_DERECHOS_TABLAS WHERE TABLA = 'USU_USUARIOS'", {}, "reservadas");
+    rechazada(a, "INSERT INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE, OCULTAS) VALUES ('PRU_X', 'DATOS', 'NOMBRE')", {},
+              "reservadas");
+    a.ejecuta("CALL VELMO_INSTALA_VISTAS()");
+    EXPECT_EQ(con().consulta("SELECT OCULTAS FROM VELMO_DERECHOS_TABLAS WHERE TABLA = 'USU_USUARIOS'").valor(0, 0).toString(),
+              "PASSWORD");
+    // The other declarations stay the administrators' (a package declares its new tables).
+    EXPECT_NO_THROW(a.ejecuta("UPDATE VELMO_DERECHOS_TABLAS SET MENUS = MENUS WHERE TABLA = 'USU_CLIENTES'"));
+    for (const char* codigo : {"PRUPADM", "PRUPMIE"}) {
+        Conexion c = conecta(codigo);
+        rechazada(c, "SELECT PASSWORD FROM USU_USUARIOS");
+        EXPECT_FALSE(c.consulta("SELECT * FROM USU_USUARIOS WHERE ID = 990101").valor(0, 0).isNull());
+    }
+}
+
+// A name is put into a view as the server quotes it: a column whose name holds backquotes (an older
+// database's, made by the server's own administrator) is a column of the view, never text of its query.
+TEST_F(PaquetesDerechos, NombreConComillasInvertidasNoEntraEnLaConsultaDeLaVista)
+{
+    ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES ADD COLUMN `ID`` ``ZZID``, CURRENT_USER() ``ZZCU` INT NULL");
+    Conexion a = conecta("PRUPADM");
+    a.ejecuta("CALL VELMO_INSTALA_VISTAS()");
+    EXPECT_TRUE(columnas("usu_clientes").contains("ID` `ZZID`, CURRENT_USER() `ZZCU"));
+    EXPECT_FALSE(columnas("usu_clientes").contains("ZZCU"));
+    // A member reads the column as a column, and nothing of the installation account.
+    Conexion m = conecta("PRUPMIE");
+    EXPECT_EQ(m.consulta("SELECT COUNT(`ID`` ``ZZID``, CURRENT_USER() ``ZZCU`) FROM USU_CLIENTES").valor(0, 0).toInt(), 0);
 }
 
 }  // namespace
