@@ -155,4 +155,62 @@ TEST_F(MantVentana, PerfilRechazadoNoGuardaNadaYQuedaMarcado)
     EXPECT_EQ(g->text(nueva, nivel), "11");  // the current row went, not the last one
 }
 
+// Rows typed into one table are not dropped by choosing another ("No", the default, keeps the table with
+// them), nor by deleting another row; a save the server refuses keeps every mark, so closing still asks.
+TEST_F(MantVentana, OtraTablaBorradoYGuardadoRechazadoNoPierdenLoEscrito)
+{
+    Grid* g = v->GRD_MANT;
+    elige("opt_Categorias");
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    edita(g, g->rows() - 1, 0, "PRUNUEVA2");
+    edita(g, g->rows() - 1, 1, "PARA BORRAR");
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    ASSERT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA2'"), 1);
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    const int nueva = g->rows() - 1;
+    edita(g, nueva, 0, "PRUNUEVA1");
+    edita(g, nueva, 1, "ESCRITA SIN GRABAR");
+    ASSERT_FALSE(v->VPF_SEMAFORO.isEmpty());
+
+    mensajes::limpiar();
+    elige("opt_Tipos_Trabajo");
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "Tiene cambios sin grabar, ¿seguro que desea cambiar de tabla sin grabar los cambios?");
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(v->tabla(), "USU_CATEGORIAS");
+    EXPECT_TRUE(v->findChild<QRadioButton*>("opt_Categorias")->isChecked());
+    EXPECT_EQ(filaDeCodigo("PRUNUEVA1"), nueva);
+
+    // A stored row deleted meanwhile leaves the typed one in the grid.
+    g->setCurrentCell(filaDeCodigo("PRUNUEVA2"), 1);
+    const int antes = g->rows();
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA2'"), 0);
+    EXPECT_EQ(g->rows(), antes - 1);
+    ASSERT_GE(filaDeCodigo("PRUNUEVA1"), 1);
+    EXPECT_EQ(g->text(filaDeCodigo("PRUNUEVA1"), 1), "ESCRITA SIN GRABAR");
+
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRU_CATEGORIAS_RECHAZA BEFORE INSERT ON USU_CATEGORIAS FOR EACH ROW "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Rechazada por el servidor'");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);        // "¿Salvar modificaciones?"
+    mensajes::responder(Boton::Ignorar);   // the handler's question
+    mensajes::responder(Boton::No);        // not every error of the kind
+    v->CB_GUARDAR->click();
+    ejecutaEnDatos(con(), "DROP TRIGGER PRU_CATEGORIAS_RECHAZA");
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA1'"), 0);
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(g->text(filaDeCodigo("PRUNUEVA1"), v->columnaMarca()), "X");
+    mensajes::limpiar();
+    EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+}
+
 }  // namespace
