@@ -174,7 +174,7 @@ void NARO_FR_PERFILES_PERMISOS::CB_GRABAR_Click()
 void NARO_FR_PERFILES_PERMISOS::CB_SALIR_Click()
 {
     if (Cambios_Pendientes && MsgBox(QStringLiteral("Tiene cambios sin grabar, ¿Desea salir sin guardarlos?"),
-                                     Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
+                                     Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)
         return;
     Descargar();
 }

@@ -120,4 +120,29 @@ TEST_F(UsuariosPermisosVentana, ListaDeUsuarioReabiertaParaOtroGrabaEseOtro)
     EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 901"), 1);
 }
 
+// A user's rights changed and not saved are not replaced by another user's, nor dropped by "Salir",
+// without a question whose default keeps them.
+TEST_F(UsuariosPermisosVentana, CambiosSinGrabarNoSePierdenSinPreguntar)
+{
+    for (int id : {901, 902})
+        fila(id, "PRU" + QString::number(id), QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
+    NARO_FR_USUARIOS_PER w;
+    w.show();
+    w.setProperty("ID_Usuario", 901);
+    dobleClic(w, 40000, 901);
+    mensajes::limpiar();
+    w.setProperty("ID_Usuario", 902);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(w.matriz().claves, QVector<int>{901});
+    mensajes::limpiar();
+    w.CB_SALIR->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_TRUE(w.isVisible());
+    mensajes::responder(Boton::Si);
+    w.CB_SALIR->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
 }  // namespace
