@@ -1,6 +1,8 @@
 // The code tables window driven as a user drives it: two tables edited, a new row cut to its column's
 // length, a built-in row kept, and a row the table's users hold kept.
 #include "admin/NARO_FR_MANT.h"
+#include "admin/datos_usuarios.h"
+#include "admin/tablas_maestras.h"
 #include "core/mensajes.h"
 #include "platform/widgets/grid.h"
 #include "support/db/base_prueba.h"
@@ -211,6 +213,61 @@ TEST_F(MantVentana, OtraTablaBorradoYGuardadoRechazadoNoPierdenLoEscrito)
     mensajes::limpiar();
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+}
+
+// Ana's grid shows a category that Bea, another administrator on her own account, deletes: Ana's save of
+// her change to it is refused, and the category is not made again under a new identifier.
+class MantDosUsuarios : public UsuariosBase {
+protected:
+    void TearDown() override
+    {
+        con().ejecuta("DELETE FROM USU_CATEGORIAS WHERE CODIGO LIKE 'PRUNUEVA%'");
+        UsuariosBase::TearDown();
+    }
+};
+
+TEST_F(MantDosUsuarios, UnRegistroQueOtroBorroNoSeVuelveACrear)
+{
+    for (const auto& [id, codigo] : {std::pair{901, "PRUANA"}, std::pair{902, "PRUBEA"}}) {
+        auto f = ficha(id, codigo);
+        f.perfil = 2;
+        alta(f);
+    }
+    Conexion ana = conectar("PRUANA", "Clave1234");
+    Conexion bea = conectar("PRUBEA", "Clave1234");
+    std::swap(G_Conexion, ana);
+    auto* v = new NARO_FR_MANT;
+    v->show();
+    v->findChild<QRadioButton*>("opt_Categorias")->click();
+    Grid* g = v->GRD_MANT;
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 0), "PRUNUEVA3");
+    g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 1), "DE ANA");
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    std::swap(G_Conexion, ana);
+    const QString id = con().consulta("SELECT ID FROM USU_CATEGORIAS WHERE CODIGO = 'PRUNUEVA3'").Fields(0).toString();
+    ASSERT_FALSE(id.isEmpty());
+
+    EXPECT_EQ(tablas_maestras::borra(bea, "USU_CATEGORIAS", id.toInt()), QString());
+    std::swap(G_Conexion, ana);
+    int fila = -1;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        if (g->text(r, 0) == "PRUNUEVA3")
+            fila = r;
+    ASSERT_GE(fila, 1);
+    g->commitEdit(g->model()->index(fila - g->fixedRows(), 1), "DE ANA, CAMBIADA");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    std::swap(G_Conexion, ana);
+    EXPECT_EQ(mensajes::textos().last(), tablas_maestras::kRegistroBorradoPorOtro);
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO LIKE 'PRUNUEVA%'"), 0);
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    v->VPF_SEMAFORO.clear();
+    v->close();
 }
 
 }  // namespace
