@@ -18,14 +18,6 @@
 
 namespace {
 
-// A save over a record another session saved or deleted after this window read it.
-const QString kAuditorCambiado = QStringLiteral(
-    "Otro usuario ha grabado cambios en este auditor después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
-    "para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra la ficha de "
-    "nuevo para ver cómo ha quedado.");
-const QString kAuditorBorrado = QStringLiteral(
-    "Otro usuario ha borrado este auditor después de que usted abriera su ficha. No se ha grabado nada.");
-
 bool pregunta(const QString& textoAuditoresFicha, Boton porDefecto = Boton::Si)
 {
     return MsgBox(textoAuditoresFicha, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) == Boton::Si;
@@ -166,7 +158,7 @@ bool NARO_FR_AUDITORES::Guarda_Auditor()
                                      filas_hijas::huella(GRD_Oficina->leidas())
                                : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
-        avisa(e.borrado ? kAuditorBorrado : kAuditorCambiado);
+        avisa(ficha_lista::textoFichaCambiada(QStringLiteral("este auditor"), e.borrado));
         return false;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El auditor no se ha grabado:") + e.error.descripcion;

@@ -17,14 +17,6 @@
 
 namespace {
 
-// A save over a record another session saved or deleted after this window read it.
-const QString kClienteCambiado = QStringLiteral(
-    "Otro usuario ha grabado cambios en este cliente después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
-    "para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra la ficha de "
-    "nuevo para ver cómo ha quedado.");
-const QString kClienteBorrado = QStringLiteral(
-    "Otro usuario ha borrado este cliente después de que usted abriera su ficha. No se ha grabado nada.");
-
 const QString kTituloAplicacion = QStringLiteral("VELMO");
 const QString kPreguntaBaja1 = QStringLiteral(
     "Por favor, si lo que desea es tener un registro adecuado\n"
@@ -176,7 +168,7 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
                                            filas_hijas::huella(GRD_CONTACTO->leidas())
                                      : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
-        avisaClientesFicha(e.borrado ? kClienteBorrado : kClienteCambiado);
+        avisaClientesFicha(ficha_lista::textoFichaCambiada(QStringLiteral("este cliente"), e.borrado));
         return;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El cliente no se ha grabado: ") + e.error.descripcion;

@@ -286,6 +286,18 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
     return true;
 }
 
+QString textoFichaCambiada(const QString& registro, bool borrado)
+{
+    if (borrado)
+        return QStringLiteral("Otro usuario ha borrado %1 después de que usted abriera su ficha. No se ha grabado nada.")
+            .arg(registro);
+    return QStringLiteral(
+               "Otro usuario ha grabado cambios en %1 después de que usted abriera su ficha.\n\nNo se ha grabado "
+               "nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra "
+               "la ficha de nuevo para ver cómo ha quedado.")
+        .arg(registro);
+}
+
 void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids)
 {
     for (auto* g : grids)

@@ -138,6 +138,10 @@ QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual);
 // they may go (the list is emptied).
 bool descartaCambios(Ventana& ventana, const QString& titulo);
 
+// The refusal of a card's save over a record another session saved (or deleted) after this card read it;
+// `registro` names it as the sentence needs ("este cliente", "este auditor").
+QString textoFichaCambiada(const QString& registro, bool borrado);
+
 // A cell typed into a child grid counts as a change of the window, like a typed field: leaving the card or
 // closing the window asks before the row goes.
 void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids);
