@@ -46,10 +46,10 @@ bool existe(Conexion& con, const TablaHija& t, int id, int orden)
 
 QVector<FilaHija> cargar(Conexion& con, const TablaHija& t, int id, bool bloquear)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ORDEN, %1 FROM %2 WHERE ID = ? ORDER BY ORDEN%3")
-                                    .arg(t.columnas.join(QStringLiteral(", ")), t.tabla,
-                                         bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
-                                {id});
+    Recordset rs = con.consulta(
+        QStringLiteral("SELECT ORDEN, %1 FROM %2 WHERE ID = ? ORDER BY ORDEN%3")
+            .arg(t.columnas.join(QStringLiteral(", ")), t.tabla, bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+        {id});
     QVector<FilaHija> filas;
     for (long f = 0; f < rs.RecordCount(); ++f) {
         FilaHija fila;

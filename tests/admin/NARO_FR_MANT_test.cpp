@@ -199,12 +199,13 @@ TEST_F(MantVentana, OtraTablaBorradoYGuardadoRechazadoNoPierdenLoEscrito)
     ASSERT_GE(filaDeCodigo("PRUNUEVA1"), 1);
     EXPECT_EQ(g->text(filaDeCodigo("PRUNUEVA1"), 1), "ESCRITA SIN GRABAR");
 
-    ejecutaEnDatos(con(), "CREATE TRIGGER PRU_CATEGORIAS_RECHAZA BEFORE INSERT ON USU_CATEGORIAS FOR EACH ROW "
-                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Rechazada por el servidor'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRU_CATEGORIAS_RECHAZA BEFORE INSERT ON USU_CATEGORIAS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Rechazada por el servidor'");
     mensajes::limpiar();
-    mensajes::responder(Boton::Si);        // "¿Salvar modificaciones?"
-    mensajes::responder(Boton::Ignorar);   // the handler's question
-    mensajes::responder(Boton::No);        // not every error of the kind
+    mensajes::responder(Boton::Si);       // "¿Salvar modificaciones?"
+    mensajes::responder(Boton::Ignorar);  // the handler's question
+    mensajes::responder(Boton::No);       // not every error of the kind
     v->CB_GUARDAR->click();
     ejecutaEnDatos(con(), "DROP TRIGGER PRU_CATEGORIAS_RECHAZA");
     EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA1'"), 0);

@@ -418,8 +418,9 @@ TEST_F(GestorTareas, UnaTareaBorradaPorOtroNoSeAbreComoNueva)
         tareas::EntradaTarea e;
         e.asignadaA = kAna;
         e.descripcion = QStringLiteral("Revisar el arqueo");
-        ASSERT_EQ(tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", true, e, {kAna, "AN"}).resultado,
-                  tareas::Resultado::Grabada);
+        ASSERT_EQ(
+            tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", true, e, {kAna, "AN"}).resultado,
+            tareas::Resultado::Grabada);
     });
     NARO_FR_GESTION_TAREAS* deAna = nullptr;
     como(ana, [&] {
@@ -453,8 +454,9 @@ TEST_F(GestorTareas, UnaTareaBorradaPorOtroNoSeAbreComoNueva)
         }
     });
     EXPECT_EQ(contarFilas("PRO_TAREAS", "ID = 'TAR_BORRADA'"), 0);
-    EXPECT_TRUE(mensajes::textos().contains("Otro usuario ha borrado esta tarea después de que se leyera la lista "
-                                            "de tareas. Actualice la lista."))
+    EXPECT_TRUE(
+        mensajes::textos().contains("Otro usuario ha borrado esta tarea después de que se leyera la lista "
+                                    "de tareas. Actualice la lista."))
         << mensajes::textos().join('|').toStdString();
 }
 

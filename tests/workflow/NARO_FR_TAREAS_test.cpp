@@ -474,9 +474,9 @@ TEST_F(VentanaTareas, LaNegativaNombraAQuienGraboEnMedio)
         e.asignadaA = f.asignadaA;
         e.descripcion = QStringLiteral("Texto de Eva");
         e.leida = f.huella;
-        ASSERT_EQ(tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"})
-                      .resultado,
-                  tareas::Resultado::Grabada);
+        ASSERT_EQ(
+            tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"}).resultado,
+            tareas::Resultado::Grabada);
     });
     mensajes::limpiar();
     como(ana, [&] { w->CB_GRABAR->click(); });

@@ -289,7 +289,8 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 QString textoFichaCambiada(const QString& registro, bool borrado)
 {
     if (borrado)
-        return QStringLiteral("Otro usuario ha borrado %1 después de que usted abriera su ficha. No se ha grabado nada.")
+        return QStringLiteral(
+                   "Otro usuario ha borrado %1 después de que usted abriera su ficha. No se ha grabado nada.")
             .arg(registro);
     return QStringLiteral(
                "Otro usuario ha grabado cambios en %1 después de que usted abriera su ficha.\n\nNo se ha grabado "
@@ -308,8 +309,7 @@ void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids)
 }
 
 void eliminaFilaHija(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, int id, const QStringList& preguntas,
-                     bool preguntaSiNueva, const std::function<bool(const QString&)>& pregunta,
-                     const QString& titulo)
+                     bool preguntaSiNueva, const std::function<bool(const QString&)>& pregunta, const QString& titulo)
 {
     if (grid->rows() <= grid->fixedRows() || grid->row() < grid->fixedRows())
         return;
@@ -337,8 +337,7 @@ void eliminaFilaHija(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, 
         return;
     }
     if (*r == filas_hijas::Eliminacion::YaNoEstaba)
-        MsgBox(QStringLiteral("Otro usuario ya había borrado esta fila."), Boton::Aceptar, Icono::Informacion,
-               titulo);
+        MsgBox(QStringLiteral("Otro usuario ya había borrado esta fila."), Boton::Aceptar, Icono::Informacion, titulo);
     grid->olvidaLeida(orden);
     grid->quitaFilaActual();
 }

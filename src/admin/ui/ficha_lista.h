@@ -137,6 +137,8 @@ QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual);
 // The unsaved-changes question when the window has changes ("No", keeping them, by default); true when
 // they may go (the list is emptied).
 bool descartaCambios(Ventana& ventana, const QString& titulo);
+// The close asked for from outside: the same question, leaving the change list as it is; true when closed.
+bool cierraPreguntando(Ventana& ventana, const QString& titulo);
 
 // The refusal of a card's save over a record another session saved (or deleted) after this card read it;
 // `registro` names it as the sentence needs ("este cliente", "este auditor").
@@ -151,9 +153,6 @@ void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids);
 // answered Yes, only while it still holds what the card read (else the user is told, in boxes titled
 // `titulo`, and nothing is deleted). Only that row leaves the grid: what was typed in the others stays.
 void eliminaFilaHija(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, int id, const QStringList& preguntas,
-                     bool preguntaSiNueva, const std::function<bool(const QString&)>& pregunta,
-                     const QString& titulo);
-// The close asked for from outside: the same question, leaving the change list as it is; true when closed.
-bool cierraPreguntando(Ventana& ventana, const QString& titulo);
+                     bool preguntaSiNueva, const std::function<bool(const QString&)>& pregunta, const QString& titulo);
 
 }  // namespace ficha_lista

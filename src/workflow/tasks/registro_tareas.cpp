@@ -33,11 +33,10 @@ const QString kLecturaTarea = QStringLiteral("SELECT * FROM PRO_TAREAS WHERE PRO
 
 // What the window shows and saves of a task: its print leaves out the dynamic documents' bookkeeping
 // (PENDIENTE_OK), which their saves change under an open task without changing the task.
-const char* const kColumnasHuella[] = {"CODIGO",         "NOMBRE",          "DESCRIPCION",  "REFERENCIA",
-                                       "PROGRAMA",       "ESTADO",          "PRIORIDAD",    "CREADA_POR",
-                                       "ASIGNADA_A",     "CERRADA_POR",     "FECHA_APERTURA", "FECHA_REALIZADA",
-                                       "FECHA_CIERRE",   "RESOLUCION",      "PTO_MEMO",     "PTO_RELEVANTE",
-                                       "PTO_DSCI",       "PTO_CARTA"};
+const char* const kColumnasHuella[] = {"CODIGO",         "NOMBRE",          "DESCRIPCION",  "REFERENCIA", "PROGRAMA",
+                                       "ESTADO",         "PRIORIDAD",       "CREADA_POR",   "ASIGNADA_A", "CERRADA_POR",
+                                       "FECHA_APERTURA", "FECHA_REALIZADA", "FECHA_CIERRE", "RESOLUCION", "PTO_MEMO",
+                                       "PTO_RELEVANTE",  "PTO_DSCI",        "PTO_CARTA"};
 
 // The print of the task's row from a read of all its columns (the one the window shows, or the save's
 // locked read): one read, so that what is shown and what is compared cannot come from two moments.
@@ -59,8 +58,8 @@ QString mensajeCambiada(bool borrada, const QString& autor)
         return QStringLiteral("Otro usuario ha borrado esta tarea después de que usted la abriera.") + kSaltoTareas +
                kSaltoTareas +
                QStringLiteral("No se ha grabado nada. Copie lo que necesite de esta ventana antes de cerrarla.");
-    return autor + QStringLiteral(" ha grabado cambios en esta tarea después de que usted la abriera.") +
-           kSaltoTareas + kSaltoTareas +
+    return autor + QStringLiteral(" ha grabado cambios en esta tarea después de que usted la abriera.") + kSaltoTareas +
+           kSaltoTareas +
            QStringLiteral(
                "No se ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que "
                "necesite de esta ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
@@ -146,10 +145,10 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
     if (existe && alta)
         return {Resultado::Encontrada, {}, {}};
     if (!alta && !e.leida.isEmpty() && actual != e.leida)
-        return {Resultado::Cambiada,
-                mensajeCambiada(!existe, existe ? autorDelCambio(con, fila.Fields(QStringLiteral("USUARIO")))
-                                                : QString()),
-                {}};
+        return {
+            Resultado::Cambiada,
+            mensajeCambiada(!existe, existe ? autorDelCambio(con, fila.Fields(QStringLiteral("USUARIO"))) : QString()),
+            {}};
     if (!existe) {
         if (e.creadaPor.trimmed().isEmpty())
             e.creadaPor = autor.iniciales;

@@ -2,16 +2,16 @@
 // is typed in them is never lost without a question, and they are part of the card's print, so that
 // another user's change, addition or deletion of a row is never overwritten or brought back unseen. Two
 // administrators made through the users' save, each on the server with the account the login opens.
+#include "admin/ui/grid_filas_hijas.h"
 #include "admin/NARO_FR_AUDITORES.h"
 #include "admin/NARO_FR_CLIENTES.h"
 #include "admin/auditores.h"
 #include "admin/clientes.h"
-#include "admin/ui/grid_filas_hijas.h"
+#include "admin/datos_usuarios.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/recordset.h"
 #include "core/usuario.h"
-#include "admin/datos_usuarios.h"
 #include "platform/widgets/grid.h"
 
 #include <QApplication>
@@ -50,9 +50,9 @@ protected:
             w->Descargar();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* t : {"USU_CLIENTES_CONTACTOS", "USU_CLIENTES_DIRECCIONES", "USU_CLIENTES",
-                              "USU_AUDITORES_OFICINAS", "USU_AUDITORES_COMUNICACIONES", "USU_AUDITORES_DIRECCIONES",
-                              "USU_AUDITORES"})
+        for (const char* t :
+             {"USU_CLIENTES_CONTACTOS", "USU_CLIENTES_DIRECCIONES", "USU_CLIENTES", "USU_AUDITORES_OFICINAS",
+              "USU_AUDITORES_COMUNICACIONES", "USU_AUDITORES_DIRECCIONES", "USU_AUDITORES"})
             for (int id : {idCliente_, idAuditor_})
                 con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(t), {id});
         UsuariosBase::TearDown();
