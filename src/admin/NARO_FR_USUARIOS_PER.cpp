@@ -32,9 +32,9 @@ void NARO_FR_USUARIOS_PER::cambiar(int fila, int columna)
     permisos::cambiarEnUsuario(matriz_, fila, columna);
 }
 
-void NARO_FR_USUARIOS_PER::grabar()
+bool NARO_FR_USUARIOS_PER::grabar()
 {
-    permisos::guardarUsuario(G_Conexion, matriz_);
+    return permisos::guardarUsuario(G_Conexion, matriz_, &leida_);
 }
 
 void NARO_FR_USUARIOS_PER::CB_SALIR_Click()

@@ -1,10 +1,14 @@
 #include "admin/NARO_FR_PERFILES_PERMISOS.h"
 #include "admin/NARO_FR_USUARIOS_PER.h"
+#include "admin/permisos.h"
 #include "core/mensajes.h"
 #include "datos_usuarios.h"
 #include "platform/widgets/grid.h"
 
 #include <QPushButton>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -143,6 +147,44 @@ TEST_F(UsuariosPermisosVentana, CambiosSinGrabarNoSePierdenSinPreguntar)
     mensajes::responder(Boton::Si);
     w.CB_SALIR->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// Ana and Bea, administrators on their own accounts, both have the profiles' rights open. Bea grants a
+// branch to one profile and saves; Ana's save of her change to another profile, over the rights she loaded
+// before, is refused: Bea's grant stays and Ana's change stays marked on screen.
+TEST_F(UsuariosPermisosVentana, LosPermisosQueOtroGraboNoSeSobrescriben)
+{
+    for (const auto& [id, codigo] : {std::pair{901, "PRUANA"}, std::pair{902, "PRUBEA"}}) {
+        auto f = ficha(id, codigo);
+        f.perfil = 2;
+        alta(f);
+    }
+    Conexion ana = conectar("PRUANA", "Clave1234");
+    Conexion bea = conectar("PRUBEA", "Clave1234");
+    const auto como = [](Conexion& usuario, const std::function<void()>& paso) {
+        std::swap(G_Conexion, usuario);
+        paso();
+        std::swap(G_Conexion, usuario);
+    };
+    const QString concedido = QStringLiteral(
+        "SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000");
+    std::unique_ptr<NARO_FR_PERFILES_PERMISOS> deAna;
+    como(ana, [&] { deAna = std::make_unique<NARO_FR_PERFILES_PERMISOS>(); });
+    como(bea, [&] {
+        NARO_FR_PERFILES_PERMISOS deBea;
+        dobleClic(deBea, 4, kPerfil);
+        deBea.CB_GRABAR->click();
+    });
+    ASSERT_EQ(valor(concedido.arg(kPerfil)), "S");
+    mensajes::limpiar();
+    como(ana, [&] {
+        dobleClic(*deAna, 4, kOtroPerfil);
+        deAna->CB_GRABAR->click();
+    });
+    EXPECT_EQ(mensajes::textos(), QStringList{permisos::kPermisosCambiados});
+    EXPECT_EQ(valor(concedido.arg(kPerfil)), "S");
+    EXPECT_NE(valor(concedido.arg(kOtroPerfil)), "S");
+    EXPECT_EQ(deAna->VPF_SEMAFORO, "C");
 }
 
 }  // namespace
