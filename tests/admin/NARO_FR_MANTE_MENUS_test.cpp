@@ -162,24 +162,14 @@ protected:
     void SetUp() override
     {
         UsuariosBase::SetUp();
-        for (const auto& [id, codigo] : {std::pair{901, "PRUANA"}, std::pair{902, "PRUBEA"}}) {
-            auto f = ficha(id, codigo);
-            f.perfil = 2;  // administrators: the menu table is the security's
-            alta(f);
-        }
-        ana_ = conectar("PRUANA", "Clave1234");
-        bea_ = conectar("PRUBEA", "Clave1234");
+        // Administrators: the menu table is the security's.
+        ana_ = administrador(901, "PRUANA");
+        bea_ = administrador(902, "PRUBEA");
     }
     void TearDown() override
     {
         borrarMenusDePrueba(con());
         UsuariosBase::TearDown();
-    }
-    void como(Conexion& usuario, const std::function<void()>& paso)
-    {
-        std::swap(G_Conexion, usuario);
-        paso();
-        std::swap(G_Conexion, usuario);
     }
     static void creaBajo5(NARO_FR_MANTE_MENUS& w, const QString& nombre)
     {

@@ -229,13 +229,8 @@ protected:
 
 TEST_F(MantDosUsuarios, UnRegistroQueOtroBorroNoSeVuelveACrear)
 {
-    for (const auto& [id, codigo] : {std::pair{901, "PRUANA"}, std::pair{902, "PRUBEA"}}) {
-        auto f = ficha(id, codigo);
-        f.perfil = 2;
-        alta(f);
-    }
-    Conexion ana = conectar("PRUANA", "Clave1234");
-    Conexion bea = conectar("PRUBEA", "Clave1234");
+    Conexion ana = administrador(901, "PRUANA");
+    Conexion bea = administrador(902, "PRUBEA");
     std::swap(G_Conexion, ana);
     auto* v = new NARO_FR_MANT;
     v->show();

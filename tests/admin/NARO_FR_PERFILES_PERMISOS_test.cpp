@@ -154,18 +154,8 @@ TEST_F(UsuariosPermisosVentana, CambiosSinGrabarNoSePierdenSinPreguntar)
 // before, is refused: Bea's grant stays and Ana's change stays marked on screen.
 TEST_F(UsuariosPermisosVentana, LosPermisosQueOtroGraboNoSeSobrescriben)
 {
-    for (const auto& [id, codigo] : {std::pair{901, "PRUANA"}, std::pair{902, "PRUBEA"}}) {
-        auto f = ficha(id, codigo);
-        f.perfil = 2;
-        alta(f);
-    }
-    Conexion ana = conectar("PRUANA", "Clave1234");
-    Conexion bea = conectar("PRUBEA", "Clave1234");
-    const auto como = [](Conexion& usuario, const std::function<void()>& paso) {
-        std::swap(G_Conexion, usuario);
-        paso();
-        std::swap(G_Conexion, usuario);
-    };
+    Conexion ana = administrador(901, "PRUANA");
+    Conexion bea = administrador(902, "PRUBEA");
     const QString concedido = QStringLiteral(
         "SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000");
     std::unique_ptr<NARO_FR_PERFILES_PERMISOS> deAna;

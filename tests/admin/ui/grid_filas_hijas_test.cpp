@@ -27,21 +27,15 @@ namespace {
 
 constexpr int kAdminAna = 901;
 constexpr int kAdminBea = 902;
-constexpr int kPerfilAdministrador = 2;
 
 class FilasHijasDosUsuarios : public UsuariosBase {
 protected:
     void SetUp() override
     {
         UsuariosBase::SetUp();
-        for (const auto& [id, codigo] : {std::pair{kAdminAna, "PRUANA"}, std::pair{kAdminBea, "PRUBEA"}}) {
-            auto f = ficha(id, codigo);
-            f.perfil = kPerfilAdministrador;
-            alta(f);
-        }
         G_Usuario.ID = QString::number(kAdminAna);
-        ana_ = conectar("PRUANA", "Clave1234");
-        bea_ = conectar("PRUBEA", "Clave1234");
+        ana_ = administrador(kAdminAna, "PRUANA");
+        bea_ = administrador(kAdminBea, "PRUBEA");
     }
     void TearDown() override
     {
@@ -58,13 +52,6 @@ protected:
         UsuariosBase::TearDown();
     }
 
-    // Runs `paso` with G_Conexion on that user's own connection.
-    void como(Conexion& usuario, const std::function<void()>& paso)
-    {
-        std::swap(G_Conexion, usuario);
-        paso();
-        std::swap(G_Conexion, usuario);
-    }
     // Opens the card `idFicha_` in a new window of that kind.
     template <class V>
     V* abre()
