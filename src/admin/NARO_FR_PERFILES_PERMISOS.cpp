@@ -9,11 +9,11 @@
 #include "platform/widgets/grid.h"
 
 #include <QFrame>
-#include <optional>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QColor kCabecera(192, 192, 255);

@@ -156,8 +156,8 @@ TEST_F(UsuariosPermisosVentana, LosPermisosQueOtroGraboNoSeSobrescriben)
 {
     Conexion ana = administrador(901, "PRUANA");
     Conexion bea = administrador(902, "PRUBEA");
-    const QString concedido = QStringLiteral(
-        "SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000");
+    const QString concedido =
+        QStringLiteral("SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000");
     std::unique_ptr<NARO_FR_PERFILES_PERMISOS> deAna;
     como(ana, [&] { deAna = std::make_unique<NARO_FR_PERFILES_PERMISOS>(); });
     como(bea, [&] {
