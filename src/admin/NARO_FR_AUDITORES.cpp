@@ -219,6 +219,7 @@ void NARO_FR_AUDITORES::conectar()
     });
     connect(CB_EliminarOfi, &QPushButton::clicked, this,
             [this] { Elimina_Fila(GRD_Oficina, auditores::kOficinas, {QStringLiteral("¿Eliminar oficina?")}); });
+    ficha_lista::vigilaHijas(*this, {GRD_Domicilio, GRD_Comunicacion, GRD_Oficina});
     connect(CBB_Tipo_Auditor, &QComboBox::currentIndexChanged, this, [this] { Pinta_Campos_Obligatorios(); });
     for (QWidget* w :
          std::initializer_list<QWidget*>{CBB_Tipo_Auditor, TB_Razon_Social, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Roac,
@@ -330,6 +331,9 @@ void NARO_FR_AUDITORES::Abre_Fila()
 
 void NARO_FR_AUDITORES::CB_NUEVO_Click()
 {
+    // A new record empties the card: what was typed on the card shown goes only when the user says so.
+    if (lista_->fichaVisible() && !ficha_lista::descartaCambios(*this, TITULO_VELMO))
+        return;
     Auditor_Nuevo = true;
     lista_->muestraFicha();
     Limpia_Ficha();

@@ -18,14 +18,6 @@
 
 namespace {
 
-// A save over a record another session saved or deleted after this window read it.
-const QString kAuditorCambiado = QStringLiteral(
-    "Otro usuario ha grabado cambios en este auditor después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
-    "para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra la ficha de "
-    "nuevo para ver cómo ha quedado.");
-const QString kAuditorBorrado = QStringLiteral(
-    "Otro usuario ha borrado este auditor después de que usted abriera su ficha. No se ha grabado nada.");
-
 bool pregunta(const QString& textoAuditoresFicha, Boton porDefecto = Boton::Si)
 {
     return MsgBox(textoAuditoresFicha, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) == Boton::Si;
@@ -158,11 +150,15 @@ bool NARO_FR_AUDITORES::Guarda_Auditor()
     auto oficinas = GRD_Oficina->filas();
     try {
         Reloj espera;
-        auditores::guardar(
-            G_Conexion, fichaActual(), Auditor_Nuevo, direcciones, comunicaciones, oficinas,
-            !Auditor_Nuevo && RS_Auditor && RS_Auditor->RecordCount() > 0 ? huellaFilas(*RS_Auditor) : QByteArray());
+        // The card's print: the auditor's row and its three child lists as this card read them.
+        auditores::guardar(G_Conexion, fichaActual(), Auditor_Nuevo, direcciones, comunicaciones, oficinas,
+                           !Auditor_Nuevo && RS_Auditor && RS_Auditor->RecordCount() > 0
+                               ? huellaFilas(*RS_Auditor) + filas_hijas::huella(GRD_Domicilio->leidas()) +
+                                     filas_hijas::huella(GRD_Comunicacion->leidas()) +
+                                     filas_hijas::huella(GRD_Oficina->leidas())
+                               : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
-        avisa(e.borrado ? kAuditorBorrado : kAuditorCambiado);
+        avisa(ficha_lista::textoFichaCambiada(QStringLiteral("este auditor"), e.borrado));
         return false;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El auditor no se ha grabado:") + e.error.descripcion;
@@ -205,25 +201,16 @@ void NARO_FR_AUDITORES::CB_GRABAR_Click()
 void NARO_FR_AUDITORES::Elimina_Fila(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla,
                                      const QStringList& preguntas)
 {
-    if (grid->row() < grid->fixedRows())
-        return;
-    const int orden = grid->ordenActual();
-    if (orden == 0) {
-        grid->quitaFilaActual();
-        return;
-    }
-    for (const auto& t : preguntas)
-        if (!pregunta(t, Boton::No))
-            return;
-    Proceso p(QStringLiteral("Elimina_Fila"));
-    const int id = idAuditor();
-    trap([&] { filas_hijas::eliminar(G_Conexion, tabla, id, orden); });
-    const auto filas = trap([&] { return filas_hijas::cargar(G_Conexion, tabla, id); });
-    grid->muestra(filas.value_or(QVector<filas_hijas::FilaHija>{}));
+    ficha_lista::eliminaFilaHija(
+        grid, tabla, idAuditor(), preguntas, false, [](const QString& t) { return pregunta(t, Boton::No); },
+        TITULO_VELMO);
 }
 
 void NARO_FR_AUDITORES::CB_Baja_Click()
 {
+    // The retirement reloads the card from the database.
+    if (lista_->fichaVisible() && !ficha_lista::descartaCambios(*this, TITULO_VELMO))
+        return;
     Dar_De_Baja(idSeleccionado());
 }
 

@@ -249,6 +249,7 @@ void NARO_FR_CLIENTES::conectar()
     connect(CB_EliminarCont, &QPushButton::clicked, this, [this] {
         Elimina_Fila(GRD_CONTACTO, clientes::kContactos, QStringLiteral("¿Eliminar contacto seleccionado?"));
     });
+    ficha_lista::vigilaHijas(*this, {GRD_SITUACION, GRD_CONTACTO});
     connect(CBB_ESTADO, &QComboBox::currentIndexChanged, this, [this] { CBB_ESTADO_Change(); });
     connect(CBB_Tipo_Cliente, &QComboBox::currentIndexChanged, this, [this] { Pinta_Campos_Obligatorios(); });
     for (QWidget* w :
@@ -401,6 +402,9 @@ void NARO_FR_CLIENTES::Abre_Fila()
 
 void NARO_FR_CLIENTES::CB_NUEVO_Click()
 {
+    // A new record empties the card: what was typed on the card shown goes only when the user says so.
+    if (lista_->fichaVisible() && !ficha_lista::descartaCambios(*this, kTituloAplicacionClientes))
+        return;
     lista_->muestraFicha();
     RS_Cliente.reset();
     Limpia_Ficha();

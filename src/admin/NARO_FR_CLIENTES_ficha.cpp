@@ -17,14 +17,6 @@
 
 namespace {
 
-// A save over a record another session saved or deleted after this window read it.
-const QString kClienteCambiado = QStringLiteral(
-    "Otro usuario ha grabado cambios en este cliente después de que usted abriera su ficha.\n\nNo se ha grabado nada, "
-    "para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra la ficha de "
-    "nuevo para ver cómo ha quedado.");
-const QString kClienteBorrado = QStringLiteral(
-    "Otro usuario ha borrado este cliente después de que usted abriera su ficha. No se ha grabado nada.");
-
 const QString kTituloAplicacion = QStringLiteral("VELMO");
 const QString kPreguntaBaja1 = QStringLiteral(
     "Por favor, si lo que desea es tener un registro adecuado\n"
@@ -170,10 +162,13 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
     auto contactos = GRD_CONTACTO->filas();
     try {
         Reloj espera;
+        // The card's print: the client's row and its addresses and contacts as this card read them.
         clientes::guardar(G_Conexion, f, Es_Nuevo, direcciones, contactos,
-                          almacenado ? huellaFilas(*RS_Cliente) : QByteArray());
+                          almacenado ? huellaFilas(*RS_Cliente) + filas_hijas::huella(GRD_SITUACION->leidas()) +
+                                           filas_hijas::huella(GRD_CONTACTO->leidas())
+                                     : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
-        avisaClientesFicha(e.borrado ? kClienteBorrado : kClienteCambiado);
+        avisaClientesFicha(ficha_lista::textoFichaCambiada(QStringLiteral("este cliente"), e.borrado));
         return;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El cliente no se ha grabado: ") + e.error.descripcion;
@@ -206,22 +201,18 @@ void NARO_FR_CLIENTES::CB_GRABAR_Click()
 
 void NARO_FR_CLIENTES::Elimina_Fila(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, const QString& texto)
 {
-    if (grid->rows() <= grid->fixedRows() || grid->row() < grid->fixedRows())
-        return;
-    Proceso p(QStringLiteral("Elimina_Fila"));
-    const int id = idCliente();
-    const int orden = grid->ordenActual();
-    if (!preguntaClientesFicha(texto, Boton::No))
-        return;
-    trap([&] { filas_hijas::eliminar(G_Conexion, tabla, id, orden); });
-    const auto filas = trap([&] { return filas_hijas::cargar(G_Conexion, tabla, id); });
-    grid->muestra(filas.value_or(QVector<filas_hijas::FilaHija>{}));
+    ficha_lista::eliminaFilaHija(
+        grid, tabla, idCliente(), {texto}, true, [](const QString& t) { return preguntaClientesFicha(t, Boton::No); },
+        kTituloAplicacion);
 }
 
 void NARO_FR_CLIENTES::CB_Baja_Click()
 {
     if (lista_->fichaVisible()) {
         if (Es_Nuevo || !RS_Cliente || RS_Cliente->RecordCount() == 0)
+            return;
+        // The retirement reloads the card from the database.
+        if (!ficha_lista::descartaCambios(*this, kTituloAplicacion))
             return;
         if (textoClientesFicha(*RS_Cliente, "ESTATUS") != QString::number(clientes::kEstadoBaja))
             Dar_De_Baja(textoClientesFicha(*RS_Cliente, "ID").toInt());

@@ -134,11 +134,21 @@ void NARO_FR_MANT::marca(int fila)
 
 void NARO_FR_MANT::Elige_Tabla(const QString& tabla)
 {
+    // Another table reloads the grid: rows typed and not saved go only when the user says so, and "No"
+    // keeps the table shown with them.
+    if (tabla != tabla_ && !VPF_SEMAFORO.isEmpty() &&
+        MsgBox(kPreguntaCambiarTablaSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, Boton::No) !=
+            Boton::Si) {
+        for (int i = 0; i < opciones.size(); ++i)
+            opciones[i]->setChecked(tablas_maestras::tablas()[i].nombre == tabla_);
+        return;
+    }
     for (int i = 0; i < opciones.size(); ++i)
         if (tablas_maestras::tablas()[i].nombre == tabla)
             opciones[i]->setChecked(true);
     tabla_ = tabla;
     Recarga_Datos();
+    VPF_SEMAFORO.clear();
     CB_Perfil->setVisible(tablas_maestras::esPerfiles(tabla_));
 }
 
@@ -231,10 +241,8 @@ void NARO_FR_MANT::CB_GUARDAR_Click()
         Reloj reloj;
         r = trap([&] { return tablas_maestras::guarda(G_Conexion, tabla_, columnas_, filas); });
     }
-    if (!r) {
-        VPF_SEMAFORO.clear();
-        return;
-    }
+    if (!r)
+        return;  // nothing was stored: the rows keep their marks and the window its change mark
     if (*r) {
         for (const QString& m : (*r)->mensajes)
             MsgBox(m);
@@ -263,11 +271,17 @@ void NARO_FR_MANT::CB_ELIMINAR_Click()
     Proceso p(QStringLiteral("CB_ELIMINAR_Click"));
     Reloj reloj;
     const auto motivo = trap([&] { return tablas_maestras::borra(G_Conexion, tabla_, id.toInt()); });
-    if (motivo && !motivo->isEmpty()) {
+    if (!motivo)
+        return;
+    if (!motivo->isEmpty()) {
         MsgBox(*motivo);
         return;
     }
-    Recarga_Datos();
+    // Reloading would drop the rows typed and not saved yet: then only the deleted row leaves the grid.
+    if (VPF_SEMAFORO.isEmpty())
+        Recarga_Datos();
+    else
+        GRD_MANT->removeRow(fila);
 }
 
 void NARO_FR_MANT::CB_IMPRIMIR_Click()

@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+inline const QString kPreguntaCambiarTablaSinGrabar =
+    QStringLiteral("Tiene cambios sin grabar, ¿seguro que desea cambiar de tabla sin grabar los cambios?");
+
 class Grid;
 class QPushButton;
 class QRadioButton;

@@ -132,6 +132,11 @@ NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent)
     connect(CB_BAJAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_BAJAR_Click);
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_GRABAR_Click);
     connect(CB_CANCELAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_CANCELAR_Click);
+    // What is typed in the entry's panel is the window's unsaved work until it is saved or cancelled.
+    const auto cambia = [this] { VPF_SEMAFORO = QStringLiteral("ok"); };
+    connect(TX_MENU_NUEVO, &QLineEdit::textEdited, this, cambia);
+    connect(TX_FORMULARIO, &QLineEdit::textEdited, this, cambia);
+    connect(MENU_DEFECTO, &QCheckBox::clicked, this, cambia);
 
     Proceso p(QStringLiteral("Form_Load"));
     trap([&] {
@@ -220,6 +225,8 @@ void NARO_FR_MANTE_MENUS::cargaOrden(int padre)
 
 void NARO_FR_MANTE_MENUS::CB_CREAR_Click(int i)
 {
+    if (!panelLibre())
+        return;
     CB_PASAR->setEnabled(true);
     LB_ID_MENU->clear();
     int padre = 0;
@@ -282,7 +289,7 @@ void NARO_FR_MANTE_MENUS::CB_BAJAR_Click()
 
 void NARO_FR_MANTE_MENUS::CB_EDITAR_Click(int i)
 {
-    if (!hayEntrada(i))
+    if (!hayEntrada(i) || !panelLibre())
         return;
     const int codigo = CBB_MENU[i]->currentData().toInt();
     LST_ORDEN->clear();
@@ -318,13 +325,28 @@ void NARO_FR_MANTE_MENUS::CB_GRABAR_Click()
         orden << LST_ORDEN->item(p)->data(Qt::UserRole).toInt();
     const menus::Entrada e{LB_Codigo->text().toInt(), TX_MENU_NUEVO->text(), LB_NIVEL->text().toInt(),
                            LB_PADRE->text().toInt(),  TX_FORMULARIO->text(), MENU_DEFECTO->isChecked()};
-    if (intenta([&] { menus::guardar(G_Conexion, e, orden); }))
-        Frame1->hide();
+    int codigo = 0;
+    if (!intenta([&] { codigo = menus::guardar(G_Conexion, e, orden, LB_ID_MENU->text().isEmpty()); }))
+        return;  // the panel stays with what was typed
+    LB_Codigo->setText(QString::number(codigo));
+    Frame1->hide();
+    VPF_SEMAFORO.clear();
 }
 
 void NARO_FR_MANTE_MENUS::CB_CANCELAR_Click()
 {
     Frame1->hide();
+    VPF_SEMAFORO.clear();
+}
+
+bool NARO_FR_MANTE_MENUS::panelLibre()
+{
+    if (VPF_SEMAFORO.isEmpty() || !Frame1->isVisible())
+        return true;
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, Boton::No) != Boton::Si)
+        return false;
+    VPF_SEMAFORO.clear();
+    return true;
 }
 
 void NARO_FR_MANTE_MENUS::borrar(int codigo, const std::function<void()>& quitarDeLista)

@@ -58,5 +58,7 @@ private:
     bool hayEntrada(int i) const;
     void cargaOrden(int padre);
     void muevePorOrden(int desde, int hasta);
+    // True when the entry's panel may be filled anew: nothing typed in it, or the user lets it go.
+    bool panelLibre();
     void borrar(int codigo, const std::function<void()>& quitarDeLista);
 };

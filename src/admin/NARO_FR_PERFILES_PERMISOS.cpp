@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QColor kCabecera(192, 192, 255);
@@ -94,10 +95,12 @@ void NARO_FR_PERFILES_PERMISOS::cambiar(int fila, int columna)
     permisos::cambiarEnPerfil(matriz_, fila, columna);
 }
 
-void NARO_FR_PERFILES_PERMISOS::grabar()
+bool NARO_FR_PERFILES_PERMISOS::grabar()
 {
-    permisos::guardarPerfiles(G_Conexion, matriz_);
+    if (!permisos::guardarPerfiles(G_Conexion, matriz_, &leida_))
+        return false;
     MsgBox(QStringLiteral("Cambios guardados"), Boton::Aceptar, Icono::Ninguno, QString());
+    return true;
 }
 
 void NARO_FR_PERFILES_PERMISOS::Form_Load()
@@ -109,6 +112,7 @@ void NARO_FR_PERFILES_PERMISOS::Form_Load()
     Reloj espera;
     const auto m = trap([&] { return cargar(); });
     matriz_ = m ? *m : permisos::Matriz{};
+    leida_ = matriz_;
     Grid* g = MGR_PERFILES_PERMISOS;
     g->setFixedRows(0);
     g->setRows(1 + static_cast<int>(matriz_.entradas.size()));
@@ -160,13 +164,19 @@ void NARO_FR_PERFILES_PERMISOS::CB_GRABAR_Click()
     Proceso p(QStringLiteral("CB_GRABAR_Click"));
     // The rights are rewritten in one transaction: a failure leaves them as they were and nothing is said
     // to be saved.
-    bool hecho = false;
+    std::optional<bool> hecho;
     {
         Reloj espera;
-        hecho = trap([&] { grabar(); });
+        hecho = trap([&] { return grabar(); });
     }
     if (!hecho)
         return;
+    if (!*hecho) {
+        // Another session's rights stay: the changes shown remain marked, unsaved.
+        MsgBox(permisos::kPermisosCambiados, Boton::Aceptar, Icono::Exclamacion, QString());
+        return;
+    }
+    leida_ = matriz_;
     Cambios_Pendientes = false;
     VPF_SEMAFORO.clear();
 }
@@ -174,7 +184,7 @@ void NARO_FR_PERFILES_PERMISOS::CB_GRABAR_Click()
 void NARO_FR_PERFILES_PERMISOS::CB_SALIR_Click()
 {
     if (Cambios_Pendientes && MsgBox(QStringLiteral("Tiene cambios sin grabar, ¿Desea salir sin guardarlos?"),
-                                     Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
+                                     Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)
         return;
     Descargar();
 }

@@ -32,9 +32,11 @@ protected:
     void Form_Load();
     virtual permisos::Matriz cargar();
     virtual void cambiar(int fila, int columna);
-    virtual void grabar();
+    // False when the rights were not written (another session changed them since they were loaded).
+    virtual bool grabar();
     void pintaCelda(int fila, int columna);
 
     permisos::Matriz matriz_;
+    permisos::Matriz leida_;  // as loaded, before the user's changes: the save's print
     bool Cambios_Pendientes = false;
 };

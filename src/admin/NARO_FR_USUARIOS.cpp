@@ -359,7 +359,7 @@ bool NARO_FR_USUARIOS::preguntaSinGrabar()
 {
     if (VPF_SEMAFORO.isEmpty())
         return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)
         return false;
     VPF_SEMAFORO.clear();
     return true;
@@ -368,7 +368,7 @@ bool NARO_FR_USUARIOS::preguntaSinGrabar()
 bool NARO_FR_USUARIOS::Cerrar_Ventana_Pregunta()
 {
     if (!VPF_SEMAFORO.isEmpty() &&
-        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)
         return false;
     // Own-password mode ends with the window however it is closed.
     ponCambiarClave(false);

@@ -1,6 +1,7 @@
 #include "admin/NARO_FR_USUARIOS_PER.h"
 
 #include "core/conexion.h"
+#include "core/mensajes.h"
 
 #include <QLabel>
 
@@ -13,6 +14,10 @@ NARO_FR_USUARIOS_PER::NARO_FR_USUARIOS_PER(QWidget* parent)
 
 void NARO_FR_USUARIOS_PER::ponIdUsuario(int id)
 {
+    // Another user's rights would replace the changes of the one shown: they go only when the user says so.
+    if (id != idUsuario_ && !VPF_SEMAFORO.isEmpty() &&
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)
+        return;
     idUsuario_ = id;
     Form_Load();
 }
@@ -27,12 +32,13 @@ void NARO_FR_USUARIOS_PER::cambiar(int fila, int columna)
     permisos::cambiarEnUsuario(matriz_, fila, columna);
 }
 
-void NARO_FR_USUARIOS_PER::grabar()
+bool NARO_FR_USUARIOS_PER::grabar()
 {
-    permisos::guardarUsuario(G_Conexion, matriz_);
+    return permisos::guardarUsuario(G_Conexion, matriz_, &leida_);
 }
 
 void NARO_FR_USUARIOS_PER::CB_SALIR_Click()
 {
-    Descargar();
+    // Leaving asks before the changed rights go, as the profiles' window does.
+    NARO_FR_PERFILES_PERMISOS::CB_SALIR_Click();
 }

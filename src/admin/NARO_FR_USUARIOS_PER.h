@@ -17,7 +17,7 @@ public:
 protected:
     permisos::Matriz cargar() override;
     void cambiar(int fila, int columna) override;
-    void grabar() override;
+    bool grabar() override;
 
 private:
     int idUsuario_ = 0;

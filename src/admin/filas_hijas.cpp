@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/huella_filas.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <optional>
 
@@ -43,11 +44,12 @@ bool existe(Conexion& con, const TablaHija& t, int id, int orden)
 
 }  // namespace
 
-QVector<FilaHija> cargar(Conexion& con, const TablaHija& t, int id)
+QVector<FilaHija> cargar(Conexion& con, const TablaHija& t, int id, bool bloquear)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ORDEN, %1 FROM %2 WHERE ID = ? ORDER BY ORDEN")
-                                    .arg(t.columnas.join(QStringLiteral(", ")), t.tabla),
-                                {id});
+    Recordset rs = con.consulta(
+        QStringLiteral("SELECT ORDEN, %1 FROM %2 WHERE ID = ? ORDER BY ORDEN%3")
+            .arg(t.columnas.join(QStringLiteral(", ")), t.tabla, bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+        {id});
     QVector<FilaHija> filas;
     for (long f = 0; f < rs.RecordCount(); ++f) {
         FilaHija fila;
@@ -57,6 +59,15 @@ QVector<FilaHija> cargar(Conexion& con, const TablaHija& t, int id)
         filas << fila;
     }
     return filas;
+}
+
+QByteArray huella(const QVector<FilaHija>& filas)
+{
+    QStringList lineas;
+    for (const auto& f : filas)
+        lineas << QString::number(f.orden) + QChar(0x1f) + f.celdas.join(QChar(0x1f));
+    lineas.sort();
+    return QCryptographicHash::hash(lineas.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
 }
 
 int siguienteOrden(Conexion& con, const TablaHija& t, int id)
@@ -125,10 +136,13 @@ void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const s
     paso(tablaMaestra, [&] {
         t.emplace(con);
         if (!leida.isEmpty()) {
-            const QByteArray actual = huellaFilas(
+            const QByteArray maestra = huellaFilas(
                 con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID = ? FOR UPDATE").arg(tablaMaestra), {id}));
-            if (actual != leida) {
-                cambiado = MaestroCambiado{actual.isEmpty()};
+            QByteArray actual = maestra;
+            for (const auto& h : hijas)
+                actual += huella(cargar(con, *h.tabla, id, true));
+            if (maestra.isEmpty() || actual != leida) {
+                cambiado = MaestroCambiado{maestra.isEmpty()};
                 return;
             }
         }
@@ -153,6 +167,23 @@ long long eliminar(Conexion& con, const TablaHija& t, int id, int orden)
     if (orden <= 0)
         return 0;
     return con.ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND ORDEN = ?").arg(t.tabla), {id, orden});
+}
+
+Eliminacion eliminarLeida(Conexion& con, const TablaHija& t, int id, const FilaHija& leida)
+{
+    if (leida.orden <= 0)
+        return Eliminacion::YaNoEstaba;
+    Transaccion tr(con);
+    for (const auto& f : cargar(con, t, id, true)) {
+        if (f.orden != leida.orden)
+            continue;
+        if (f.celdas != leida.celdas)
+            return Eliminacion::CambiadaPorOtro;
+        eliminar(con, t, id, leida.orden);
+        tr.commit();
+        return Eliminacion::Borrada;
+    }
+    return Eliminacion::YaNoEstaba;
 }
 
 QDate leerFecha(const QString& texto)

@@ -30,8 +30,14 @@ struct FilaHija {
     bool marcada = false;
 };
 
-// The stored rows of master `id`, in ORDEN order; NULL columns as empty text.
-QVector<FilaHija> cargar(Conexion& con, const TablaHija& t, int id);
+// The stored rows of master `id`, in ORDEN order; NULL columns as empty text. `bloquear` locks them for
+// the caller's transaction.
+QVector<FilaHija> cargar(Conexion& con, const TablaHija& t, int id, bool bloquear = false);
+
+// The print of a child table's rows as a card read them (number and texts of each row, marks left out):
+// a card's save compares it with the rows stored, so that a row another session changed, added or
+// deleted is never overwritten or brought back unseen. Never empty, also for no rows.
+QByteArray huella(const QVector<FilaHija>& filas);
 
 // The next ORDEN of master `id`: its largest plus one, 1 for its first row. Inside a transaction the
 // master's rows stay locked until it ends, so two saves cannot take the same number.
@@ -65,14 +71,23 @@ struct MaestroCambiado {
 // Runs `maestro` (the master row's insert or update) and then writes the marked rows of each child table,
 // in order, all in one transaction: the master and its rows land together or not at all. On success the
 // rows come back with their numbers and without marks; on any failure they are left exactly as they
-// were (marks kept, no numbers), nothing is stored, and FalloGuardado is raised. With `leida` (the print,
-// huellaFilas, of the master row as the window read it) the row is locked first and must still give that
-// print, else MaestroCambiado.
+// were (marks kept, no numbers), nothing is stored, and FalloGuardado is raised. With `leida` (the card's
+// print as the window read it: huellaFilas of the master row followed by `huella` of each child table's
+// rows, in the order of `hijas`) the master row and the child rows are locked first and must still give
+// that print, else MaestroCambiado.
 void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const std::function<void()>& maestro,
                      const QVector<HijasDeGuardado>& hijas, const QByteArray& leida = {});
 
 // Deletes row (id, orden); the number of rows deleted (0 for a row that was never stored).
 long long eliminar(Conexion& con, const TablaHija& t, int id, int orden);
+
+// What became of a row the card asked to delete.
+enum class Eliminacion { Borrada, YaNoEstaba, CambiadaPorOtro };
+
+// Deletes the stored row `leida` of master `id` only while it still holds what the card read: a row
+// another session changed (or whose number a new row took after a deletion) is left alone
+// (CambiadaPorOtro); a row already gone deletes nothing (YaNoEstaba). One transaction.
+Eliminacion eliminarLeida(Conexion& con, const TablaHija& t, int id, const FilaHija& leida);
 
 // A date typed as dd/mm/yyyy with a real day, month and year; an invalid QDate otherwise.
 QDate leerFecha(const QString& texto);

@@ -26,19 +26,30 @@ int siguienteCodigoTipo(Conexion& c)
     return codigo;
 }
 
-int siguienteCodigoHijo(Conexion& c, int padre, int nivelPadre)
+namespace {
+
+int codigoHijo(Conexion& c, int padre, int nivelPadre, bool bloquear)
 {
     if (nivelPadre + 1 > kNivelMaximo)
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("El menú no admite entradas por debajo del nivel %1.").arg(kNivelMaximo));
     const QVariant max =
-        c.consulta("SELECT MAX(CODIGO) AS M FROM APP_MENUS WHERE PADRE = ? AND NIVEL = ?", {padre, nivelPadre + 1})
+        c.consulta(QStringLiteral("SELECT MAX(CODIGO) AS M FROM APP_MENUS WHERE PADRE = ? AND NIVEL = ?") +
+                       (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                   {padre, nivelPadre + 1})
             .Fields("M");
     if (max.isNull() || !max.isValid())
         return padre * 100;
     if (max.toInt() % 100 == 99)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Esta entrada ya tiene cien entradas por debajo."));
     return max.toInt() + 1;
+}
+
+}  // namespace
+
+int siguienteCodigoHijo(Conexion& c, int padre, int nivelPadre)
+{
+    return codigoHijo(c, padre, nivelPadre, false);
 }
 
 int crearTipo(Conexion& c, const QString& descripcion)
@@ -55,26 +66,39 @@ int crearTipo(Conexion& c, const QString& descripcion)
     return codigo;
 }
 
-void guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos)
+int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bool nueva)
 {
     if (e.formulario.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("INDICA UN FORMULARIO"));
     Transaccion t(c);
-    const QVector<QVariant> valores{e.descripcion,          e.nivel,           e.padre,
-                                    e.formulario.trimmed(), e.defecto ? 1 : 0, e.codigo};
-    if (c.consulta("SELECT 1 FROM APP_MENUS WHERE CODIGO = ?", {e.codigo}).Eof())
+    int codigo = e.codigo;
+    if (nueva) {
+        // The parent's row is the lock two creations under it queue on: the second reads the first's code.
+        if (c.consulta("SELECT CODIGO FROM APP_MENUS WHERE CODIGO = ? FOR UPDATE", {e.padre}).Eof())
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 QStringLiteral("Otro usuario ha borrado la entrada de la que cuelga esta nueva "
+                                                "entrada. No se ha grabado nada."));
+        // A locking read: it sees the entries other sessions committed while this one waited.
+        codigo = codigoHijo(c, e.padre, e.nivel - 1, true);
         c.ejecuta(
             "INSERT INTO APP_MENUS (DESCRIPCION, NIVEL, PADRE, FORMULARIO, DEFECTO, VERSION, CODIGO) "
             "VALUES (?, ?, ?, ?, ?, 1, ?)",
-            valores);
-    else
+            {e.descripcion, e.nivel, e.padre, e.formulario.trimmed(), e.defecto ? 1 : 0, codigo});
+    } else {
+        if (c.consulta("SELECT CODIGO FROM APP_MENUS WHERE CODIGO = ? FOR UPDATE", {e.codigo}).Eof())
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 QStringLiteral("Otro usuario ha borrado esta entrada del menú después de que usted "
+                                                "la abriera. No se ha grabado nada."));
         c.ejecuta(
             "UPDATE APP_MENUS SET DESCRIPCION = ?, NIVEL = ?, PADRE = ?, FORMULARIO = ?, DEFECTO = ?, "
             "VERSION = 1 WHERE CODIGO = ?",
-            valores);
+            {e.descripcion, e.nivel, e.padre, e.formulario.trimmed(), e.defecto ? 1 : 0, e.codigo});
+    }
     for (int p = 0; p < ordenHermanos.size(); ++p)
-        c.ejecuta("UPDATE APP_MENUS SET ORDEN = ? WHERE CODIGO = ?", {p, ordenHermanos[p]});
+        c.ejecuta("UPDATE APP_MENUS SET ORDEN = ? WHERE CODIGO = ? AND PADRE = ?",
+                  {p, nueva && ordenHermanos[p] == e.codigo ? codigo : ordenHermanos[p], e.padre});
     t.commit();
+    return codigo;
 }
 
 bool borrar(Conexion& c, int codigo)

@@ -36,9 +36,13 @@ int siguienteCodigoHijo(Conexion& c, int padre, int nivelPadre);
 // A new type with the next code (its description may not be empty); returns its code.
 int crearTipo(Conexion& c, const QString& descripcion);
 
-// Writes the entry (new when its code is not in the table) and numbers the siblings 0..n-1 in the order
-// of `ordenHermanos`, in one transaction. An empty FORMULARIO is refused.
-void guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos);
+// Writes the entry and numbers the siblings 0..n-1 in the order of `ordenHermanos`, in one transaction;
+// returns the entry's code. A new entry (`nueva`) takes its code here, with its parent's row locked, so
+// that two sessions creating children of one parent never take the same code: the code the window showed
+// (e.codigo) is only a proposal, and stands in `ordenHermanos` for the code taken. An edited entry is
+// updated only while it is there: one another session deleted is refused, never made again. An empty
+// FORMULARIO, a parent no longer there and an edited entry no longer there raise ErrorEjecucion.
+int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bool nueva);
 
 // False, with nothing deleted, when the entry has children; otherwise deletes it with its rights rows
 // and project grants in one transaction.

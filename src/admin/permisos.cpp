@@ -141,23 +141,51 @@ Matriz cargarUsuario(Conexion& c, int usuario)
     return m;
 }
 
-void guardarPerfiles(Conexion& c, const Matriz& m)
+namespace {
+
+// The matrix as stored now, read after the rights rows were locked for the caller's transaction: the
+// locking read makes the reads that follow see what other sessions committed.
+bool sigueComoLeida(const Matriz& actual, const Matriz& leida)
+{
+    if (actual.claves != leida.claves || actual.valores != leida.valores ||
+        actual.entradas.size() != leida.entradas.size())
+        return false;
+    for (int i = 0; i < actual.entradas.size(); ++i)
+        if (actual.entradas[i].codigo != leida.entradas[i].codigo)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool guardarPerfiles(Conexion& c, const Matriz& m, const Matriz* leida)
 {
     Transaccion t(c);
+    if (leida) {
+        c.consulta("SELECT COUNT(*) FROM USU_PERFILES_MENUS FOR UPDATE");
+        if (!sigueComoLeida(cargarPerfiles(c), *leida))
+            return false;
+    }
     c.ejecuta("DELETE FROM USU_PERFILES_MENUS");
     for (int k = 0; k < m.claves.size(); ++k)
         insertar(c, "INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES (?, ?, ?)", m, k,
                  m.claves[k]);
     t.commit();
+    return true;
 }
 
-void guardarUsuario(Conexion& c, const Matriz& m)
+bool guardarUsuario(Conexion& c, const Matriz& m, const Matriz* leida)
 {
     if (m.claves.isEmpty() || m.usuario <= 0)
         throw ErrorEjecucion(
             errores::kTipoNoValido,
             QStringLiteral("El usuario no tiene ninguna fila vigente hoy: sus permisos no se graban."));
     Transaccion t(c);
+    if (leida) {
+        c.consulta("SELECT COUNT(*) FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ? FOR UPDATE", {m.usuario});
+        if (!sigueComoLeida(cargarUsuario(c, m.usuario), *leida))
+            return false;
+    }
     c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {m.usuario});
     // Every column is a row of the same user: the last one shown decides.
     for (int k = 0; k < m.claves.size(); ++k)
@@ -166,6 +194,7 @@ void guardarUsuario(Conexion& c, const Matriz& m)
                  "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)",
                  m, k, m.usuario);
     t.commit();
+    return true;
 }
 
 }  // namespace permisos

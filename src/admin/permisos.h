@@ -41,9 +41,16 @@ Matriz cargarPerfiles(Conexion& c);
 Matriz cargarUsuario(Conexion& c, int usuario);
 
 // Rewrites every profile's rights with the matrix in one transaction (rows of entries or profiles not in
-// it go); on a failure the table stays as it was and the error is raised.
-void guardarPerfiles(Conexion& c, const Matriz& m);
+// it go); on a failure the table stays as it was and the error is raised. With `leida` (the matrix as the
+// window loaded it, before its changes) the stored rights are locked and read again first: when another
+// session changed them (or the entries or profiles) since, nothing is written and false is returned.
+bool guardarPerfiles(Conexion& c, const Matriz& m, const Matriz* leida = nullptr);
 // The same for the matrix's user only. A matrix without a column (no row in force today) is refused.
-void guardarUsuario(Conexion& c, const Matriz& m);
+bool guardarUsuario(Conexion& c, const Matriz& m, const Matriz* leida = nullptr);
+
+// The refusal of a save over rights another session saved after the window loaded them.
+inline const QString kPermisosCambiados = QStringLiteral(
+    "Otro usuario ha grabado cambios en estos permisos después de que usted los cargara. No se ha grabado nada: "
+    "salga y vuelva a abrir la ventana para ver cómo han quedado.");
 
 }  // namespace permisos

@@ -177,6 +177,9 @@ std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringLi
         int id = idTexto.toInt(&existe);
         existe =
             existe && hayFila(c, QStringLiteral("SELECT 1 FROM ") + t.nombre + QStringLiteral(" WHERE ID = ?"), {id});
+        // A row loaded from the table and gone now was deleted by another session: it is not made again.
+        if (!existe && !idTexto.isEmpty())
+            return Rechazo{f.fila, {kRegistroBorradoPorOtro}};
         if (!existe)
             id = siguienteId(c, t.nombre);
         const QString codigo = perfiles ? QString::number(id) : f.celdas.value(colCodigo);

@@ -59,10 +59,14 @@ struct Rechazo {
 // profile); empty when it may be saved.
 QStringList validaPerfil(const QStringList& columnas, const QStringList& celdas);
 
-// Saves the rows in one transaction: new rows (empty or unknown ID) get the next identifier, every row
-// its cells by column name (USUARIO and FEULTMOD are the server's), profiles their ID as code. The first
-// refused row (profile rules, a required column, a code already used) ends the save with nothing
-// written and is returned. `columnas` are the names `carga` returned, in its order.
+inline const QString kRegistroBorradoPorOtro = QStringLiteral(
+    "Otro usuario ha borrado este registro después de que usted cargara la tabla. No se ha grabado nada.");
+
+// Saves the rows in one transaction: new rows (empty ID) get the next identifier, every row its cells by
+// column name (USUARIO and FEULTMOD are the server's), profiles their ID as code. The first refused row
+// (profile rules, a required column, a code already used, a loaded row another session deleted since:
+// kRegistroBorradoPorOtro) ends the save with nothing written and is returned. `columnas` are the names
+// `carga` returned, in its order.
 std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringList& columnas,
                               const QVector<Fila>& filas);
 

@@ -1,5 +1,7 @@
 #include "core/huella_filas.h"
 
+#include "core/conexion.h"
+#include "core/errores.h"
 #include "core/recordset.h"
 
 #include <QCryptographicHash>
@@ -18,4 +20,27 @@ QByteArray huellaFilas(const Recordset& r)
     }
     lineas.sort();
     return QCryptographicHash::hash(lineas.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
+}
+
+QString autorDelCambio(Conexion& con, const QVariant& usuario)
+{
+    const QString otro = QStringLiteral("Otro usuario");
+    const QString codigo = usuario.toString().section(QLatin1Char('@'), 0, 0).section(QLatin1Char('$'), 0, 0);
+    if (usuario.isNull() || codigo.trimmed().isEmpty())
+        return otro;
+    try {
+        const Recordset rs = con.consulta(
+            QStringLiteral("SELECT NOMBRE, APELLIDO1, CODIGO FROM USU_USUARIOS WHERE UPPER(TRIM(CODIGO)) = ? "
+                           "ORDER BY FECHA_FIN DESC LIMIT 1"),
+            {codigo.trimmed().toUpper()});
+        if (rs.RecordCount() == 0)
+            return otro;
+        const QString nombre =
+            (rs.valor(0, 0).toString().trimmed() + QLatin1Char(' ') + rs.valor(0, 1).toString().trimmed()).trimmed();
+        return QStringLiteral("El usuario %1 (%2)").arg(nombre, rs.valor(0, 2).toString().trimmed());
+    } catch (const ErrorEjecucion&) {
+        // A refusal still goes out when the users cannot be read: it names nobody then.
+        con.limpiarErrores();
+        return otro;
+    }
 }

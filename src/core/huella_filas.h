@@ -9,3 +9,13 @@ class Recordset;
 // SHA-256 of every row's values, a NULL told apart from an empty text, whatever the rows' order; empty
 // when there is no row.
 QByteArray huellaFilas(const Recordset& r);
+
+class Conexion;
+class QString;
+class QVariant;
+
+// Who a refusal over a changed row names: the user whose account wrote the row last, read from the row's
+// USUARIO audit column as the triggers write it (the account's code before "@"), as "El usuario" with his
+// name and code; "Otro usuario" when the column is empty, names no user of the application, or the
+// users cannot be read. The one subject of every "... ha grabado cambios en ..." refusal.
+QString autorDelCambio(Conexion& con, const QVariant& usuario);

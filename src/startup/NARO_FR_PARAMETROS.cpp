@@ -104,6 +104,10 @@ NARO_FR_PARAMETROS::NARO_FR_PARAMETROS(QWidget* parent)
     const auto marca = [this] { VPF_SEMAFORO = QStringLiteral("S"); };
     connect(CK_USAR_EXCEL, &QCheckBox::toggled, this, marca);
     connect(CK_USAR_OUTLOOK, &QCheckBox::toggled, this, marca);
+    connect(CK_USAR_PREVIEW, &QCheckBox::toggled, this, marca);
+    for (auto* zoom : OP_ZOOM)
+        connect(zoom, &QRadioButton::toggled, this, marca);
+    connect(TB_MODO_FUNCIONAMIENTO, &QLineEdit::textEdited, this, marca);
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_PARAMETROS::CB_GRABAR_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_PARAMETROS::CB_SALIR_Click);
     connect(CB_DEFINIR_INI, &QPushButton::clicked, this, &NARO_FR_PARAMETROS::CB_DEFINIR_INI_Click);
@@ -167,7 +171,8 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
 
 void NARO_FR_PARAMETROS::CB_SALIR_Click()
 {
-    Descargar();
+    // Options changed and not saved go only when the user says so ("No", the default, keeps them).
+    Cerrar_Ventana_Pregunta();
 }
 
 void NARO_FR_PARAMETROS::CB_DEFINIR_INI_Click()

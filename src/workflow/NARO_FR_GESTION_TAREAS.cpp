@@ -670,6 +670,7 @@ void NARO_FR_GESTION_TAREAS::Ver_Detalle()
     const int r = GRD_TAREAS->row();
     ContextoTarea t;
     t.idTarea = GRD_TAREAS->text(r, 0);
+    t.almacenada = true;
     const QString tipo =
         tareas::tipoDeNombre(GRD_TAREAS->text(r, GRD_TAREAS->columnIndex(QStringLiteral("TIPO"))));
     if (tipo == QLatin1String("TAR") || tipo == QLatin1String("PRO") || tipo == QLatin1String("RIE") ||

@@ -72,6 +72,9 @@ QString tituloTarea(const QString& tipo, bool nueva, const QString& codigo, cons
 
 }  // namespace
 
+const QString kTareaBorradaPorOtro = QStringLiteral(
+    "Otro usuario ha borrado esta tarea después de que se leyera la lista de tareas. Actualice la lista.");
+
 NARO_FR_TAREAS::NARO_FR_TAREAS(QWidget* parent)
     : Ventana(parent)
 {
@@ -320,6 +323,12 @@ bool NARO_FR_TAREAS::Form_Load()
         MI_Tarea.idTarea =
             Nuevo_Id_Tarea(tipo == QLatin1String("PTO") ? QStringLiteral("PTO_") : QStringLiteral("TAR_"));
     const bool nueva = MODO == QLatin1String("ALTA") || !Buscar_Tarea(MI_Tarea.idTarea);
+    if (nueva && MI_Tarea.almacenada) {
+        // Never an empty "Nueva tarea" under the old code, which a save would store again.
+        MsgBox(kTareaBorradaPorOtro, Boton::Aceptar, Icono::Exclamacion);
+        cargando_ = false;
+        return false;
+    }
     if (nueva) {
         TB_CREADA_POR->setText(G_Usuario.Iniciales);
         // The day the item is raised, as it happens: an opening date records when, not what it is about.

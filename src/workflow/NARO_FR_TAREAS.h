@@ -19,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 
+// The notice of a task opened from a list that another user deleted since the list was read.
+extern const QString kTareaBorradaPorOtro;
+
 class NARO_FR_TAREAS : public Ventana, public AperturaTarea {
     Q_OBJECT
 public:

@@ -268,10 +268,16 @@ TEST_F(AuditoresVentana, CancelarPreguntaTrasEscribir)
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
     EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
-    v->CB_NUEVO->click();  // a new record asks nothing and the window still counts as changed
+    // A new record would empty the card: it asks too, and "No" (the default) keeps what was typed.
+    mensajes::limpiar();
+    v->CB_NUEVO->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+    EXPECT_EQ(v->TB_NOMBRE->text(), "Luisa");
     EXPECT_EQ(v->VPF_SEMAFORO, "ok");
-    EXPECT_TRUE(v->TB_NOMBRE->text().isEmpty());
     mensajes::responder(Boton::Si);
+    v->CB_NUEVO->click();
+    EXPECT_TRUE(v->TB_NOMBRE->text().isEmpty());
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
 }

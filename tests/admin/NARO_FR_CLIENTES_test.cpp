@@ -358,15 +358,18 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     EXPECT_EQ(v->GRD_SITUACION->text(3, v->GRD_SITUACION->columnaMarca()), "X");
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
 
-    // Deleting a stored row reaches the database at once and rebuilds the grid.
+    // Deleting a stored row reaches the database at once; only that row leaves the grid, and the new row
+    // not yet saved stays with its mark.
     mensajes::limpiar();
     v->GRD_SITUACION->setCurrentCell(2, 1);
     mensajes::responder(Boton::Si);
     v->CB_EliminarSit->click();
     EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9101"), 1);
-    EXPECT_EQ(v->GRD_SITUACION->rows(), 2);
+    ASSERT_EQ(v->GRD_SITUACION->rows(), 3);
     EXPECT_EQ(v->GRD_SITUACION->text(1, 1), "Uno");
+    EXPECT_EQ(v->GRD_SITUACION->text(2, 1), "ROTO");
+    EXPECT_EQ(v->GRD_SITUACION->text(2, v->GRD_SITUACION->columnaMarca()), "X");
 }
 
 TEST_F(ClientesVentana, EtiquetasObligatoriasPorTipoYEscapeEnLasClases)

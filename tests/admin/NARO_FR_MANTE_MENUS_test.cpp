@@ -1,6 +1,7 @@
 #include "admin/NARO_FR_MANTE_MENUS.h"
 #include "core/mensajes.h"
 #include "datos_menus.h"
+#include "datos_usuarios.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
@@ -10,8 +11,27 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 namespace {
+
+void elige(QComboBox* c, int codigo)
+{
+    c->setCurrentIndex(c->findData(codigo));
+}
+
+// The codes of the children of `padre` in their order (siblings of one ORDEN by code).
+QString orden(int padre)
+{
+    QStringList r;
+    for (Recordset rs =
+             G_Conexion.consulta("SELECT CODIGO FROM APP_MENUS WHERE PADRE = ? ORDER BY ORDEN, CODIGO", {padre});
+         !rs.Eof(); rs.MoveNext())
+        r << rs.Fields(0).toString();
+    return r.join(',');
+}
 
 class UsuariosMenusVentana : public BaseDePrueba {
 protected:
@@ -26,15 +46,6 @@ protected:
             if (w.LST_TIPOS_MENU->item(i)->data(Qt::UserRole).toInt() == codigo)
                 w.LST_TIPOS_MENU->setCurrentRow(i);
         w.LST_TIPOS_MENU_Click();
-    }
-    static void elige(QComboBox* c, int codigo) { c->setCurrentIndex(c->findData(codigo)); }
-    static QString orden(int padre)
-    {
-        QStringList r;
-        for (Recordset rs = con().consulta("SELECT CODIGO FROM APP_MENUS WHERE PADRE = ? ORDER BY ORDEN", {padre});
-             !rs.Eof(); rs.MoveNext())
-            r << rs.Fields(0).toString();
-        return r.join(',');
     }
 };
 
@@ -140,6 +151,105 @@ TEST_F(UsuariosMenusVentana, NuevoTipoCanceladoNoCreaNada)
     w.CB_ALTA_BOTON->click();
     EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0 AND CODIGO = 6 AND DESCRIPCION = 'OTROS'"), 1);
     EXPECT_EQ(w.LST_TIPOS_MENU->count(), tipos + 1);
+}
+
+// Two administrators, made through the users' save and each on the server with the account the login
+// opens, create an entry under one parent at once: each window proposed the same code, the second save
+// takes the next one and neither entry replaces the other. An entry one of them deleted is not made again
+// by the other's save of it.
+class MenusDosUsuarios : public UsuariosBase {
+protected:
+    void SetUp() override
+    {
+        UsuariosBase::SetUp();
+        // Administrators: the menu table is the security's.
+        ana_ = administrador(901, "PRUANA");
+        bea_ = administrador(902, "PRUBEA");
+    }
+    void TearDown() override
+    {
+        borrarMenusDePrueba(con());
+        UsuariosBase::TearDown();
+    }
+    static void creaBajo5(NARO_FR_MANTE_MENUS& w, const QString& nombre)
+    {
+        for (int i = 0; i < w.LST_TIPOS_MENU->count(); ++i)
+            if (w.LST_TIPOS_MENU->item(i)->data(Qt::UserRole).toInt() == 5)
+                w.LST_TIPOS_MENU->setCurrentRow(i);
+        w.LST_TIPOS_MENU_Click();
+        w.CB_CREAR[0]->click();
+        w.TX_MENU_NUEVO->setText(nombre);
+        w.TX_FORMULARIO->setText("NARO_FR_X");
+        w.CB_PASAR->click();
+    }
+    Conexion ana_;
+    Conexion bea_;
+};
+
+TEST_F(MenusDosUsuarios, DosAltasBajoElMismoPadreNoSeSustituyen)
+{
+    NARO_FR_MANTE_MENUS* deAna = nullptr;
+    NARO_FR_MANTE_MENUS* deBea = nullptr;
+    como(ana_, [&] {
+        deAna = new NARO_FR_MANTE_MENUS;
+        creaBajo5(*deAna, "De Ana");
+    });
+    como(bea_, [&] {
+        deBea = new NARO_FR_MANTE_MENUS;
+        creaBajo5(*deBea, "De Bea");
+    });
+    ASSERT_EQ(deAna->LB_Codigo->text(), deBea->LB_Codigo->text());  // both proposed 502
+    como(ana_, [&] { deAna->CB_GRABAR->click(); });
+    como(bea_, [&] { deBea->CB_GRABAR->click(); });
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(contarFilas("APP_MENUS", "PADRE = 5 AND DESCRIPCION = 'De Ana' AND CODIGO = 502"), 1);
+    EXPECT_EQ(contarFilas("APP_MENUS", "PADRE = 5 AND DESCRIPCION = 'De Bea' AND CODIGO = 503"), 1);
+    EXPECT_EQ(deBea->LB_Codigo->text(), "503");
+    EXPECT_EQ(orden(5), "500,501,502,503");  // each placed last among the siblings its window saw
+
+    // Ana edits her entry; Bea deletes it; Ana's save refuses and makes nothing again.
+    como(ana_, [&] {
+        deAna->LST_TIPOS_MENU_Click();
+        elige(deAna->CBB_MENU[0], 502);
+        deAna->CB_EDITAR[0]->click();
+        deAna->TX_MENU_NUEVO->setText("De Ana, cambiada");
+    });
+    como(bea_, [&] {
+        deBea->LST_TIPOS_MENU_Click();
+        elige(deBea->CBB_MENU[0], 502);
+        mensajes::responder(Boton::Si);
+        deBea->CB_BORRAR[0]->click();
+    });
+    ASSERT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 0);
+    mensajes::limpiar();
+    como(ana_, [&] { deAna->CB_GRABAR->click(); });
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Otro usuario ha borrado esta entrada del menú después de que usted la abriera. No se ha "
+                          "grabado nada."});
+    EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 0);
+    EXPECT_TRUE(deAna->Frame1->isVisibleTo(deAna));
+    delete deAna;
+    delete deBea;
+}
+
+// What is typed into the entry's panel is not dropped by starting another entry without a question.
+TEST_F(UsuariosMenusVentana, LoEscritoEnElPanelNoSePierdeSinPreguntar)
+{
+    auto* w = new NARO_FR_MANTE_MENUS;
+    w->show();
+    eligeTipo(*w, 5);
+    w->CB_CREAR[0]->click();
+    QTest::keyClicks(w->TX_MENU_NUEVO, "Escrita");
+    mensajes::limpiar();
+    w->CB_CREAR[0]->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(w->TX_MENU_NUEVO->text(), "Escrita");
+    mensajes::limpiar();
+    EXPECT_FALSE(w->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    w->VPF_SEMAFORO.clear();
+    w->close();
 }
 
 }  // namespace

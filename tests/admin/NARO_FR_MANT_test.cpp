@@ -1,6 +1,8 @@
 // The code tables window driven as a user drives it: two tables edited, a new row cut to its column's
 // length, a built-in row kept, and a row the table's users hold kept.
 #include "admin/NARO_FR_MANT.h"
+#include "admin/datos_usuarios.h"
+#include "admin/tablas_maestras.h"
 #include "core/mensajes.h"
 #include "platform/widgets/grid.h"
 #include "support/db/base_prueba.h"
@@ -153,6 +155,115 @@ TEST_F(MantVentana, PerfilRechazadoNoGuardaNadaYQuedaMarcado)
     v->CB_ELIMINAR->click();
     EXPECT_EQ(g->rows(), nueva + 1);
     EXPECT_EQ(g->text(nueva, nivel), "11");  // the current row went, not the last one
+}
+
+// Rows typed into one table are not dropped by choosing another ("No", the default, keeps the table with
+// them), nor by deleting another row; a save the server refuses keeps every mark, so closing still asks.
+TEST_F(MantVentana, OtraTablaBorradoYGuardadoRechazadoNoPierdenLoEscrito)
+{
+    Grid* g = v->GRD_MANT;
+    elige("opt_Categorias");
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    edita(g, g->rows() - 1, 0, "PRUNUEVA2");
+    edita(g, g->rows() - 1, 1, "PARA BORRAR");
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    ASSERT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA2'"), 1);
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    const int nueva = g->rows() - 1;
+    edita(g, nueva, 0, "PRUNUEVA1");
+    edita(g, nueva, 1, "ESCRITA SIN GRABAR");
+    ASSERT_FALSE(v->VPF_SEMAFORO.isEmpty());
+
+    mensajes::limpiar();
+    elige("opt_Tipos_Trabajo");
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "Tiene cambios sin grabar, ¿seguro que desea cambiar de tabla sin grabar los cambios?");
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(v->tabla(), "USU_CATEGORIAS");
+    EXPECT_TRUE(v->findChild<QRadioButton*>("opt_Categorias")->isChecked());
+    EXPECT_EQ(filaDeCodigo("PRUNUEVA1"), nueva);
+
+    // A stored row deleted meanwhile leaves the typed one in the grid.
+    g->setCurrentCell(filaDeCodigo("PRUNUEVA2"), 1);
+    const int antes = g->rows();
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA2'"), 0);
+    EXPECT_EQ(g->rows(), antes - 1);
+    ASSERT_GE(filaDeCodigo("PRUNUEVA1"), 1);
+    EXPECT_EQ(g->text(filaDeCodigo("PRUNUEVA1"), 1), "ESCRITA SIN GRABAR");
+
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRU_CATEGORIAS_RECHAZA BEFORE INSERT ON USU_CATEGORIAS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Rechazada por el servidor'");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);       // "¿Salvar modificaciones?"
+    mensajes::responder(Boton::Ignorar);  // the handler's question
+    mensajes::responder(Boton::No);       // not every error of the kind
+    v->CB_GUARDAR->click();
+    ejecutaEnDatos(con(), "DROP TRIGGER PRU_CATEGORIAS_RECHAZA");
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA1'"), 0);
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(g->text(filaDeCodigo("PRUNUEVA1"), v->columnaMarca()), "X");
+    mensajes::limpiar();
+    EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+}
+
+// Ana's grid shows a category that Bea, another administrator on her own account, deletes: Ana's save of
+// her change to it is refused, and the category is not made again under a new identifier.
+class MantDosUsuarios : public UsuariosBase {
+protected:
+    void TearDown() override
+    {
+        con().ejecuta("DELETE FROM USU_CATEGORIAS WHERE CODIGO LIKE 'PRUNUEVA%'");
+        UsuariosBase::TearDown();
+    }
+};
+
+TEST_F(MantDosUsuarios, UnRegistroQueOtroBorroNoSeVuelveACrear)
+{
+    Conexion ana = administrador(901, "PRUANA");
+    Conexion bea = administrador(902, "PRUBEA");
+    std::swap(G_Conexion, ana);
+    auto* v = new NARO_FR_MANT;
+    v->show();
+    v->findChild<QRadioButton*>("opt_Categorias")->click();
+    Grid* g = v->GRD_MANT;
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 0), "PRUNUEVA3");
+    g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 1), "DE ANA");
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    std::swap(G_Conexion, ana);
+    const QString id = con().consulta("SELECT ID FROM USU_CATEGORIAS WHERE CODIGO = 'PRUNUEVA3'").Fields(0).toString();
+    ASSERT_FALSE(id.isEmpty());
+
+    EXPECT_EQ(tablas_maestras::borra(bea, "USU_CATEGORIAS", id.toInt()), QString());
+    std::swap(G_Conexion, ana);
+    int fila = -1;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        if (g->text(r, 0) == "PRUNUEVA3")
+            fila = r;
+    ASSERT_GE(fila, 1);
+    g->commitEdit(g->model()->index(fila - g->fixedRows(), 1), "DE ANA, CAMBIADA");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    std::swap(G_Conexion, ana);
+    EXPECT_EQ(mensajes::textos().last(), tablas_maestras::kRegistroBorradoPorOtro);
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO LIKE 'PRUNUEVA%'"), 0);
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    v->VPF_SEMAFORO.clear();
+    v->close();
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "admin/NARO_FR_PERFILES_PERMISOS.h"
 #include "admin/NARO_FR_USUARIOS_PER.h"
+#include "admin/permisos.h"
 #include "core/mensajes.h"
 #include "datos_usuarios.h"
 #include "platform/widgets/grid.h"
 
 #include <QPushButton>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -118,6 +122,59 @@ TEST_F(UsuariosPermisosVentana, ListaDeUsuarioReabiertaParaOtroGrabaEseOtro)
                   "S")
             << menu;
     EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 901"), 1);
+}
+
+// A user's rights changed and not saved are not replaced by another user's, nor dropped by "Salir",
+// without a question whose default keeps them.
+TEST_F(UsuariosPermisosVentana, CambiosSinGrabarNoSePierdenSinPreguntar)
+{
+    for (int id : {901, 902})
+        fila(id, "PRU" + QString::number(id), QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
+    NARO_FR_USUARIOS_PER w;
+    w.show();
+    w.setProperty("ID_Usuario", 901);
+    dobleClic(w, 40000, 901);
+    mensajes::limpiar();
+    w.setProperty("ID_Usuario", 902);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(w.matriz().claves, QVector<int>{901});
+    mensajes::limpiar();
+    w.CB_SALIR->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_TRUE(w.isVisible());
+    mensajes::responder(Boton::Si);
+    w.CB_SALIR->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// Ana and Bea, administrators on their own accounts, both have the profiles' rights open. Bea grants a
+// branch to one profile and saves; Ana's save of her change to another profile, over the rights she loaded
+// before, is refused: Bea's grant stays and Ana's change stays marked on screen.
+TEST_F(UsuariosPermisosVentana, LosPermisosQueOtroGraboNoSeSobrescriben)
+{
+    Conexion ana = administrador(901, "PRUANA");
+    Conexion bea = administrador(902, "PRUBEA");
+    const QString concedido =
+        QStringLiteral("SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000");
+    std::unique_ptr<NARO_FR_PERFILES_PERMISOS> deAna;
+    como(ana, [&] { deAna = std::make_unique<NARO_FR_PERFILES_PERMISOS>(); });
+    como(bea, [&] {
+        NARO_FR_PERFILES_PERMISOS deBea;
+        dobleClic(deBea, 4, kPerfil);
+        deBea.CB_GRABAR->click();
+    });
+    ASSERT_EQ(valor(concedido.arg(kPerfil)), "S");
+    mensajes::limpiar();
+    como(ana, [&] {
+        dobleClic(*deAna, 4, kOtroPerfil);
+        deAna->CB_GRABAR->click();
+    });
+    EXPECT_EQ(mensajes::textos(), QStringList{permisos::kPermisosCambiados});
+    EXPECT_EQ(valor(concedido.arg(kPerfil)), "S");
+    EXPECT_NE(valor(concedido.arg(kOtroPerfil)), "S");
+    EXPECT_EQ(deAna->VPF_SEMAFORO, "C");
 }
 
 }  // namespace

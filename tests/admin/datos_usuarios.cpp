@@ -67,6 +67,21 @@ Conexion UsuariosBase::conectar(const QString& codigo, const QString& password)
     return c;
 }
 
+Conexion UsuariosBase::administrador(int id, const QString& codigo)
+{
+    auto f = ficha(id, codigo);
+    f.perfil = 2;
+    alta(f);
+    return conectar(codigo, f.password);
+}
+
+void UsuariosBase::como(Conexion& usuario, const std::function<void()>& paso)
+{
+    std::swap(G_Conexion, usuario);
+    paso();
+    std::swap(G_Conexion, usuario);
+}
+
 bool UsuariosBase::entra(const QString& codigo, const QString& password)
 {
     long estado = 0;

@@ -4,6 +4,8 @@
 #include "admin/usuarios.h"
 #include "support/db/base_prueba.h"
 
+#include <functional>
+
 class UsuariosBase : public BaseDePrueba {
 public:
     static constexpr int kPerfil = 96;
@@ -23,6 +25,11 @@ protected:
     static bool entra(const QString& codigo, const QString& password);
     // A connection opened as the user (the login's account and password).
     static Conexion conectar(const QString& codigo, const QString& password);
+    // An administrator of the installation (profile 2) `id` with code `codigo`, made through the save;
+    // returns a connection on his own account.
+    static Conexion administrador(int id, const QString& codigo);
+    // Runs `paso` with G_Conexion on that user's connection.
+    static void como(Conexion& usuario, const std::function<void()>& paso);
     // The stored hashes of the rows of user `id`, oldest row first, read by the server's own administrator
     // in the companion's table (the users' view leaves them out).
     static QStringList hashes(int id);

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 TEST(OpcionesAplicacion, ZoomYModo)
@@ -99,6 +101,31 @@ TEST_F(Opciones, VentanaMuestraYGrabaLasOpciones)
     EXPECT_FALSE(G_Utilizar_Preview);  // at once, without a restart
     EXPECT_EQ(G_Zoom_Impresion, 2);
     EXPECT_EQ(modoGuardado(), "MODO_TALVIR");
+}
+
+// Every option changed and not saved keeps "Salir" with a question whose default ("No") keeps them.
+TEST_F(Opciones, SalirPreguntaPorLasOpcionesSinGrabar)
+{
+    G_Usuario.Perfil = "1";
+    const struct {
+        const char* nombre;
+        std::function<void(NARO_FR_PARAMETROS&)> cambia;
+    } casos[] = {{"vista previa", [](NARO_FR_PARAMETROS& w) { w.CK_USAR_PREVIEW->setChecked(false); }},
+                 {"zoom", [](NARO_FR_PARAMETROS& w) { w.OP_ZOOM[1]->setChecked(true); }},
+                 {"modo", [](NARO_FR_PARAMETROS& w) { QTest::keyClicks(w.TB_MODO_FUNCIONAMIENTO, "X"); }}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        NARO_FR_PARAMETROS w;
+        w.show();
+        c.cambia(w);
+        mensajes::limpiar();
+        QTest::mouseClick(w.CB_SALIR, Qt::LeftButton);
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(Lee_INI("PARAMETROS_APLICACION", "Zoom_Impresion", "?", ini_, false), "9");
+        w.VPF_SEMAFORO.clear();
+    }
 }
 
 TEST_F(Opciones, ModoNoReconocidoSeGuardaComoVelmoYSeCreaLaFila)

@@ -15,6 +15,7 @@
 #include "workflow/NARO_FR_ASIGNA_TAREAS.h"
 #include "workflow/NARO_FR_TAREAS.h"
 #include "workflow/tasks/cambios_tareas.h"
+#include "workflow/tasks/registro_tareas.h"
 #include "workflow/ui/fecha_opcional.h"
 
 #include <QAction>
@@ -403,6 +404,60 @@ TEST_F(GestorTareas, DetalleYRefrescoDeUnaFila)
     w->GRD_TAREAS->selectRows(1, 2);
     w->Ver_Detalle();
     EXPECT_EQ(mensajes::textos().last(), "Seleccione sólo una tarea a visualizar");
+}
+
+// Ana's list was read before Bea, each an administrator on her own account, deleted a task from hers: the
+// task opened from Ana's list is refused as deleted, never shown as a new one that a save would store again
+// under its old code.
+TEST_F(GestorTareas, UnaTareaBorradaPorOtroNoSeAbreComoNueva)
+{
+    Conexion ana = administrador(905, "PRUTANA", "Ana");
+    Conexion bea = administrador(906, "PRUTBEA", "Bea");
+    const QString id = QStringLiteral("TAR_BORRADA");
+    como(ana, [&] {
+        tareas::EntradaTarea e;
+        e.asignadaA = kAna;
+        e.descripcion = QStringLiteral("Revisar el arqueo");
+        ASSERT_EQ(
+            tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", true, e, {kAna, "AN"}).resultado,
+            tareas::Resultado::Grabada);
+    });
+    NARO_FR_GESTION_TAREAS* deAna = nullptr;
+    como(ana, [&] {
+        deAna = abre();
+        elige(deAna->CBB_ASIGNADA, "XXX");
+    });
+    ASSERT_GE(fila(deAna, id), 1);
+    como(bea, [&] {
+        NARO_FR_GESTION_TAREAS* deBea = abre();
+        elige(deBea->CBB_ASIGNADA, "XXX");
+        deBea->GRD_TAREAS->setCurrentCell(fila(deBea, id), 1);
+        deBea->GRD_TAREAS->selectRows(fila(deBea, id), fila(deBea, id));
+        mensajes::responder(Boton::Si);
+        deBea->Funciones_Con_Tareas(5);
+    });
+    ASSERT_EQ(contarFilas("PRO_TAREAS", "ID = 'TAR_BORRADA'"), 0);
+
+    mensajes::limpiar();
+    como(ana, [&] {
+        const int r = fila(deAna, id);
+        deAna->GRD_TAREAS->setCurrentCell(r, 1);
+        deAna->GRD_TAREAS->selectRows(r, r);
+        deAna->Ver_Detalle();
+        auto* t = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
+        const bool mostrada = t && t->isVisible();
+        EXPECT_FALSE(mostrada) << (mostrada ? t->windowTitle().toStdString() : std::string());
+        if (mostrada) {  // as a user would: fill in what is asked and save
+            t->CBB_USUARIOS->selectByKey(kAna);
+            t->TB_DESCRIPCION->setPlainText("Escrita sobre una tarea borrada");
+            t->CB_GRABAR->click();
+        }
+    });
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "ID = 'TAR_BORRADA'"), 0);
+    EXPECT_TRUE(
+        mensajes::textos().contains("Otro usuario ha borrado esta tarea después de que se leyera la lista "
+                                    "de tareas. Actualice la lista."))
+        << mensajes::textos().join('|').toStdString();
 }
 
 // Deleting acts on the current row alone and says so when several are selected; No deletes nothing.

@@ -450,6 +450,44 @@ TEST_F(VentanaTareas, BloqueosPorEstadoYCopia)
 
 namespace {
 
+// The refusal names who saved in between, when his account is a user's: Eva, an administrator on her own
+// account, saves the task Ana (another, on hers) has open.
+TEST_F(VentanaTareas, LaNegativaNombraAQuienGraboEnMedio)
+{
+    Conexion ana = administrador(905, "PRUTANA", "Ana");
+    Conexion eva = administrador(906, "PRUTEVA", "Eva");
+    const QString id = Nuevo_Id_Tarea("TAR_");
+    NARO_FR_TAREAS* w = nullptr;
+    como(ana, [&] {
+        w = abre({id, "TAR", "MENU", true, {}});
+        w->CBB_USUARIOS->selectByKey(kAna);
+        w->TB_DESCRIPCION->setPlainText("Revisar bancos");
+        w->CB_GRABAR->click();
+        ASSERT_EQ(columna(id, "DESCRIPCION").toString(), "Revisar bancos");
+        w->TB_DESCRIPCION->setPlainText("Revisar bancos y caja");
+    });
+    como(eva, [&] {
+        const tareas::FilaTarea f = *tareas::leeTarea(G_Conexion, QString::number(kProyecto), id);
+        tareas::EntradaTarea e;
+        e.creadaPor = QStringLiteral("AN");
+        e.fechaApertura = f.fechaApertura;
+        e.asignadaA = f.asignadaA;
+        e.descripcion = QStringLiteral("Texto de Eva");
+        e.leida = f.huella;
+        ASSERT_EQ(
+            tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"}).resultado,
+            tareas::Resultado::Grabada);
+    });
+    mensajes::limpiar();
+    como(ana, [&] { w->CB_GRABAR->click(); });
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().last().startsWith(
+        "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en esta tarea después de que usted la abriera."))
+        << mensajes::textos().last().toStdString();
+    EXPECT_EQ(columna(id, "DESCRIPCION").toString(), "Texto de Eva");
+    EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "Revisar bancos y caja");
+}
+
 // Two auditors on one task: the second saves over a row another session changed or deleted after the
 // window read it. Nothing is written, the other's change stays, and the typed text stays on screen. Without
 // that change the same road saves.

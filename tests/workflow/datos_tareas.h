@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace datos_tareas {
 
 inline constexpr int kProyecto = 9901;
@@ -29,6 +31,13 @@ void tarea(Conexion& con, const QString& id, const QString& estado, const QStrin
 // The project's tasks of the list tests: of every kind, state and assignee, one of a work program, one
 // assigned to the level-1 user, and one of another project under an identifier of this one.
 void llenaLista(Conexion& con);
+
+// An administrator of the installation made through the users' save (id from 905, code "PRUT..."), with
+// the server account his login opens; returns a connection on it. Removed, account and rows, by borrar.
+Conexion administrador(int id, const QString& codigo, const QString& nombre);
+
+// Runs `paso` with G_Conexion on the connection of that user.
+void como(Conexion& usuario, const std::function<void()>& paso);
 
 }  // namespace datos_tareas
 

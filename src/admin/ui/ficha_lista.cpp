@@ -2,6 +2,7 @@
 
 #include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
+#include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/ui/combos.h"
@@ -279,16 +280,72 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 {
     if (ventana.VPF_SEMAFORO.isEmpty())
         return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo) != Boton::Si)
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo, Boton::No) != Boton::Si)
         return false;
     ventana.VPF_SEMAFORO.clear();
     return true;
 }
 
+QString textoFichaCambiada(const QString& registro, bool borrado)
+{
+    if (borrado)
+        return QStringLiteral(
+                   "Otro usuario ha borrado %1 después de que usted abriera su ficha. No se ha grabado nada.")
+            .arg(registro);
+    return QStringLiteral(
+               "Otro usuario ha grabado cambios en %1 después de que usted abriera su ficha.\n\nNo se ha grabado "
+               "nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra "
+               "la ficha de nuevo para ver cómo ha quedado.")
+        .arg(registro);
+}
+
+void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids)
+{
+    for (auto* g : grids)
+        QObject::connect(g, &GridFilasHijas::filaCambiada, &ventana, [&ventana] {
+            if (ventana.VPF_SEMAFORO.isEmpty())
+                ventana.VPF_SEMAFORO = QStringLiteral("ok");
+        });
+}
+
+void eliminaFilaHija(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, int id, const QStringList& preguntas,
+                     bool preguntaSiNueva, const std::function<bool(const QString&)>& pregunta, const QString& titulo)
+{
+    if (grid->rows() <= grid->fixedRows() || grid->row() < grid->fixedRows())
+        return;
+    const int orden = grid->ordenActual();
+    if (orden == 0 && !preguntaSiNueva) {
+        grid->quitaFilaActual();
+        return;
+    }
+    for (const auto& t : preguntas)
+        if (!pregunta(t))
+            return;
+    const auto leida = grid->leida(orden);
+    if (!leida) {
+        grid->quitaFilaActual();
+        return;
+    }
+    Proceso p(QStringLiteral("Elimina_Fila"));
+    const auto r = trap([&] { return filas_hijas::eliminarLeida(G_Conexion, tabla, id, *leida); });
+    if (!r)
+        return;
+    if (*r == filas_hijas::Eliminacion::CambiadaPorOtro) {
+        MsgBox(QStringLiteral("Otro usuario ha cambiado esta fila después de que usted abriera la ficha: no se ha "
+                              "borrado nada. Vuelva a la lista y abra la ficha de nuevo para ver cómo ha quedado."),
+               Boton::Aceptar, Icono::Exclamacion, titulo);
+        return;
+    }
+    if (*r == filas_hijas::Eliminacion::YaNoEstaba)
+        MsgBox(QStringLiteral("Otro usuario ya había borrado esta fila."), Boton::Aceptar, Icono::Informacion, titulo);
+    grid->olvidaLeida(orden);
+    grid->quitaFilaActual();
+}
+
 bool cierraPreguntando(Ventana& ventana, const QString& titulo)
 {
     if (!ventana.VPF_SEMAFORO.isEmpty() &&
-        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo) != Boton::Si)
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo, Boton::No) != Boton::Si)
         return false;
     ventana.Descargar();
     return true;

@@ -3,6 +3,7 @@
 // in the same place, exactly one of them shown; the list filled from a recordset with the column
 // catalogue's captions (key columns hidden); a one-shot hand-over that lets the menu's statement or the
 // query builder's result fill the next load instead of the default list.
+#include "admin/filas_hijas.h"
 #include "core/catalogo_columnas.h"
 #include "core/recordset.h"
 
@@ -133,9 +134,25 @@ Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWid
 // not larger it stays where it is.
 QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual);
 
-// The unsaved-changes question when the window has changes; true when they may go (the list is emptied).
+// The unsaved-changes question when the window has changes ("No", keeping them, by default); true when
+// they may go (the list is emptied).
 bool descartaCambios(Ventana& ventana, const QString& titulo);
 // The close asked for from outside: the same question, leaving the change list as it is; true when closed.
 bool cierraPreguntando(Ventana& ventana, const QString& titulo);
+
+// The refusal of a card's save over a record another session saved (or deleted) after this card read it;
+// `registro` names it as the sentence needs ("este cliente", "este auditor").
+QString textoFichaCambiada(const QString& registro, bool borrado);
+
+// A cell typed into a child grid counts as a change of the window, like a typed field: leaving the card or
+// closing the window asks before the row goes.
+void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids);
+
+// Deletes the current row of a card's child grid (master `id`): a row never stored leaves the grid (after
+// the questions when `preguntaSiNueva`); a stored one is deleted after every question of `preguntas` is
+// answered Yes, only while it still holds what the card read (else the user is told, in boxes titled
+// `titulo`, and nothing is deleted). Only that row leaves the grid: what was typed in the others stays.
+void eliminaFilaHija(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, int id, const QStringList& preguntas,
+                     bool preguntaSiNueva, const std::function<bool(const QString&)>& pregunta, const QString& titulo);
 
 }  // namespace ficha_lista

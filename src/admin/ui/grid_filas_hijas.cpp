@@ -19,6 +19,7 @@ GridFilasHijas::GridFilasHijas(const QString& tituloOrden, QVector<Columna> colu
 
 void GridFilasHijas::inicializa()
 {
+    leidas_.clear();
     setRows(1);
     setFixedRows(1);
     setCols(columnaMarca() + 1);
@@ -35,6 +36,7 @@ void GridFilasHijas::inicializa()
 void GridFilasHijas::muestra(const QVector<filas_hijas::FilaHija>& filas)
 {
     inicializa();
+    leidas_ = filas;
     if (filas.isEmpty() || anchoFijo_) {
         for (int c = 0; c < cols(); ++c)
             setColumnWidthTwips(c, kAnchoVacio);
@@ -101,6 +103,19 @@ int GridFilasHijas::ordenActual() const
     return r >= fixedRows() ? text(r, 0).trimmed().toInt() : 0;
 }
 
+std::optional<filas_hijas::FilaHija> GridFilasHijas::leida(int orden) const
+{
+    for (const auto& f : leidas_)
+        if (orden > 0 && f.orden == orden)
+            return f;
+    return std::nullopt;
+}
+
+void GridFilasHijas::olvidaLeida(int orden)
+{
+    leidas_.removeIf([orden](const filas_hijas::FilaHija& f) { return f.orden == orden; });
+}
+
 void GridFilasHijas::celdaEditada(int fila, int columna)
 {
     setText(fila, columnaMarca(), kMarca);
@@ -110,4 +125,5 @@ void GridFilasHijas::celdaEditada(int fila, int columna)
         if (limite > 0 && t.size() > limite)
             setText(fila, columna, t.left(limite));
     }
+    emit filaCambiada();
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 class GridFilasHijas : public Grid {
     Q_OBJECT
@@ -21,8 +22,15 @@ public:
 
     // Empty grid: captions only, hidden number and mark columns, columns sized to their captions.
     void inicializa();
-    // Shows the stored rows; an empty list (or any list, with anchoFijo) leaves every column 3000 twips wide.
+    // Shows the stored rows, kept as read for the card's print; an empty list (or any list, with anchoFijo)
+    // leaves every column 3000 twips wide.
     void muestra(const QVector<filas_hijas::FilaHija>& filas);
+    // The rows as `muestra` last read them, less those deleted since (olvidaLeida): what the card's print
+    // is made of, whatever the user has typed over them.
+    const QVector<filas_hijas::FilaHija>& leidas() const { return leidas_; }
+    // The row `orden` as read; nullopt for a row never stored or not read.
+    std::optional<filas_hijas::FilaHija> leida(int orden) const;
+    void olvidaLeida(int orden);
     void setAnchoFijo(bool fijo) { anchoFijo_ = fijo; }
     // Appends a marked row (empty, or with these texts from column 1), makes it current and opens its
     // first editable cell.
@@ -37,10 +45,15 @@ public:
     int ordenActual() const;
     int columnaMarca() const { return static_cast<int>(columnas_.size()) + 1; }
 
+signals:
+    // A cell's edit ended: the row is marked and the card holds typed work.
+    void filaCambiada();
+
 private:
     void celdaEditada(int fila, int columna);
 
     QString tituloOrden_;
     QVector<Columna> columnas_;
     bool anchoFijo_ = false;
+    QVector<filas_hijas::FilaHija> leidas_;
 };

@@ -19,6 +19,10 @@ struct ContextoTarea {
     std::function<void(const QString& descripcion)> grabada;
     // A new task's working-paper reference ("Ref.P/T:"): the paper or schedule it is raised from.
     QString referencia = {};
+    // Opened from a list of stored tasks: a task no longer stored was deleted by another user since the
+    // list was read, and is not shown as a new one (a schedule's own task, by contrast, is made on its
+    // first save under its fixed code).
+    bool almacenada = false;
 };
 
 class AperturaTarea {

@@ -4,6 +4,8 @@
 #include "core/consultas_usuario.h"
 #include "core/huella_filas.h"
 
+#include <QCryptographicHash>
+#include <QStringList>
 #include <QVariant>
 
 namespace tareas {
@@ -31,19 +33,33 @@ const QString kLecturaTarea = QStringLiteral("SELECT * FROM PRO_TAREAS WHERE PRO
 
 // What the window shows and saves of a task: its print leaves out the dynamic documents' bookkeeping
 // (PENDIENTE_OK), which their saves change under an open task without changing the task.
-const QString kHuellaTarea = QStringLiteral(
-    "SELECT CODIGO, NOMBRE, DESCRIPCION, REFERENCIA, PROGRAMA, ESTADO, PRIORIDAD, CREADA_POR, ASIGNADA_A, "
-    "CERRADA_POR, FECHA_APERTURA, FECHA_REALIZADA, FECHA_CIERRE, RESOLUCION, PTO_MEMO, PTO_RELEVANTE, PTO_DSCI, "
-    "PTO_CARTA FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?");
+const char* const kColumnasHuella[] = {"CODIGO",         "NOMBRE",          "DESCRIPCION",  "REFERENCIA", "PROGRAMA",
+                                       "ESTADO",         "PRIORIDAD",       "CREADA_POR",   "ASIGNADA_A", "CERRADA_POR",
+                                       "FECHA_APERTURA", "FECHA_REALIZADA", "FECHA_CIERRE", "RESOLUCION", "PTO_MEMO",
+                                       "PTO_RELEVANTE",  "PTO_DSCI",        "PTO_CARTA"};
 
-QString mensajeCambiada(bool borrada)
+// The print of the task's row from a read of all its columns (the one the window shows, or the save's
+// locked read): one read, so that what is shown and what is compared cannot come from two moments.
+QByteArray huellaTarea(const Recordset& rs)
+{
+    if (rs.RecordCount() == 0)
+        return {};
+    QStringList celdas;
+    for (const char* c : kColumnasHuella) {
+        const QVariant v = rs.valor(0, rs.FieldIndex(QString::fromLatin1(c)));
+        celdas << (v.isNull() ? QStringLiteral("\x1e") : v.toString());
+    }
+    return QCryptographicHash::hash(celdas.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256);
+}
+
+QString mensajeCambiada(bool borrada, const QString& autor)
 {
     if (borrada)
         return QStringLiteral("Otro usuario ha borrado esta tarea después de que usted la abriera.") + kSaltoTareas +
                kSaltoTareas +
                QStringLiteral("No se ha grabado nada. Copie lo que necesite de esta ventana antes de cerrarla.");
-    return QStringLiteral("Otro usuario ha grabado cambios en esta tarea después de que usted la abriera.") +
-           kSaltoTareas + kSaltoTareas +
+    return autor + QStringLiteral(" ha grabado cambios en esta tarea después de que usted la abriera.") + kSaltoTareas +
+           kSaltoTareas +
            QStringLiteral(
                "No se ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que "
                "necesite de esta ventana, ciérrela y vuelva a abrir la tarea para ver cómo ha quedado.");
@@ -92,7 +108,7 @@ std::optional<FilaTarea> leeTarea(Conexion& con, const QString& proyecto, const 
     f.relevante = rs.Fields(QStringLiteral("PTO_RELEVANTE")).toInt() != 0;
     f.dsci = rs.Fields(QStringLiteral("PTO_DSCI")).toInt() != 0;
     f.carta = rs.Fields(QStringLiteral("PTO_CARTA")).toInt() != 0;
-    f.huella = huellaFilas(con.consulta(kHuellaTarea, {proyecto.trimmed().toLongLong(), id}));
+    f.huella = huellaTarea(rs);
     return f;
 }
 
@@ -123,13 +139,16 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
 {
     const long long numProyecto = proyecto.trimmed().toLongLong();
     Transaccion t(con);
-    const QByteArray actual =
-        huellaFilas(con.consulta(kHuellaTarea + QStringLiteral(" FOR UPDATE"), {numProyecto, id}));
+    const Recordset fila = con.consulta(kLecturaTarea + QStringLiteral(" FOR UPDATE"), {numProyecto, id});
+    const QByteArray actual = huellaTarea(fila);
     const bool existe = !actual.isEmpty();
     if (existe && alta)
         return {Resultado::Encontrada, {}, {}};
     if (!alta && !e.leida.isEmpty() && actual != e.leida)
-        return {Resultado::Cambiada, mensajeCambiada(!existe), {}};
+        return {
+            Resultado::Cambiada,
+            mensajeCambiada(!existe, existe ? autorDelCambio(con, fila.Fields(QStringLiteral("USUARIO"))) : QString()),
+            {}};
     if (!existe) {
         if (e.creadaPor.trimmed().isEmpty())
             e.creadaPor = autor.iniciales;
@@ -186,7 +205,7 @@ Grabacion grabaTarea(Conexion& con, const QString& proyecto, const QString& id, 
                                    "?, ?, ?, ?, ?, ?)"),
                     p);
     }
-    const QByteArray grabada = huellaFilas(con.consulta(kHuellaTarea, {numProyecto, id}));
+    const QByteArray grabada = huellaTarea(con.consulta(kLecturaTarea, {numProyecto, id}));
     t.commit();
     return {Resultado::Grabada, {}, grabada};
 }
