@@ -90,6 +90,12 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log);
 // A version the workbook import loaded becomes the year's operative version with its commit.
 // `noCriticos`, the faults the review's later checks listed and the user accepted, adds to the version's
 // count of non-critical faults in the register.
-bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos = 0);
+// The commit waits (telling `progreso` who holds it) while another import of the project loads, and is
+// refused naming that user after ten minutes; `quien` is how a load waiting on it names this
+// commit's user (the account's user code when empty). A deadlock that chose it as its victim is done again
+// whole, up to kIntentosGrabacion times.
+constexpr int kIntentosGrabacion = 5;
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos = 0,
+                    Progreso* progreso = nullptr, const QString& quien = QString());
 
 }  // namespace revision_asientos
