@@ -509,6 +509,7 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
     // The lines waiting in the journal are visible to this transaction from here on (the mark is off); to
     // the readers when it commits, together with the former lines' going.
     long long especiales = 0;
+    long long retiradas = 0;  // former lines taken out of the version, deleted after the commit
     struct Paso {
         std::function<long long()> ejecuta;
         std::function<QString(long long)> bien;
@@ -527,13 +528,18 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
                                          .toLongLong();
              if (antes > 0)
                  asientos_pendientes::retira(con, v.proyecto, v.agno, v.version, pendientes->desde - 1);
+             retiradas = antes;
              // none is numbered after the load's (no entry is written into a version waiting for its commit)
              return antes + con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
                                             " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID > ?",
                                         claveVersion(v) + QVector<QVariant>{pendientes->hasta});
          })
                     : [&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS"); },
-         [&](long long n) { return "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión."; },
+         [&](long long n) {
+             // said as it is: lines only taken out of the version are not deleted yet
+             return retiradas > 0 ? kRetiradas.arg(cuenta(n))
+                                  : "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión.";
+         },
          "Error eliminado version anterior de asientos:"},
         {[&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS_ESPECIALES"); },
          [&](long long n) {

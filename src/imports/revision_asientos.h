@@ -58,6 +58,12 @@ inline const QString kRevisionIncompleta = QStringLiteral(
 inline const QString kVersionActivada =
     QStringLiteral("La versión %1 es ahora la versión operativa del año %2.");
 
+// The commit's log line for a version's former lines taken out of it with the commit and deleted after it,
+// out of the user's wait (%1 the lines, grouped).
+inline const QString kRetiradas = QStringLiteral(
+    "Se han retirado %1 registros anteriores de la misma versión: ya no se ven y se eliminarán de la base de "
+    "datos en segundo plano.");
+
 struct Version {
     int proyecto = 0;
     int agno = 0;

@@ -1241,7 +1241,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
         log.clear();
         ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-        EXPECT_EQ(log[2].texto, "Se han eliminado 3.000 registros anteriores de la misma versión.");
+        EXPECT_EQ(log[2].texto, kRetiradas.arg("3.000"));
         const QString vista = lectores(v);
         EXPECT_EQ(vista, detenida ? nuevas : "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
         EXPECT_EQ(tabla(), detenida ? "3004" : "6000");
@@ -1316,13 +1316,13 @@ bool esperaQueEspere(Conexion& mira, long long sesion, const std::atomic<bool>* 
 
 // The program ended (its deleting session killed) while it deleted a replaced version's former lines:
 // the leftovers stay hidden and the next replace of the version goes through whole, its commit meeting
-// the deletion of the leftovers the import started (caught by the case in the middle of a step, holding
-// the version's retirement row) without a deadlock; the leftovers then go to the last line.
+// the deletion of the leftovers the import started (the case holds that deletion at its next step and
+// starts the commit meanwhile) without a deadlock; the leftovers then go to the last line.
 TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextReplace)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
-    // one account, so that the deletion's steps of 20,000 lines go in the lines' order
+    // more lines than a few of the deletion's steps
     const Version v = grabada(m, p, diarioDe(asientosDe(70000, true)));
     ASSERT_FALSE(HasFailure());
     const QString datos = "`" + nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS";
@@ -1354,20 +1354,16 @@ TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextR
     // replaced again: the import starts the deletion of the leftovers and loads meanwhile
     p.ruta = fichero(diarioDe(kCuatroLineas));
     ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
-    // held at the first line of its fourth step (entries from 30,001 on), before the view's reads
-    Conexion linea = con().otra();
-    linea.BeginTrans();
-    const Recordset cuarto = linea.consulta("SELECT MIN(ID) FROM " + datos +
-                                                " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? AND "
-                                                "NUMERO_ASIENTO > 30000 AND CUENTA = '430000001'",
-                                            {v.proyecto, v.version});
-    ASSERT_FALSE(cuarto.Fields(0).isNull()) << "la eliminación llegó antes que la prueba";
-    ASSERT_FALSE(linea.consulta("SELECT ID FROM " + datos + " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
-                                "AND ID = ? LOCK IN SHARE MODE",
-                                {v.proyecto, v.version, cuarto.Fields(0)})
+    // held between two of its steps: the case takes the version's retirement row while the deletion rests,
+    // and the deletion's next step waits for it
+    Conexion fila = con().otra();
+    fila.BeginTrans();
+    ASSERT_FALSE(fila.consulta("SELECT ID_HASTA FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND "
+                               "VERSION = ? LOCK IN SHARE MODE",
+                               {v.proyecto, v.version})
                      .Eof())
-        << "la eliminación llegó antes que la prueba";
-    const long long borrado = sesionEnEspera(mira, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%");
+        << "la eliminación terminó antes que la prueba";
+    const long long borrado = sesionEnEspera(mira, "%PRO_ASIENTOS_RETIRADOS%FOR UPDATE%");
     ASSERT_NE(borrado, 0);
     // the commit, as the review window runs it, while that step waits
     Conexion grabacion = con().otra();
@@ -1382,9 +1378,15 @@ TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextR
         }
     });
     const bool espero = esperaQueEspere(mira, sesion);
-    linea.RollbackTrans();
+    fila.RollbackTrans();
     hilo.join();
     EXPECT_TRUE(espero);
+    // neither was a deadlock's victim (a deletion that died of one would leave its work to the next)
+    const QString estado = mira.consulta("SHOW ENGINE INNODB STATUS").Fields(2).toString();
+    const qsizetype desde = estado.indexOf("LATEST DETECTED DEADLOCK");
+    const QString ultimo = desde < 0 ? QString() : estado.mid(desde, estado.indexOf("\nTRANSACTIONS\n", desde) - desde);
+    for (const long long s : {sesion, borrado})
+        EXPECT_FALSE(ultimo.contains(QString("MySQL thread id %1,").arg(s))) << ultimo.toStdString();
     QStringList textos;
     for (const Linea& l : log)
         textos << l.texto;
