@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/usuario.h"
 #include "core/ui/dialogo_progreso.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/revision_asientos.h"
@@ -265,9 +266,12 @@ void NARO_FR_PROCESOS::Revisa()
         PN_PROCESO->setText("Guardando datos...");
         QList<Linea> log;
         try {
+            // shown only while another import of the project keeps the commit waiting
+            DialogoProgreso espera(this, windowTitle());
             grabarAsientos(G_Conexion, {G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()},
                            Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text()),
-                           log, Hallazgos_No_Criticos);
+                           log, Hallazgos_No_Criticos, &espera,
+                           (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20));
         } catch (const ErrorEjecucion& e) {
             log << Linea{"ERROR en el proceso de grabación: " + e.error().descripcion, true};
         }

@@ -1,6 +1,7 @@
 #include "imports/asientos_pendientes.h"
 
 #include "core/conexion.h"
+#include "core/errores.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "imports/importacion.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -167,19 +169,49 @@ void retira(Conexion& con, int proyecto, int agno, int version, qint64 hasta)
                 {proyecto, agno, version, hasta});
 }
 
+namespace {
+// The server's named lock of the deletion of a project's retired lines: one deleting session at a time,
+// whichever program runs it (the name carries the database: the server's named locks are its own).
+QString nombreRetiradas(Conexion& con, int proyecto)
+{
+    return con.consulta("SELECT CONCAT('velmo_retiradas_', MD5(CONCAT_WS('/', DATABASE(), ?)))", {proyecto})
+        .Fields(0)
+        .toString();
+}
+
+bool hayRetiradas(Conexion& con, int proyecto)
+{
+    return !con.consulta("SELECT 1 FROM " + kTablaRetiradas + " WHERE ID_PROYECTO = ? LIMIT 1", {proyecto}).Eof();
+}
+
+// A step the server rolled back for a lock: it is started again after a rest (a commit of the project
+// holds its retirement row until it ends).
+bool esperaYReintenta(const ErrorEjecucion& e)
+{
+    const long nativo = e.error().nativo();
+    return e.error().numero == errores::kReintento || e.error().numero == errores::kTiempoAgotado || nativo == 1205 ||
+           nativo == 1213;
+}
+}  // namespace
+
 qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* parar)
 {
     // Each step takes the row off (the lines are then this transaction's to see and delete), deletes a
     // few thousand lines and puts the row back while some are left: a reader sees the version whole at
-    // every commit. The row is locked first, as the commit that writes it does.
+    // every commit.
     // The lines go account by account, in the order of the journal's account index, read from that index
     // alone: a reader of the new version's balances, which goes through that index past the old lines,
     // then finds changed only the pages of the accounts one step deletes (a page changed while it reads
     // sends it to each line's row), and each step starts where the last one ended. What the accounts'
     // pass leaves (none, unless lines came meanwhile) goes in the primary key's order; no ORDER BY in a
     // deletion: through the journal's view the server would sort every line left before each step.
+    // One session deletes a project's retired lines at a time (a named lock): another that finds it
+    // taken leaves them to its holder, which looks again for rows once it has let the lock go.
     constexpr int kPorPaso = 20000;
+    constexpr int kFallosSeguidos = 100;
+    constexpr int kEsperaDueno = 5;
     AislamientoDeCarga aislamiento(con);
+    const QString nombre = nombreRetiradas(con, proyecto);
     qint64 quitadas = 0;
     QElapsedTimer paso;
     struct Avance {
@@ -188,80 +220,136 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
         QVariant desde;  // the first account not yet done; null: from the start
         bool cuentasHechas = false;
     } avance;
+    const auto descansa = [&](qint64 ms) {
+        for (qint64 resto = ms; resto > 0 && !(parar && parar->load()); resto -= 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(resto, 20)));
+    };
+    int fallos = 0;
     for (;;) {
-        // Out of the user's wait (`parar` given), each step is followed by a rest as long as itself: the
-        // readers of the new version are the user's wait.
-        if (parar && quitadas > 0)
-            for (qint64 resto = paso.elapsed(); resto > 0 && !parar->load(); resto -= 20)
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(resto, 20)));
-        if (parar && parar->load())
+        // a few seconds: a session that held it may still be going (its program killed)
+        if (con.consulta("SELECT GET_LOCK(?, ?)", {nombre, kEsperaDueno}).Fields(0).toInt() != 1)
             return quitadas;
-        paso.start();
-        Transaccion t(con);
-        Recordset rs = con.consulta("SELECT AGNO, VERSION, ID_HASTA FROM " + kTablaRetiradas +
-                                        " WHERE ID_PROYECTO = ? ORDER BY AGNO, VERSION LIMIT 1 FOR UPDATE",
-                                    {proyecto});
-        if (rs.Eof())
-            return quitadas;
-        const int agno = rs.Fields(0).toInt(), version = rs.Fields(1).toInt();
-        const qint64 hasta = rs.Fields(2).toLongLong();
-        if (avance.agno != agno || avance.version != version || avance.hasta != hasta)
-            avance = Avance{agno, version, hasta, QVariant(), false};
-        con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
-        qint64 n = 0;
-        bool quedan = false;
-        if (!avance.cuentasHechas) {
-            QVector<QVariant> p{proyecto, agno, version, hasta};
-            QString sql = "SELECT ID, CUENTA FROM " + kDiarioPorCuenta + kClave + " AND ID <= ?";
-            if (!avance.desde.isNull()) {
-                sql += QStringLiteral(" AND CUENTA >= ?");
-                p << avance.desde;
+        bool quedanFilas = true;
+        try {
+            for (;;) {
+                // Out of the user's wait (`parar` given), each step is followed by a rest as long as itself:
+                // the readers of the new version are the user's wait.
+                if (parar && quitadas > 0)
+                    descansa(paso.elapsed());
+                if (parar && parar->load())
+                    break;
+                paso.start();
+                try {
+                    Transaccion t(con);
+                    Recordset primera = con.consulta("SELECT AGNO, VERSION FROM " + kTablaRetiradas +
+                                                         " WHERE ID_PROYECTO = ? ORDER BY AGNO, VERSION LIMIT 1",
+                                                     {proyecto});
+                    if (primera.Eof()) {
+                        quedanFilas = false;
+                        break;
+                    }
+                    const int agno = primera.Fields(0).toInt(), version = primera.Fields(1).toInt();
+                    // The version's waiting mark first (the deletion through the journal's view reads it), its
+                    // retirement row after, in the order a commit and a load take them.
+                    con.consulta("SELECT ID_DESDE FROM " + kTabla + kClave + " LOCK IN SHARE MODE",
+                                 {proyecto, agno, version});
+                    Recordset rs = con.consulta("SELECT ID_HASTA FROM " + kTablaRetiradas + kClave + " FOR UPDATE",
+                                                {proyecto, agno, version});
+                    if (rs.Eof())
+                        continue;  // deleted meanwhile by the project's deletion
+                    const qint64 hasta = rs.Fields(0).toLongLong();
+                    if (avance.agno != agno || avance.version != version || avance.hasta != hasta)
+                        avance = Avance{agno, version, hasta, QVariant(), false};
+                    con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
+                    qint64 n = 0;
+                    bool quedan = false;
+                    Avance siguiente = avance;
+                    if (!avance.cuentasHechas) {
+                        QVector<QVariant> p{proyecto, agno, version, hasta};
+                        QString sql = "SELECT ID, CUENTA FROM " + kDiarioPorCuenta + kClave + " AND ID <= ?";
+                        if (!avance.desde.isNull()) {
+                            sql += QStringLiteral(" AND CUENTA >= ?");
+                            p << avance.desde;
+                        }
+                        QStringList ids;
+                        QVariant ultima;
+                        for (Recordset l = con.consulta(sql + " ORDER BY CUENTA LIMIT " + QString::number(kPorPaso), p);
+                             !l.Eof(); l.MoveNext()) {
+                            ids << QString::number(l.Fields(0).toLongLong());
+                            ultima = l.Fields(1);
+                        }
+                        siguiente.cuentasHechas = ids.size() < kPorPaso;
+                        if (!ultima.isNull())
+                            siguiente.desde = ultima.toString();
+                        if (!ids.isEmpty())
+                            n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID IN (" + ids.join(',') + ")",
+                                            {proyecto, agno, version});
+                        quedan = true;  // the pass ends with a step in the key's order, which finds what is left
+                    } else {
+                        n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? LIMIT " +
+                                            QString::number(kPorPaso),
+                                        {proyecto, agno, version, hasta});
+                        quedan = n == kPorPaso;
+                    }
+                    if (quedan)
+                        retira(con, proyecto, agno, version, hasta);
+                    t.commit();
+                    avance = siguiente;
+                    quitadas += n;
+                    fallos = 0;
+                } catch (const ErrorEjecucion& e) {
+                    // rolled back whole: the step is done again from where the last commit left it
+                    if (!esperaYReintenta(e) || ++fallos >= kFallosSeguidos)
+                        throw;
+                    descansa(std::max<qint64>(100, paso.elapsed()));
+                }
             }
-            QStringList ids;
-            QVariant ultima;
-            for (Recordset l = con.consulta(sql + " ORDER BY CUENTA LIMIT " + QString::number(kPorPaso), p);
-                 !l.Eof(); l.MoveNext()) {
-                ids << QString::number(l.Fields(0).toLongLong());
-                ultima = l.Fields(1);
-            }
-            avance.cuentasHechas = ids.size() < kPorPaso;
-            if (!ultima.isNull())
-                avance.desde = ultima.toString();
-            if (!ids.isEmpty())
-                n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID IN (" + ids.join(',') + ")",
-                                {proyecto, agno, version});
-            quedan = true;  // the pass ends with a step in the key's order, which finds what is left
-        } else {
-            n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? LIMIT " + QString::number(kPorPaso),
-                            {proyecto, agno, version, hasta});
-            quedan = n == kPorPaso;
+        } catch (...) {
+            con.consulta("SELECT RELEASE_LOCK(?)", {nombre});
+            throw;
         }
-        if (quedan)
-            retira(con, proyecto, agno, version, hasta);
-        t.commit();
-        quitadas += n;
+        con.consulta("SELECT RELEASE_LOCK(?)", {nombre});
+        // A commit that retired lines while this session held the lock started no deletion of its own:
+        // what it wrote before the lock was let go is found here.
+        if ((parar && parar->load()) || (!quedanFilas && !hayRetiradas(con, proyecto)))
+            return quitadas;
     }
 }
 
 namespace {
 // The deletions of retired lines running on threads of their own, each on its own connection.
 struct Limpiezas {
+    struct Hilo {
+        std::thread hilo;
+        std::shared_ptr<std::atomic<bool>> hecho;
+    };
     std::mutex m;
-    std::vector<std::thread> hilos;
+    std::vector<Hilo> hilos;
     std::atomic<bool> parar{false};
     ~Limpiezas() { espera(true); }
     void espera(bool pararlas)
     {
         if (pararlas)
             parar = true;
-        std::vector<std::thread> h;
+        std::vector<Hilo> h;
         {
             std::lock_guard<std::mutex> l(m);
             h.swap(hilos);
         }
         for (auto& x : h)
-            x.join();
+            x.hilo.join();
         parar = false;
+    }
+    // Joins the threads that have ended (with `m` held): a program that commits many versions keeps none.
+    void recoge()
+    {
+        for (auto it = hilos.begin(); it != hilos.end();)
+            if (it->hecho->load()) {
+                it->hilo.join();
+                it = hilos.erase(it);
+            } else {
+                ++it;
+            }
     }
 };
 Limpiezas& limpiezas()
@@ -273,23 +361,35 @@ Limpiezas& limpiezas()
 
 void quitaRetiradasAparte(Conexion& con, int proyecto)
 {
-    if (con.consulta("SELECT 1 FROM " + kTablaRetiradas + " WHERE ID_PROYECTO = ? LIMIT 1", {proyecto}).Eof())
+    if (!hayRetiradas(con, proyecto))
         return;
     const auto parametros = con.parametros();
     if (!parametros)
         return;
     Limpiezas& l = limpiezas();
     std::lock_guard<std::mutex> bloqueo(l.m);
-    l.hilos.emplace_back([p = *parametros, proyecto, &l] {
-        try {
-            Conexion c;
-            c.abrir(p);
-            quitaRetiradas(c, proyecto, &l.parar);
-            c.cerrar();
-        } catch (...) {
-            // what is left is deleted by the next commit or import of the project
-        }
-    });
+    l.recoge();
+    auto hecho = std::make_shared<std::atomic<bool>>(false);
+    l.hilos.push_back({std::thread([p = *parametros, proyecto, &l, hecho] {
+                           try {
+                               Conexion c;
+                               c.abrir(p);
+                               quitaRetiradas(c, proyecto, &l.parar);
+                               c.cerrar();
+                           } catch (...) {
+                               // what is left is deleted by the next commit or import of the project
+                           }
+                           *hecho = true;
+                       }),
+                       hecho});
+}
+
+int retiradasEnCurso()
+{
+    Limpiezas& l = limpiezas();
+    std::lock_guard<std::mutex> bloqueo(l.m);
+    l.recoge();
+    return int(l.hilos.size());
 }
 
 void esperaRetiradas(bool parar)

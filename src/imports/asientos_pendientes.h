@@ -61,7 +61,9 @@ void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendi
 inline const QString kTablaRetiradas = QStringLiteral("PRO_ASIENTOS_RETIRADOS");
 void retira(Conexion& con, int proyecto, int agno, int version, qint64 hasta);
 // Deletes the project's retired lines, a few thousand in each transaction of its own, until none is left
-// or `parar` says so; the lines deleted.
+// or `parar` says so; the lines deleted. One session at a time deletes a project's retired lines,
+// whichever program it belongs to: one that finds another at it returns at once (the other finishes
+// them). A step the server rolls back for a lock (a commit of the version holds its row) is done again.
 qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* parar = nullptr);
 // quitaRetiradas on a connection and thread of its own (another session with `con`'s account): the
 // caller goes on at once. Does nothing when the project has no retired line.
@@ -69,6 +71,8 @@ void quitaRetiradasAparte(Conexion& con, int proyecto);
 // Waits for the deletions quitaRetiradasAparte started (the program's end stops them between two
 // transactions: what is left is deleted by the next commit or import of the project).
 void esperaRetiradas(bool parar = false);
+// The deletions quitaRetiradasAparte started that have not ended (the ended ones are joined).
+int retiradasEnCurso();
 
 // How many sessions load a journal file of `registros` records: several side by side for a large one
 // (see importacion's spread load), one otherwise.

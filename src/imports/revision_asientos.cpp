@@ -449,7 +449,12 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log)
     return ok;
 }
 
-bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos)
+namespace {
+
+// One try of the commit (grabarAsientos), inside its transaction; nothing when the server chose it as a
+// deadlock's victim (everything rolled back: the caller starts it over).
+std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log,
+                                qint64 noCriticos)
 {
     Parametros_SQL p = parametros(v);
     p.NUMERO_1 = e.apertura.value_or(-1);
@@ -504,6 +509,7 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
     // The lines waiting in the journal are visible to this transaction from here on (the mark is off); to
     // the readers when it commits, together with the former lines' going.
     long long especiales = 0;
+    long long retiradas = 0;  // former lines taken out of the version, deleted after the commit
     struct Paso {
         std::function<long long()> ejecuta;
         std::function<QString(long long)> bien;
@@ -522,13 +528,18 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
                                          .toLongLong();
              if (antes > 0)
                  asientos_pendientes::retira(con, v.proyecto, v.agno, v.version, pendientes->desde - 1);
+             retiradas = antes;
              // none is numbered after the load's (no entry is written into a version waiting for its commit)
              return antes + con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
                                             " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID > ?",
                                         claveVersion(v) + QVector<QVariant>{pendientes->hasta});
          })
                     : [&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS"); },
-         [&](long long n) { return "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión."; },
+         [&](long long n) {
+             // said as it is: lines only taken out of the version are not deleted yet
+             return retiradas > 0 ? kRetiradas.arg(cuenta(n))
+                                  : "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión.";
+         },
          "Error eliminado version anterior de asientos:"},
         {[&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS_ESPECIALES"); },
          [&](long long n) {
@@ -584,6 +595,8 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
             else if (&paso == &pasos.last())
                 borrados = n;
         } catch (const ErrorEjecucion& err) {
+            if (err.error().numero == errores::kReintento)
+                return std::nullopt;
             ok = false;
             log << Linea{paso.mal + " " + razonDelServidor(err), true};
         } catch (const ErrorImportacion& err) {
@@ -610,6 +623,59 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         log << Linea{"ERROR en el proceso de grabación", true};
     }
     return ok;
+}
+
+}  // namespace
+
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos,
+                    Progreso* progreso, const QString& quien)
+{
+    try {
+        // No load of the project runs beside the commit (the project's import lock): a second import
+        // of the project loads before or after it, told who holds the project meanwhile.
+        const QString usuario =
+            !quien.isEmpty() ? quien
+                             : con.consulta("SELECT SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1)")
+                                   .Fields(0)
+                                   .toString();
+        asientos_pendientes::ImportacionDeProyecto enCurso(con, v.proyecto, usuario,
+                                                            progreso ? *progreso : sinProgreso());
+        if (progreso)
+            progreso->fin();
+        // The commit reads through the journal's views without locking what it reads (the version's lines
+        // and marks are its own, under the locks above and the mark it takes): another project's marks,
+        // which those views read, are never held by it.
+        asientos_pendientes::AislamientoDeCarga aislamiento(con);
+        const qsizetype antes = log.size();
+        for (int intento = 1;; ++intento) {
+            std::optional<bool> hecho;
+            try {
+                hecho = grabaUnaVez(con, v, e, log, noCriticos);
+            } catch (const ErrorEjecucion& err) {
+                if (err.error().numero != errores::kReintento)
+                    throw;
+            }
+            if (hecho)
+                return *hecho;
+            // a deadlock's victim: the server undid all of it, done again whole
+            log.erase(log.begin() + antes, log.end());
+            if (intento >= kIntentosGrabacion) {
+                log << Linea{QStringLiteral("ACTUALIZANDO REGISTROS..."), false}
+                    << Linea{"Error al grabar: " +
+                                 QStringLiteral("otro usuario tiene ocupadas estas líneas; inténtelo de nuevo dentro "
+                                                "de un momento."),
+                             true}
+                    << Linea{"ERROR en el proceso de grabación", true};
+                return false;
+            }
+        }
+    } catch (const ErrorImportacion& err) {
+        log << Linea{err.texto(), true} << Linea{"ERROR en el proceso de grabación", true};
+        return false;
+    } catch (const Cancelado&) {
+        log << Linea{QStringLiteral("Grabación cancelada por el usuario. No se ha cambiado nada."), true};
+        return false;
+    }
 }
 
 }  // namespace revision_asientos

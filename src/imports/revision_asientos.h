@@ -58,6 +58,12 @@ inline const QString kRevisionIncompleta = QStringLiteral(
 inline const QString kVersionActivada =
     QStringLiteral("La versión %1 es ahora la versión operativa del año %2.");
 
+// The commit's log line for a version's former lines taken out of it with the commit and deleted after it,
+// out of the user's wait (%1 the lines, grouped).
+inline const QString kRetiradas = QStringLiteral(
+    "Se han retirado %1 registros anteriores de la misma versión: ya no se ven y se eliminarán de la base de "
+    "datos en segundo plano.");
+
 struct Version {
     int proyecto = 0;
     int agno = 0;
@@ -90,6 +96,12 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log);
 // A version the workbook import loaded becomes the year's operative version with its commit.
 // `noCriticos`, the faults the review's later checks listed and the user accepted, adds to the version's
 // count of non-critical faults in the register.
-bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos = 0);
+// The commit waits (telling `progreso` who holds it) while another import of the project loads, and is
+// refused naming that user after ten minutes; `quien` is how a load waiting on it names this
+// commit's user (the account's user code when empty). A deadlock that chose it as its victim is done again
+// whole, up to kIntentosGrabacion times.
+constexpr int kIntentosGrabacion = 5;
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos = 0,
+                    Progreso* progreso = nullptr, const QString& quien = QString());
 
 }  // namespace revision_asientos

@@ -167,8 +167,14 @@ void mueveVersion(const Contexto& ctx, int proyecto, int agno, int version)
                                      QStringLiteral(" AND ID BETWEEN ? AND ?"),
                                  p + QVector<QVariant>{propias->desde, propias->hasta});
         }
-    if (pendientes || hayEnOrigen(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p))
+    if (pendientes || hayEnOrigen(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p)) {
+        // The destination's former lines of the version that a commit there took out (PRO_ASIENTOS_RETIRADOS:
+        // out of every view until their deletion after that commit) go with the lines the origin's replace:
+        // their mark off first, they are the version's again for this transaction and go with the rest. Left
+        // there, they would hide every line copied in under their bound and keep identifiers the copy needs.
+        ctx.destino->ejecuta(QStringLiteral("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ") + kDeLaVersion, p);
         reemplazaFilas(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p);
+    }
     reemplazaFilas(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES"), kDeLaVersion, p);
     mueveRegistros(ctx, kDeLaVersion + QStringLiteral(" AND TIPO = 'DIARIO'"), p);
     if (pendientes)

@@ -17,6 +17,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -517,8 +518,20 @@ QStringList dosGrabacionesALaVez(Conexion& cerrojo, int version)
 {
     GrabacionEnOtroProceso a(version), b(version);
     const long long sa = a.sesion(), sb = b.sesion();
-    EXPECT_TRUE(BaseDePrueba::esperaSentenciaEnCurso(sa, "FOR UPDATE"));
-    EXPECT_TRUE(BaseDePrueba::esperaSentenciaEnCurso(sb, "FOR UPDATE"));
+    // one waits at the lock, the other for the project the first holds
+    Conexion espia;
+    espia.abrir(BaseDePrueba::parametrosServidor());
+    bool ambas = false;
+    for (int i = 0; i < 6000 && !ambas; ++i) {
+        ambas = espia.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (?, ?) AND COMMAND = "
+                               "'Query' AND (INSTR(INFO, 'FOR UPDATE') > 0 OR INSTR(INFO, 'GET_LOCK') > 0)",
+                               {sa, sb})
+                    .valor(0, 0)
+                    .toInt() == 2;
+        if (!ambas)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(ambas);
     cerrojo.RollbackTrans();
     return {a.fin(), b.fin()};
 }
@@ -664,13 +677,15 @@ QByteArray diarioDe(const QList<QByteArray>& lineas)
 
 const QList<QByteArray> kCuatroLineas = {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"};
 
-// `n` balanced records, entry by entry, amounts in cents that differ line to line.
-QList<QByteArray> asientosDe(int n)
+// `n` balanced records, entry by entry, amounts in cents that differ line to line; with `unaCuenta` every
+// line on the first account.
+QList<QByteArray> asientosDe(int n, bool unaCuenta = false)
 {
     QList<QByteArray> l;
+    const QByteArray haber = unaCuenta ? " 430000001 0 " : " 700000001 0 ";
     for (int i = 0; i < n; ++i) {
         const QByteArray importe = QByteArray::number(i / 2 + 1) + ',' + QByteArray::number(i / 2 % 97).rightJustified(2, '0');
-        l << QByteArray::number(i / 2 + 1) + (i % 2 ? " 700000001 0 " + importe : " 430000001 " + importe + " 0");
+        l << QByteArray::number(i / 2 + 1) + (i % 2 ? haber + importe : " 430000001 " + importe + " 0");
     }
     return l;
 }
@@ -1226,7 +1241,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
         log.clear();
         ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-        EXPECT_EQ(log[2].texto, "Se han eliminado 3.000 registros anteriores de la misma versión.");
+        EXPECT_EQ(log[2].texto, kRetiradas.arg("3.000"));
         const QString vista = lectores(v);
         EXPECT_EQ(vista, detenida ? nuevas : "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
         EXPECT_EQ(tabla(), detenida ? "3004" : "6000");
@@ -1262,6 +1277,215 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         }
     }
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// The session, other than `salvo`, running a statement like `como` (SQL LIKE); 0 when none came within a
+// minute. The case holds what that statement needs, so it is seen there until the case lets it go.
+long long sesionEnEspera(Conexion& mira, const QString& como, long long salvo = 0)
+{
+    for (int i = 0; i < 6000; ++i) {
+        const Recordset rs = mira.consulta("SELECT ID FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
+                                           "INFO LIKE ? AND ID <> ?",
+                                           {como, salvo});
+        if (!rs.Eof())
+            return rs.Fields(0).toLongLong();
+        QThread::msleep(10);
+    }
+    return 0;
+}
+
+// Whether session `sesion` is seen, within a minute, waiting in one of the statements a commit waits in
+// (the version's mark or retirement row, the project's import lock): the same statement at two looks a
+// tenth of a second apart. False at once when `termino` says its work has ended.
+bool esperaQueEspere(Conexion& mira, long long sesion, const std::atomic<bool>* termino = nullptr)
+{
+    QString antes;
+    for (int i = 0; i < 600 && !(termino && termino->load()); ++i) {
+        const Recordset rs = mira.consulta(
+            "SELECT INFO FROM information_schema.PROCESSLIST WHERE ID = ? AND COMMAND = 'Query' AND (INFO LIKE "
+            "'%FOR UPDATE%' OR INFO LIKE 'INSERT INTO PRO_ASIENTOS_RETIRADOS%' OR INFO LIKE '%GET_LOCK%')",
+            {sesion});
+        const QString ahora = rs.Eof() ? QString() : rs.Fields(0).toString();
+        if (!ahora.isEmpty() && ahora == antes)
+            return true;
+        antes = ahora;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// The program ended (its deleting session killed) while it deleted a replaced version's former lines:
+// the leftovers stay hidden and the next replace of the version goes through whole, its commit meeting
+// the deletion of the leftovers the import started (the case holds that deletion at its next step and
+// starts the commit meanwhile) without a deadlock; the leftovers then go to the last line.
+TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextReplace)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    // more lines than a few of the deletion's steps
+    const Version v = grabada(m, p, diarioDe(asientosDe(70000, true)));
+    ASSERT_FALSE(HasFailure());
+    const QString datos = "`" + nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS";
+    const auto tabla = [&] {
+        return filasTexto("SELECT COUNT(*) FROM " + datos + " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    Conexion mira = con().otra();
+    // replaced; its deletion is held at its first line and its session killed there
+    {
+        Conexion linea = con().otra();
+        linea.BeginTrans();
+        linea.consulta("SELECT ID FROM " + datos + " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID "
+                       "LIMIT 1 LOCK IN SHARE MODE",
+                       {v.proyecto, v.version});
+        p.ruta = fichero(diarioDe(asientosDe(3000)));
+        ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+        QList<Linea> log;
+        ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+        const long long borrado = sesionEnEspera(mira, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%");
+        ASSERT_NE(borrado, 0);
+        mira.ejecuta("KILL " + QString::number(borrado));
+        asientos_pendientes::esperaRetiradas();
+        linea.RollbackTrans();
+        ASSERT_EQ(tabla(), "73000");
+        EXPECT_EQ(lectores(v), "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30");
+    }
+    // replaced again: the import starts the deletion of the leftovers and loads meanwhile
+    p.ruta = fichero(diarioDe(kCuatroLineas));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    // held between two of its steps: the case takes the version's retirement row while the deletion rests,
+    // and the deletion's next step waits for it
+    Conexion fila = con().otra();
+    fila.BeginTrans();
+    ASSERT_FALSE(fila.consulta("SELECT ID_HASTA FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND "
+                               "VERSION = ? LOCK IN SHARE MODE",
+                               {v.proyecto, v.version})
+                     .Eof())
+        << "la eliminación terminó antes que la prueba";
+    const long long borrado = sesionEnEspera(mira, "%PRO_ASIENTOS_RETIRADOS%FOR UPDATE%");
+    ASSERT_NE(borrado, 0);
+    // the commit, as the review window runs it, while that step waits
+    Conexion grabacion = con().otra();
+    const long long sesion = grabacion.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+    QList<Linea> log;
+    bool grabado = false;
+    std::thread hilo([&] {
+        try {
+            grabado = grabarAsientos(grabacion, v, {}, log);
+        } catch (const ErrorEjecucion& e) {
+            log << Linea{e.error().descripcion, true};
+        }
+    });
+    const bool espero = esperaQueEspere(mira, sesion);
+    fila.RollbackTrans();
+    hilo.join();
+    EXPECT_TRUE(espero);
+    // neither was a deadlock's victim (a deletion that died of one would leave its work to the next)
+    const QString estado = mira.consulta("SHOW ENGINE INNODB STATUS").Fields(2).toString();
+    const qsizetype desde = estado.indexOf("LATEST DETECTED DEADLOCK");
+    const QString ultimo = desde < 0 ? QString() : estado.mid(desde, estado.indexOf("\nTRANSACTIONS\n", desde) - desde);
+    for (const long long s : {sesion, borrado})
+        EXPECT_FALSE(ultimo.contains(QString("MySQL thread id %1,").arg(s))) << ultimo.toStdString();
+    QStringList textos;
+    for (const Linea& l : log)
+        textos << l.texto;
+    EXPECT_TRUE(grabado) << textos.join('\n').toStdString();
+    EXPECT_FALSE(textos.join('\n').contains("bloqueo")) << textos.join('\n').toStdString();
+    const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
+    EXPECT_EQ(lectores(v), nuevas);
+    asientos_pendientes::esperaRetiradas();
+    // a deletion the commit started may have found the leftovers' owner at work: what is left goes with
+    // the next deletion of the project
+    asientos_pendientes::quitaRetiradas(con(), v.proyecto);
+    EXPECT_EQ(tabla(), "4");
+    EXPECT_EQ(lectores(v), nuevas);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// Two imports of one project: the first one's commit (the review window's "Grabar") is started while the
+// second holds the project for its load; it waits for that load, told who holds the project, and both
+// versions commit, each with its file's trial balance to the cent. New versions, and the second one
+// replacing a committed version.
+TEST_F(RevisionDeFichero, ACommitWaitsForTheLoadOfAnotherImportOfItsProject)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    const QString ruta = fichero(diarioDe(asientosDe(3000)));
+    const QString balance = "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30";
+    for (const bool reemplaza : {false, true}) {
+        SCOPED_TRACE(reemplaza ? "sobre una versión grabada" : "versiones nuevas");
+        Conexion a = con().otra(), b = con().otra(), mira = con().otra();
+        auto pa = parametrosDe(kProyecto_revisionasientos, ruta, "AUDITOR_A");
+        pa.rutaRechazados.clear();
+        const auto primera = importacion::importarFichero(a, m, pa, sinProgreso());
+        ASSERT_TRUE(primera.carga.cargado);
+        const Version va{kProyecto_revisionasientos, 2009, primera.carga.version};
+        auto pb = parametrosDe(kProyecto_revisionasientos, ruta, "AUDITOR_B");
+        pb.rutaRechazados.clear();
+        if (reemplaza) {
+            importacion::ParametrosCarga previa;
+            pb.versionSobrescrita = grabada(m, previa, diarioDe(asientosDe(3000))).version;
+        }
+        // the second import holds the project, its load's transaction open, until the commit waits
+        Encuentro cargando;
+        std::mutex mu;
+        std::condition_variable cv;
+        bool sigue = false;
+        ImportacionEnHilo progresoB;
+        progresoB.alGrabar = [&] {
+            cargando.llega();
+            std::unique_lock<std::mutex> l(mu);
+            cv.wait_for(l, std::chrono::minutes(1), [&] { return sigue; });
+        };
+        importacion::ResultadoImportacion rb;
+        QString falloB;
+        std::thread hiloB([&] {
+            try {
+                rb = importacion::importarFichero(b, m, pb, progresoB);
+            } catch (const ErrorEjecucion& e) {
+                falloB = e.error().descripcion;
+            } catch (const importacion::ErrorImportacion& e) {
+                falloB = e.texto();
+            }
+        });
+        ASSERT_TRUE(cargando.llega());
+        const long long sesionA = a.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+        QList<Linea> logA;
+        bool grabadoA = false;
+        ImportacionEnHilo progresoA;
+        std::atomic<bool> terminoA{false};
+        std::thread hiloA([&] {
+            try {
+                grabadoA = grabarAsientos(a, va, {}, logA, 0, &progresoA, "AUDITOR_A");
+            } catch (const ErrorEjecucion& e) {
+                logA << Linea{e.error().descripcion, true};
+            }
+            terminoA = true;
+        });
+        // the commit waits (or has ended) before the second load sends its rows
+        esperaQueEspere(mira, sesionA, &terminoA);
+        {
+            std::lock_guard<std::mutex> l(mu);
+            sigue = true;
+        }
+        cv.notify_all();
+        hiloB.join();
+        hiloA.join();
+        QStringList textos;
+        for (const Linea& l : logA)
+            textos << l.texto;
+        EXPECT_EQ(falloB, "");
+        ASSERT_TRUE(rb.carga.cargado);
+        EXPECT_TRUE(grabadoA) << textos.join('\n').toStdString();
+        EXPECT_TRUE(progresoA.textos.join('\n').contains("El usuario AUDITOR_B está importando datos en este proyecto"))
+            << progresoA.textos.join('\n').toStdString();
+        QList<Linea> logB;
+        const Version vb{kProyecto_revisionasientos, 2009, rb.carga.version};
+        EXPECT_TRUE(grabarAsientos(b, vb, {}, logB));
+        EXPECT_EQ(lectores(va), balance);
+        EXPECT_EQ(lectores(vb), balance);
+        asientos_pendientes::esperaRetiradas();
+    }
 }
 
 }  // namespace

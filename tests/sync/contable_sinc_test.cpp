@@ -17,8 +17,8 @@ const char* const kTablasContables[] = {"PRO_CON_CUENTAS_CONTABLES", "PRO_CON_PL
                                         "PRO_CON_SUMARIA_GRUPOS",    "PRO_CON_SUMARIA_II_CAB",
                                         "PRO_CON_SUMARIA_II_DET",    "PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS",
                                         "PRO_CON_BALANCES_CAB",      "PRO_CON_BALANCES_DET",
-                                        "PRO_CON_DATOS_ASIENTOS",    "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                                        "PRO_IMPORT_EXPORT"};
+                                        "PRO_ASIENTOS_RETIRADOS",    "PRO_CON_DATOS_ASIENTOS",
+                                        "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"};
 
 // The plan tables filled from the installation's template plan.
 const char* const kPlantilla[] = {"CUENTAS_CONTABLES", "PLANES_CONTABLES", "SUMARIA_CAB",
@@ -370,6 +370,40 @@ TEST_F(Contable, VersionPendienteDeRevisionVaEnteraConSuMarca)
     ASSERT_TRUE(revision_asientos::grabarAsientos(l, {85, 2008, 1}, {}, log));
     EXPECT_EQ(suma(l, 85, 2008, 1), QStringLiteral("100.25/100.25"));
     EXPECT_EQ(volcado(l, QStringLiteral("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES")), QStringList{QStringLiteral("0")});
+}
+
+// A version whose former lines a commit on the laptop took out and did not delete yet (the program ended
+// first): the server's version comes in whole, none of its lines hidden under the laptop's retirement and
+// none kept out by the identifiers of those former lines, and the former lines go.
+TEST_F(Contable, VersionConLineasRetiradasEnElDestinoLlegaEntera)
+{
+    creaProyecto(86);
+    Conexion& s = admin2();
+    Conexion& l = G_Conexion;
+    for (int id = 1; id <= 4; ++id)
+        linea(s, 86, 2008, 1, id, id % 2 ? QStringLiteral("5720001") : QStringLiteral("4000001"),
+              QStringLiteral("Servidor"), id % 2 ? "10.50" : "0", id % 2 ? "0" : "10.50");
+    registro(s, 506, 86, 2008, 1, QStringLiteral("Diario 2008"));
+    // the laptop: lines 1 and 2 retired by a commit there, line 3 the version's now
+    linea(l, 86, 2008, 1, 1, QStringLiteral("5720001"), QStringLiteral("Retirada"), "1.00", "0");
+    linea(l, 86, 2008, 1, 2, QStringLiteral("4000001"), QStringLiteral("Retirada"), "0", "1.00");
+    linea(l, 86, 2008, 1, 3, QStringLiteral("5720001"), QStringLiteral("Local"), "3.00", "0");
+    registro(l, 906, 86, 2008, 1, QStringLiteral("Diario 2008 local"));
+    l.ejecuta(QStringLiteral("INSERT INTO PRO_ASIENTOS_RETIRADOS (ID_PROYECTO, AGNO, VERSION, ID_HASTA) VALUES "
+                             "(86, 2008, 1, 2)"));
+    ASSERT_EQ(ejecuta(ConexionesEjecucion().ctx(true, 86),
+                      {filaDiario(QStringLiteral("Diario 2008"), QStringLiteral("2008$1"), false)}),
+              sinc::Resultado::Confirmada)
+        << mensajes::textos().join(QLatin1Char('\n')).toStdString();
+    const QString version = QStringLiteral("AND AGNO = 2008 AND VERSION = 1");
+    EXPECT_EQ(tabla(l, "PRO_CON_DATOS_ASIENTOS", 86, version), tabla(s, "PRO_CON_DATOS_ASIENTOS", 86, version));
+    EXPECT_EQ(suma(l, 86, 2008, 1), QStringLiteral("21.00/21.00"));
+    const QString datos = esquema::baseDeDatos(volcado(l, QStringLiteral("SELECT DATABASE()")).value(0));
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT COUNT(*) FROM `%1`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 86")
+                             .arg(datos)),
+              QStringList{QStringLiteral("4")});
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = 86")),
+              QStringList{QStringLiteral("0")});
 }
 
 // Two working balances and a lead schedule in one import: each document placed, the plan and the current
