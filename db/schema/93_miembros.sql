@@ -203,20 +203,30 @@ BEGIN
       ' COALESCE((SELECT P.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P',
       ' WHERE P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
-    -- Each look-up reads the marks' key of the line's own version and nothing else: a statement that
-    -- locks what it reads (a deletion, a load through the view) locks no mark of another version or project,
-    -- so imports of different projects never wait on each other here.
-    SET sinPendientes = CONCAT(' AND NOT ', pendientes);
+    -- With no line waiting anywhere (most of the time) the first test, read once per statement, spares every
+    -- line the look-ups; with none waiting in the line's version (whatever waits in other projects and
+    -- versions) the second, one look-up of the marks' key that the server keeps for the same version, spares
+    -- it the two below: a reader, or a load, pays nothing for a version waiting elsewhere. The statements
+    -- that write through the view and read these marks (the commit of an import) read in READ COMMITTED,
+    -- which takes no lock on what they read, and a deadlock's victim is done again whole.
+    SET sinPendientes = CONCAT(' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES`)',
+                               ' OR (`PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`, `PRO_CON_DATOS_ASIENTOS`.`AGNO`,',
+                               ' `PRO_CON_DATOS_ASIENTOS`.`VERSION`) NOT IN (SELECT P.ID_PROYECTO, P.AGNO, P.VERSION',
+                               ' FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P) OR NOT ', pendientes, ')');
     SET pendientes = CONCAT(' AND ', pendientes);
   END IF;
   -- The lines a commit took out of their version (PRO_ASIENTOS_RETIRADOS) until they are deleted: left out
-  -- of the journal's views. As above, one look-up of the line's own version's key, kept for the same version.
+  -- of the journal's views. As above, with no such line anywhere, or none in the line's version, the first
+  -- tests spare every line the look-up.
   IF EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = datos AND UPPER(TABLE_NAME) = 'PRO_ASIENTOS_RETIRADOS') THEN
     SET sinPendientes = CONCAT(sinPendientes,
-      ' AND `PRO_CON_DATOS_ASIENTOS`.`ID` >',
+      ' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS`)',
+      ' OR (`PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`, `PRO_CON_DATOS_ASIENTOS`.`AGNO`, `PRO_CON_DATOS_ASIENTOS`.`VERSION`)',
+      ' NOT IN (SELECT R.ID_PROYECTO, R.AGNO, R.VERSION FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R)',
+      ' OR `PRO_CON_DATOS_ASIENTOS`.`ID` >',
       ' COALESCE((SELECT R.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R',
       ' WHERE R.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND R.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
-      ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
+      ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0))');
   END IF;
   -- The cells of a linked model: those of the headers the same rule shows.
   SET filtroCabecera = REPLACE(REPLACE(REPLACE(REPLACE(filtro, ' WHERE (',
