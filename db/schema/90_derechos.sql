@@ -778,6 +778,8 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_USUARIO_HASH_COPIA` TO ', rolAdmin);
   -- The template of a new linked-document model, for every user the viewer of those models opens to.
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PLANTILLA_MODELO` TO ', rolUsuario, ', ', rolAdmin);
+  -- Which other projects use a linked or merged document model, for every user (97_avisos_compartidos.sql).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PROYECTOS_CON_MODELO` TO ', rolUsuario, ', ', rolAdmin);
   -- The update packages' changes of structure, for the administrators (96_paquetes.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_ESTRUCTURA` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_TERMINADO` TO ', rolAdmin);

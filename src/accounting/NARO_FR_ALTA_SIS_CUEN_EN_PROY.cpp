@@ -62,7 +62,8 @@ VentanaElementoPlan::VentanaElementoPlan(const QString& nombre, QWidget* parent)
     l->addWidget(chk_Ambos_Cta, 5, 0, 1, 2);
     l->addWidget(CB_GRABAR, 6, 2);
     l->addWidget(CB_SALIR, 6, 3);
-    connect(CB_SALIR, &QPushButton::clicked, this, &Ventana::Descargar);
+    // "Salir" and the close box ask before the typed element goes (No by default); a save closes.
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
 
     muestraCampos(false, false);
     planes_ =
@@ -72,6 +73,12 @@ VentanaElementoPlan::VentanaElementoPlan(const QString& nombre, QWidget* parent)
         clave_ = Tree::key(seleccionado_);
         clavePadre_ = seleccionado_ && seleccionado_->parent() ? Tree::key(seleccionado_->parent()) : QString();
     }
+}
+
+void VentanaElementoPlan::sigueLoTecleado()
+{
+    CARGA_TAG();
+    Sigue_Cambios();
 }
 
 void VentanaElementoPlan::Carga_Plan_Proyecto()
@@ -171,6 +178,7 @@ void NARO_FR_ALTA_SIS_CUEN_EN_PROY::Form_Load()
     if (tipo_ == Tipo::Auxiliar)
         TB_Cuenta_Cta->setText(arbol_plan::campo(clave_, 2));
     cargada_ = true;
+    sigueLoTecleado();
 }
 
 bool NARO_FR_ALTA_SIS_CUEN_EN_PROY::eventFilter(QObject* objeto, QEvent* evento)

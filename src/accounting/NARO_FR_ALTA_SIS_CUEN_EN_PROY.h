@@ -45,6 +45,8 @@ protected:
     // expected balance side.
     elementos_plan::Elemento elemento() const;
     void muestraCampos(bool bloque, bool cuenta);
+    // The fields as loaded are the element's: from now on a typed change marks the window unsaved.
+    void sigueLoTecleado();
     void ponElemento(const elementos_plan::Elemento& e);
 
     NARO_FR_PLANES_CONTABLES* planes_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "accounting/planes_contables.h"
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/longitud_columnas.h"
 #include "core/mensajes.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,20 +144,27 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
 
 void NARO_FR_CONFIGURA_BALANCES::conectar()
 {
-    connect(CBB_PLAN, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_PLAN_Change);
-    connect(CBB_GRUPO, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_GRUPO_Change);
-    connect(CBB_BALANCE, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_BALANCE_Change);
+    using V = NARO_FR_CONFIGURA_BALANCES;
+    // Every command that empties or refills the grid asks before lines typed since the last load go.
+    const QString otroModelo = QStringLiteral("cambiar de modelo");
+    connect(CBB_PLAN, &QComboBox::activated, this, [=, this] { siSePuedeDescartar(otroModelo, &V::CBB_PLAN_Change); });
+    connect(CBB_GRUPO, &QComboBox::activated, this,
+            [=, this] { siSePuedeDescartar(otroModelo, &V::CBB_GRUPO_Change); });
+    connect(CBB_BALANCE, &QComboBox::activated, this,
+            [=, this] { siSePuedeDescartar(otroModelo, &V::CBB_BALANCE_Change); });
     connect(TB_Balance, &QLineEdit::textEdited, this, &NARO_FR_CONFIGURA_BALANCES::TB_Balance_KeyUp);
-    connect(CBB_Cargar, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CBB_Cargar_Click);
-    connect(CB_NuevoBal, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_NuevoBal_Click);
+    connect(CBB_Cargar, &QPushButton::clicked, this,
+            [this] { siSePuedeDescartar(QStringLiteral("cargar el modelo"), &V::CBB_Cargar_Click); });
+    connect(CB_NuevoBal, &QPushButton::clicked, this,
+            [=, this] { siSePuedeDescartar(otroModelo, &V::CB_NuevoBal_Click); });
     connect(CB_EliminarBal, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click);
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { Guardar_Balance(); });
     connect(CB_Copiar_Desde_Proyecto, &QPushButton::clicked, this,
-            &NARO_FR_CONFIGURA_BALANCES::CB_Copiar_Desde_Proyecto_Click);
+            [=, this] { siSePuedeDescartar(otroModelo, &V::CB_Copiar_Desde_Proyecto_Click); });
     connect(CB_NUEVA_LINEA, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_NUEVA_LINEA_Click);
     connect(CB_ELIMINAR_LINEA, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_ELIMINAR_LINEA_Click);
     connect(CB_Ordenar, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_Ordenar_Click);
-    connect(CB_SALIR, &QPushButton::clicked, this, &Ventana::Descargar);
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     // Check-box columns toggle on a click instead of opening an editor.
     connect(GRID_BAL, &Grid::beforeEdit, this, [](int, int c, bool& cancel) {
         if ((c >= cNivel0 && c <= cNivel3) || c == cCtaPyG)
@@ -187,6 +196,8 @@ void NARO_FR_CONFIGURA_BALANCES::Form_Load()
                   {{TB_Balance, QStringLiteral("CODIGO")}, {TB_DESCRIPCION, QStringLiteral("DESCRIPCION")}});
     Inicializa_Grid_Balance();
     Carga_Planes(G_Proyecto.Plan_Contable_Inicial);
+    sinCambios();
+    recuerdaEleccion();
 }
 
 QString NARO_FR_CONFIGURA_BALANCES::codigoPlan() const
@@ -235,6 +246,66 @@ void NARO_FR_CONFIGURA_BALANCES::Inicializa_Grid_Balance()
         cDescripcion, longitud_columnas::deTabla(G_Conexion, ambito_.lineas).value(QStringLiteral("DESCRIPCION")));
     GRID_BAL->setEditable(true);
     GRID_BAL->setRedraw(true);
+    sinCambios();
+}
+
+QVector<QStringList> NARO_FR_CONFIGURA_BALANCES::contenido() const
+{
+    QVector<QStringList> filas{{TB_DESCRIPCION->text()}};
+    for (int r = 1; r < GRID_BAL->rows(); ++r) {
+        QStringList fila;
+        for (int c = 0; c < kColumnas; ++c)
+            fila << GRID_BAL->text(r, c);
+        filas << fila;
+    }
+    return filas;
+}
+
+void NARO_FR_CONFIGURA_BALANCES::sinCambios()
+{
+    guardado_ = contenido();
+}
+
+bool NARO_FR_CONFIGURA_BALANCES::lineasSinGrabar() const
+{
+    return contenido() != guardado_;
+}
+
+void NARO_FR_CONFIGURA_BALANCES::recuerdaEleccion()
+{
+    planElegido_ = CBB_PLAN->currentIndex();
+    grupoElegido_ = CBB_GRUPO->currentIndex();
+    balanceElegido_ = CBB_BALANCE->currentIndex();
+}
+
+void NARO_FR_CONFIGURA_BALANCES::siSePuedeDescartar(const QString& accion, void (NARO_FR_CONFIGURA_BALANCES::*orden)())
+{
+    if (!Confirma_Descarte(lineasSinGrabar(), accion)) {
+        CBB_PLAN->setCurrentIndex(planElegido_);
+        CBB_GRUPO->setCurrentIndex(grupoElegido_);
+        CBB_BALANCE->setCurrentIndex(balanceElegido_);
+        return;
+    }
+    (this->*orden)();
+    recuerdaEleccion();
+}
+
+// The close request and the close box look at the lines themselves: the grid's edits mark nothing else.
+bool NARO_FR_CONFIGURA_BALANCES::Cerrar_Ventana_Pregunta()
+{
+    ponMarca();
+    return Ventana::Cerrar_Ventana_Pregunta();
+}
+
+void NARO_FR_CONFIGURA_BALANCES::closeEvent(QCloseEvent* evento)
+{
+    ponMarca();
+    Ventana::closeEvent(evento);
+}
+
+void NARO_FR_CONFIGURA_BALANCES::ponMarca()
+{
+    VPF_SEMAFORO = lineasSinGrabar() ? QStringLiteral("$GRID_BAL$#") : QString();
 }
 
 void NARO_FR_CONFIGURA_BALANCES::Carga_Planes(const QString& plan)
@@ -253,6 +324,7 @@ void NARO_FR_CONFIGURA_BALANCES::Carga_Planes(const QString& plan)
     if (!codigoPlan().isEmpty())
         Carga_Grupos(codigoPlan(), {});
     Carga_Balances_Proyectos(codigoPlan());
+    sinCambios();
 }
 
 void NARO_FR_CONFIGURA_BALANCES::Carga_Grupos(const QString& plan, const QString& grupo)
@@ -345,10 +417,11 @@ void NARO_FR_CONFIGURA_BALANCES::CBB_Cargar_Click()
     GRID_BAL->clearRows();
     GRID_BAL->addRow();
     const auto ls = trap([&] { return lineas(G_Conexion, ambito_, codigoPlan(), codigoGrupo(), codigo); });
-    if (!ls || ls->isEmpty())
-        return;
-    ponLineas(*ls);
-    GRID_BAL->autoSize(0, kColumnas - 1);
+    if (ls && !ls->isEmpty()) {
+        ponLineas(*ls);
+        GRID_BAL->autoSize(0, kColumnas - 1);
+    }
+    sinCambios();
 }
 
 void NARO_FR_CONFIGURA_BALANCES::CBB_PLAN_Change()
@@ -356,6 +429,7 @@ void NARO_FR_CONFIGURA_BALANCES::CBB_PLAN_Change()
     Inicializa_Grid_Balance();
     Carga_Grupos(codigoPlan(), {});
     Carga_Balances_Proyectos(codigoPlan());
+    sinCambios();
 }
 
 void NARO_FR_CONFIGURA_BALANCES::CBB_GRUPO_Change()
@@ -363,4 +437,5 @@ void NARO_FR_CONFIGURA_BALANCES::CBB_GRUPO_Change()
     Inicializa_Grid_Balance();
     Carga_Bloques();
     Carga_Balances(codigoPlan(), codigoGrupo());
+    sinCambios();
 }

@@ -80,11 +80,30 @@ public:
     void CB_Copiar_Desde_Proyecto_Click();
     void CB_EliminarBal_Click();
 
+    // True when the grid's lines or the model's description differ from what was last loaded, emptied or
+    // saved: closing, choosing another plan, group or model, loading, "Nuevo balance" and copying ask first.
+    bool lineasSinGrabar() const;
+    bool Cerrar_Ventana_Pregunta() override;
+
     // The grid's lines, and the grid filled with lines.
     QVector<modelos_balance::Linea> lineasDelGrid() const;
     void ponLineas(const QVector<modelos_balance::Linea>& lineas);
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
+    // What the grid and the description hold now, as the mark compares them.
+    QVector<QStringList> contenido() const;
+    // The grid as it stands holds nothing unsaved (after loading, emptying or saving).
+    void sinCambios();
+    // VPF_SEMAFORO as the lines stand, for the close question.
+    void ponMarca();
+    // The plan, group and model chosen now, given back to the lists when the user keeps his lines.
+    void recuerdaEleccion();
+    // Runs `orden` when nothing typed would go, or the user lets it go; otherwise the lists show the
+    // previous choice again and the lines stay as typed.
+    void siSePuedeDescartar(const QString& accion, void (NARO_FR_CONFIGURA_BALANCES::*orden)());
     void construir();
     void conectar();
     void Form_Load();
@@ -94,4 +113,8 @@ private:
     bool Validaciones_Previas();
 
     modelos_balance::Ambito ambito_;
+    QVector<QStringList> guardado_;
+    int planElegido_ = -1;
+    int grupoElegido_ = -1;
+    int balanceElegido_ = -1;
 };

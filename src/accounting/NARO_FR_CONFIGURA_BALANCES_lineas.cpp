@@ -125,6 +125,7 @@ void NARO_FR_CONFIGURA_BALANCES::CB_NuevoBal_Click()
     TB_Balance->clear();
     TB_DESCRIPCION->clear();
     TB_Balance->setFocus();
+    sinCambios();
 }
 
 void NARO_FR_CONFIGURA_BALANCES::CBB_BALANCE_Change()
@@ -134,6 +135,7 @@ void NARO_FR_CONFIGURA_BALANCES::CBB_BALANCE_Change()
     TB_Balance->setText(CBB_BALANCE->columnValue(2));
     TB_DESCRIPCION->setText(CBB_BALANCE->columnValue(1));
     Aplica_Bloqueo_Balance(CBB_BALANCE->columnValue(3) == "1");
+    sinCambios();
 }
 
 void NARO_FR_CONFIGURA_BALANCES::TB_Balance_KeyUp()
@@ -176,10 +178,12 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
     const auto ls = lineasDelGrid();
     if (!trap([&] { guardar(G_Conexion, ambito_, plan, grupo, k, TB_DESCRIPCION->text(), comprimido, ls); }))
         return false;
+    sinCambios();  // the grid holds what is stored now
     if (*nuevo) {
         CBB_GRUPO_Change();
         CBB_BALANCE->selectByKey(k);
         CBB_BALANCE_Change();
+        recuerdaEleccion();
     }
     return true;
 }
@@ -259,4 +263,5 @@ void NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click()
         return;
     CBB_GRUPO_Change();
     CB_NuevoBal_Click();
+    recuerdaEleccion();
 }

@@ -40,6 +40,7 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::Form_Load()
         return;
     ponElemento(**e);
     cargada_ = true;
+    sigueLoTecleado();
 }
 
 void NARO_FR_MODIF_SIS_CUEN_EN_PROY::CB_GRABAR_Click()

@@ -5,6 +5,7 @@
 #include "balances/zona_calculo.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/proyecto.h"
@@ -148,7 +149,7 @@ NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
     connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
-    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Lanzar_Balance_Trabajo(true); });
+    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { CB_RECARGA_Click(); });
     connect(CB_DETENER, &QPushButton::clicked, this, [this] { CB_DETENER_Click(); });
     connect(CB_TAREA, &QPushButton::clicked, this, [this] { CB_TAREA_Click(); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] {
@@ -221,6 +222,16 @@ bool NARO_FR_BALANCES_DE_TRABAJO::Cerrar_Ventana_Pregunta()
 void NARO_FR_BALANCES_DE_TRABAJO::Cerrar_Ventana()
 {
     Descargar();
+}
+
+// A reload lays the balance out again from the data and the stored calculation area: cells typed since the
+// last save would go, so it asks first (No keeps the window as typed).
+void NARO_FR_BALANCES_DE_TRABAJO::CB_RECARGA_Click()
+{
+    if (!Confirma_Descarte(tecleado_, QStringLiteral("recargar")))
+        return;
+    tecleado_ = false;  // the reference marks, stored as they are made, keep their own mark
+    Lanzar_Balance_Trabajo(true);
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::Lanzar_Balance_Trabajo(bool Recarga)

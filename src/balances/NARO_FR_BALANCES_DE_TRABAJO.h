@@ -65,6 +65,7 @@ public:
     void CB_GRABAR_Click();
     void CB_IMPRIMIR_Click();
     void CB_EXPORTAR_Click();
+    void CB_RECARGA_Click();
     void CB_DETENER_Click();
     void CB_TAREA_Click();
     void mnu_Insertar_Click();

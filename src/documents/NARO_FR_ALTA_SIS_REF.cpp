@@ -42,7 +42,7 @@ QString fecha(const QDate& d)
 }  // namespace
 
 NARO_FR_ALTA_SIS_REF::NARO_FR_ALTA_SIS_REF(QWidget* parent)
-    : QWidget(parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_ALTA_SIS_REF");
     setWindowTitle(QStringLiteral("Alta del sistema de referencias"));
@@ -96,6 +96,10 @@ void NARO_FR_ALTA_SIS_REF::Form_Load()
 {
     Inicializa_Campos();
     Cargar_Sistemas();
+    // A new system's code, name and dates typed and not created: leaving asks first.
+    for (QWidget* campo : std::initializer_list<QWidget*>{TB_CODIGO, TB_NOMBRE, DT_FECHA_INI, DT_FECHA_FIN})
+        Sigue_Cambios(campo);
+    CARGA_TAG();
 }
 
 void NARO_FR_ALTA_SIS_REF::Inicializa_Campos()
@@ -166,6 +170,7 @@ void NARO_FR_ALTA_SIS_REF::BN_GRABAR_Click()
     }
     Cargar_Sistemas();
     Inicializa_Campos();
+    CARGA_TAG();  // created: the fields are empty again, nothing left unsaved
 }
 
 std::optional<int> NARO_FR_ALTA_SIS_REF::sistemaActual() const
@@ -221,5 +226,5 @@ void NARO_FR_ALTA_SIS_REF::GRID_SISTEMAS_DblClick()
 
 void NARO_FR_ALTA_SIS_REF::CB_SALIR_Click()
 {
-    close();
+    Cerrar_Ventana_Pregunta();
 }

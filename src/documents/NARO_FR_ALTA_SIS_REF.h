@@ -1,8 +1,10 @@
 #pragma once
 // "Alta del sistema de referencias": the catalogue of the user reference systems. Creates a system (with
 // a copy of another system's folders when one is chosen), deletes one that no project uses, and opens
-// the folder-tree editor on a double-click. It offers no close question, so the main window's request
-// to close the other windows leaves it open.
+// the folder-tree editor on a double-click. A new system's fields typed and not created are asked about
+// before the window closes (its "Salir", its close box, the main window's request).
+#include "core/ui/ventana.h"
+
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -13,12 +15,10 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-class NARO_FR_ALTA_SIS_REF : public QWidget {
+class NARO_FR_ALTA_SIS_REF : public Ventana {
     Q_OBJECT
 public:
     explicit NARO_FR_ALTA_SIS_REF(QWidget* parent = nullptr);
-
-    QString VPF_SEMAFORO;  // the window keeps no changed fields: always empty
 
     QLineEdit* TB_NOMBRE;
     QLineEdit* TB_CODIGO;

@@ -7,17 +7,20 @@
 #include "core/proyecto.h"
 #include "core/ui/combos.h"
 #include "core/ui/limite_textos.h"
+#include "core/ui/ventana.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -92,7 +95,7 @@ NARO_FR_PROPIEDADES_DOCS::NARO_FR_PROPIEDADES_DOCS(QWidget* parent)
     todo->addLayout(lista, 1);
 
     connect(BN_GRABAR, &QPushButton::clicked, this, &NARO_FR_PROPIEDADES_DOCS::BN_GRABAR_Click);
-    connect(CB_SALIR, &QPushButton::clicked, this, &QWidget::close);
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     connect(CBB_ARRIBA, &QToolButton::clicked, this, &NARO_FR_PROPIEDADES_DOCS::CBB_ARRIBA_Click);
     connect(CBB_ABAJO, &QToolButton::clicked, this, &NARO_FR_PROPIEDADES_DOCS::CBB_ABAJO_Click);
 }
@@ -113,8 +116,48 @@ void NARO_FR_PROPIEDADES_DOCS::Form_Load()
     QApplication::restoreOverrideCursor();
 }
 
+QStringList NARO_FR_PROPIEDADES_DOCS::contenido() const
+{
+    QStringList c{TB_NOMBRE->text(), TB_REFERENCIA->text(), TB_BIS->text(), TB_ORDEN->text(),
+                  CBB_CATEGORIAS->currentIndex() < 0 ? QString() : CBB_CATEGORIAS->columnValue(0)};
+    for (int i = 0; i < LST_ID_FICHEROS->count(); ++i)
+        c << LST_ID_FICHEROS->item(i)->text();
+    return c;
+}
+
+bool NARO_FR_PROPIEDADES_DOCS::cambiada() const
+{
+    return contenido() != cargado_;
+}
+
+bool NARO_FR_PROPIEDADES_DOCS::Cerrar_Ventana_Pregunta()
+{
+    if (cambiada() && MsgBoxBorrar(kPreguntaCerrarSinGrabar) != Boton::Si)
+        return false;
+    cierreDecidido_ = true;
+    const QPointer<NARO_FR_PROPIEDADES_DOCS> yo(this);
+    const bool cerrada = close();
+    if (yo)
+        cierreDecidido_ = false;
+    return cerrada;
+}
+
+// The close box asks as "Salir" does; a save or an answered question has already decided.
+void NARO_FR_PROPIEDADES_DOCS::closeEvent(QCloseEvent* e)
+{
+    if (!cierreDecidido_ && cambiada() && MsgBoxBorrar(kPreguntaCerrarSinGrabar) != Boton::Si) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
 void NARO_FR_PROPIEDADES_DOCS::Carga_Pantalla()
 {
+    const struct Cargado {
+        NARO_FR_PROPIEDADES_DOCS* w;
+        ~Cargado() { w->cargado_ = w->contenido(); }
+    } cargado{this};
     Proceso p(QStringLiteral("Carga_Pantalla"));
     for (QLineEdit* t : {TB_NOMBRE, TB_REFERENCIA, TB_BIS, TB_ORDEN})
         t->clear();
@@ -235,5 +278,6 @@ void NARO_FR_PROPIEDADES_DOCS::BN_GRABAR_Click()
         if (!carpeta)
             arbol_principal::ponCursiva(nodo, cursiva_);
     }
+    cargado_ = contenido();  // stored: nothing left to ask about
     close();
 }

@@ -5,8 +5,10 @@
 // and then updates the main tree's selected node; "Salir" stores nothing.
 #include "core/interfaces/apertura_documentos.h"
 #include "documents/documentos_proyecto.h"
+#include "platform/widgets/ventana_cerrable.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -19,14 +21,19 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-class NARO_FR_PROPIEDADES_DOCS : public QWidget, public AperturaPropiedadesDocumento {
+class NARO_FR_PROPIEDADES_DOCS : public QWidget, public AperturaPropiedadesDocumento, public VentanaCerrable {
     Q_OBJECT
     Q_PROPERTY(int ID_Doc MEMBER ID_Doc)
     Q_PROPERTY(QString Tipo MEMBER Tipo)
 public:
     explicit NARO_FR_PROPIEDADES_DOCS(QWidget* parent = nullptr);
 
-    QString VPF_SEMAFORO;  // always empty
+    QString VPF_SEMAFORO;  // always empty: what is unsaved is told by the fields against their loaded values
+
+    // The name, reference, bis, order, category or the folder's document order changed since loading.
+    bool cambiada() const;
+    // Asks "Tiene cambios sin grabar…" (No by default) when something changed; true when the window closed.
+    bool Cerrar_Ventana_Pregunta() override;
     int ID_Doc = 0;
     QString Tipo;
 
@@ -62,9 +69,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void intercambia(int a, int b);
+    QStringList contenido() const;
+    QStringList cargado_;
+    bool cierreDecidido_ = false;
     std::optional<int> marca_;
     bool cursiva_ = false;
 };

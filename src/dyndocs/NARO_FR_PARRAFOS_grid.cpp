@@ -156,6 +156,15 @@ void NARO_FR_PARRAFOS::gridDespuesDeEditar(int posicion, int fila, int col)
     }
     if (m.programacion == QLatin1String("RELATIVO") && (col == 2 || col == 4) && m.columnas > 6 &&
         gridMarcada(m.texto[fila][4])) {
+        // An amount beyond what can be computed has no materiality to show: the cell stays empty and the
+        // user is told, never a 0 that reads as a result.
+        if (importancia_relativa::Importe_Demasiado_Grande(m.texto[fila][2])) {
+            m.texto[fila][6].clear();
+            g->setText(fila, 6, QString());
+            MsgBox(QStringLiteral("El importe es demasiado grande para calcular la importancia relativa."),
+                   Boton::Aceptar, Icono::Exclamacion);
+            return;
+        }
         const auto importe = importancia_relativa::Dame_Importancia_Relativa(
             fila == 1 ? QStringLiteral("V") : QStringLiteral("B"), m.texto[fila][2]);
         m.texto[fila][6] = QString::number(importe);

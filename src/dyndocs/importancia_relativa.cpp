@@ -2,6 +2,8 @@
 
 #include "platform/decimal/typed_amount.h"
 
+#include <QRegularExpression>
+
 namespace importancia_relativa {
 
 namespace {
@@ -53,6 +55,13 @@ std::int64_t Dame_Importancia_Relativa(const QString& escala, const QString& imp
     else
         m = x * e.r4;
     return static_cast<std::int64_t>(impSuelo(m, kImpCentimo * kImpUnidad));
+}
+
+bool Importe_Demasiado_Grande(const QString& importe)
+{
+    static const QRegularExpression kNumero(QStringLiteral("^[+-]?[0-9.]*[0-9][0-9.]*(,[0-9]*)?$"));
+    const QString t = importe.trimmed();
+    return kNumero.match(t).hasMatch() && !decimal::scaledFromTyped(t, kImpEscala);
 }
 
 }  // namespace importancia_relativa

@@ -10,4 +10,8 @@ namespace importancia_relativa {
 // number not above the scale's value (also for negative amounts). 0 when the text is not a number.
 std::int64_t Dame_Importancia_Relativa(const QString& escala, const QString& importe);
 
+// True when `importe` is written as a number but is too large to compute (its cents do not fit in 64
+// bits): its materiality is not 0 but unknown, and the user is told.
+bool Importe_Demasiado_Grande(const QString& importe);
+
 }  // namespace importancia_relativa

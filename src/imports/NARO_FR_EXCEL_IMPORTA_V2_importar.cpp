@@ -11,6 +11,7 @@
 #include "core/usuario.h"
 #include "imports/NARO_FR_PROCESOS.h"
 #include "imports/subcuentas_excel.h"
+#include "imports/ui/avisos_importacion.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
 #include "platform/spreadsheet/workbook.h"
@@ -105,8 +106,10 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
                 GRID_LOG->addRow({QString(), e});
             GRID_LOG->setVisible(true);
             CB_VER_LOG->setEnabled(true);
-            MsgBox("Se han producido " + QString::number(conv.criticos) + " errores críticos al importar el fichero." +
-                       "\r\n\r\n" + conv.errores.mid(0, 10).join("\r\n"),
+            // One row may hold several faults: the count is of the faults listed (and those left unlisted).
+            const qint64 fallos = conv.errores.size() - (conv.erroresOmitidos > 0 ? 1 : 0) + conv.erroresOmitidos;
+            MsgBox(textoErroresCriticos(fallos) + " al importar el fichero.\r\n\r\n" +
+                       conv.errores.mid(0, 10).join("\r\n"),
                    Boton::Aceptar, Icono::Critico);
             MsgBox(
                 "El fichero de importación contine errores.\r\n\r\nCompruebe los datos del fichero e intente la "
@@ -171,6 +174,10 @@ bool NARO_FR_EXCEL_IMPORTA_V2::Graba_Plan_Cuentas()
     const QDate fecha = DT_FECHA->date();
     if (!fecha.isValid()) {
         MsgBox("Seleccione la fecha de los datos.", Boton::Aceptar, Icono::Critico);
+        return false;
+    }
+    if (G_Proyecto.Plan_Contable_Inicial.isEmpty()) {
+        MsgBox(kSinPlanContable, Boton::Aceptar, Icono::Exclamacion);
         return false;
     }
     // an account list is short: its sheet is read whole, with every cell's type

@@ -3,18 +3,19 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
-#include "imports/asientos_pendientes.h"
-#include "imports/fecha_datos.h"
-#include "imports/versiones_datos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
 #include "core/ui/dialogo_progreso.h"
 #include "core/usuario.h"
+#include "imports/asientos_pendientes.h"
+#include "imports/fecha_datos.h"
 #include "imports/revision_asientos.h"
+#include "imports/ui/avisos_importacion.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
 #include "imports/ui/ventana_sobre.h"
+#include "imports/versiones_datos.h"
 #include "platform/widgets/grid.h"
 
 #include <QButtonGroup>
@@ -360,8 +361,11 @@ void NARO_FR_IMPORTADOR::Graba()
                 Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
             return;
         if (t == "CUENTAS") {
-            if (G_Proyecto.Plan_Contable_Inicial.isEmpty() && CK_GRABAR_CTAS->isChecked())
+            // The accounts go into the project's plan: without one there is nowhere to put them.
+            if (G_Proyecto.Plan_Contable_Inicial.isEmpty() && CK_GRABAR_CTAS->isChecked()) {
+                MsgBox(kSinPlanContable, Boton::Aceptar, Icono::Exclamacion);
                 return;
+            }
             const QString texto =
                 CK_GRABAR_CTAS->isChecked()
                     ? "ATENCION: Va a importar las cuentas en su modelo de plan contable.\r\n\r\nSe reemplazarán todas "
@@ -473,8 +477,7 @@ void NARO_FR_IMPORTADOR::Graba()
         CB_IMPRIMIR->setEnabled(Grid_->rows() > Grid_->fixedRows());
         if (!r.cargado) {
             if (r.criticos > 0 || !r.motivos.isEmpty())
-                MsgBox((r.criticos > 0 ? "Se ha producido " + QString::number(r.criticos) +
-                                             " errores críticos. No se importarán los datos"
+                MsgBox((r.criticos > 0 ? textoErroresCriticos(r.criticos) + ". No se importarán los datos"
                                        : QStringLiteral("No se importarán los datos")) +
                            (r.motivos.isEmpty() ? QString() : "\r\n\r\n" + r.motivos.join("\r\n\r\n")),
                        Boton::Aceptar, Icono::Critico);

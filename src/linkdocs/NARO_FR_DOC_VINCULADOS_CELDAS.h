@@ -8,6 +8,7 @@
 #include "core/ui/ventana.h"
 #include "linkdocs/asignaciones.h"
 #include "platform/spreadsheet/cell_format.h"
+#include "printing/trabajo.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -26,6 +27,7 @@ class QPushButton;
 class QRadioButton;
 namespace spreadsheet {
 class SpreadsheetView;
+class Workbook;
 }
 
 class NARO_FR_DOC_VINCULADOS_CELDAS : public Ventana {
@@ -69,6 +71,10 @@ public:
     void Sigue_Hoja();
     // Text of the print grid's cell (row, col), for tests of the print-out.
     QString textoImpreso(int fila, int columna) const;
+    // Sheet `n` (from 1) of the template `libro` as the print-out lays it, with the legend when `ultima`.
+    impresion::TablaImpresion tablaConfiguracion(const spreadsheet::Workbook& libro, int n, bool ultima);
+    // The picture of an assigned cell that holds nothing else.
+    static QImage img_Asociado();
 
     spreadsheet::SpreadsheetView* F1;
     QLineEdit* TB_CODIGO;

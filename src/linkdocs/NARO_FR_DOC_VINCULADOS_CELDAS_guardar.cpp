@@ -14,6 +14,7 @@
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"
 #include "printing/salida.h"
+#include "printing/ui/tabla_grid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +24,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -310,6 +313,105 @@ QString NARO_FR_DOC_VINCULADOS_CELDAS::textoImpreso(int fila, int columna) const
     return GRD_IMP->text(fila, columna);
 }
 
+// The picture of a cell whose only content is its assignments: the orange box of an assigned cell.
+QImage NARO_FR_DOC_VINCULADOS_CELDAS::img_Asociado()
+{
+    static const QImage imagen = [] {
+        QImage i(32, 32, QImage::Format_ARGB32);
+        i.fill(Qt::white);
+        QPainter p(&i);
+        p.setPen(QPen(spreadsheet::colorFromBgr(0x0080FF), 4));
+        p.drawRect(4, 4, 24, 24);
+        p.fillRect(12, 12, 8, 8, spreadsheet::colorFromBgr(0x0080FF));
+        return i;
+    }();
+    return imagen;
+}
+
+// Sheet `n` of the template laid in the print grid with the definitions of its assignments, as printed: a
+// cell empty in the template takes the definition and the assigned cell's picture, one with content keeps
+// it and takes the definitions on lines below; texts wrap, columns as wide as their longest line up to
+// 4500 twips, rows as tall as their text.
+impresion::TablaImpresion NARO_FR_DOC_VINCULADOS_CELDAS::tablaConfiguracion(const spreadsheet::Workbook& libro, int n,
+                                                                            bool ultima)
+{
+    const std::vector<Asignacion> lista = filas();
+    Prepara_Grid_Impresion();
+    QSet<std::pair<int, int>> conImagen;
+    int filasHoja = 0;
+    int columnasHoja = 0;
+    if (n <= libro.sheetCount())
+        if (const auto usado = libro.usedRange(n - 1)) {
+            filasHoja = usado->last.row + 1;
+            columnasHoja = std::min(usado->last.col + 1, 249);
+        }
+    GRD_IMP->setCols(std::max(1, columnasHoja));
+    GRD_IMP->setRows(filasHoja);
+    for (int r = 0; r < filasHoja; ++r)
+        for (int c = 0; c < columnasHoja; ++c)
+            GRD_IMP->setText(r, c, libro.displayText(n - 1, {r, c}));
+    for (const Asignacion& a : lista) {
+        if (a.hoja.toInt() != n)
+            continue;
+        const int r = a.fila.toInt() - 1;
+        const int c = asignaciones::Dame_Numero_Columna(a.columna) - 1;
+        if (r < 0 || c < 0)
+            continue;
+        if (r >= GRD_IMP->rows())
+            GRD_IMP->setRows(r + 1);
+        if (c >= GRD_IMP->cols())
+            GRD_IMP->setCols(c + 1);
+        const QString definicion = asignaciones::textoDefinicion(a, a.hoja);
+        const QString actual = GRD_IMP->text(r, c);
+        if (actual.isEmpty()) {
+            GRD_IMP->setText(r, c, definicion.trimmed());
+            conImagen.insert({r, c});
+        } else {
+            GRD_IMP->setText(r, c, actual + QStringLiteral("\r\n") + definicion);
+        }
+    }
+    if (ultima) {
+        static const char* const kLeyenda[][2] = {
+            {"LEYENDA:", ""},
+            {"", ""},
+            {"[x-xx]:", "[Hoja-Columna Fila]"},
+            {"(xxx):", "Un valor, codigo cuenta o sumaria."},
+            {"Aux:", "Cuenta auxiliar."},
+            {"May:", "Cuenta de mayor."},
+            {"Sum:", "Sumaria."},
+            {"Val:", "Valor constante."},
+            {"D:", "Debe."},
+            {"H:", "Haber."},
+            {"S:", "Saldo."},
+            {"AAc:", "Año actual."},
+            {"AAn:", "Año anterior."},
+            {"PAc:", "Preliminar año actual."},
+            {"PAn:", "Preliminar año anterior."},
+            {"Aj:", "Con ajustes"},
+            {"Ap:", "Incluyendo asto. apertura."},
+        };
+        for (const auto& l : kLeyenda)
+            Añade_Leyenda(QString::fromUtf8(l[0]), QString::fromUtf8(l[1]));
+    }
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(7);
+    GRD_IMP->setFont(f);
+    // A column takes its longest line in the document's own font, up to 4500 twips; longer lines wrap.
+    for (int c = 0; c < GRD_IMP->cols(); ++c) {
+        qsizetype largo = 1;
+        for (int r = 0; r < GRD_IMP->rows(); ++r)
+            for (const QString& linea : GRD_IMP->text(r, c).split(QStringLiteral("\r\n")))
+                largo = std::max(largo, linea.size());
+        GRD_IMP->setColumnWidthTwips(c, static_cast<int>(std::min<qsizetype>(largo * 115 + 250, 4500)));
+    }
+    impresion::TablaImpresion t = impresion::tablaDeGrid(*GRD_IMP);
+    t.ajuste = true;
+    for (const auto& [r, c] : conImagen)
+        if (r < t.filas.size() && c < t.filas[r].size())
+            t.filas[r][c].imagen = img_Asociado();
+    return t;
+}
+
 void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Imprimir_Click()
 {
     Proceso p(QStringLiteral("CB_Imprimir_Click"));
@@ -344,73 +446,10 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Imprimir_Click()
         MsgBox(error, Boton::Aceptar, Icono::Ninguno, QString());
         return;
     }
-    const std::vector<Asignacion> lista = filas();
     const int hojas = F1->sheetCount();
     for (int n = 1; n <= hojas; ++n) {
-        Prepara_Grid_Impresion();
-        int filasHoja = 0;
-        int columnasHoja = 0;
-        if (n <= libro->sheetCount())
-            if (const auto usado = libro->usedRange(n - 1)) {
-                filasHoja = usado->last.row + 1;
-                columnasHoja = std::min(usado->last.col + 1, 249);
-            }
-        GRD_IMP->setCols(std::max(1, columnasHoja));
-        GRD_IMP->setRows(filasHoja);
-        for (int r = 0; r < filasHoja; ++r)
-            for (int c = 0; c < columnasHoja; ++c)
-                GRD_IMP->setText(r, c, libro->displayText(n - 1, {r, c}));
-        for (const Asignacion& a : lista) {
-            if (a.hoja.toInt() != n)
-                continue;
-            const int r = a.fila.toInt() - 1;
-            const int c = asignaciones::Dame_Numero_Columna(a.columna) - 1;
-            if (r < 0 || c < 0)
-                continue;
-            if (r >= GRD_IMP->rows())
-                GRD_IMP->setRows(r + 1);
-            if (c >= GRD_IMP->cols())
-                GRD_IMP->setCols(c + 1);
-            const QString definicion = asignaciones::textoDefinicion(a, a.hoja);
-            const QString actual = GRD_IMP->text(r, c);
-            GRD_IMP->setText(r, c,
-                             actual.isEmpty() ? definicion.trimmed() : actual + QStringLiteral("\r\n") + definicion);
-        }
-        if (n == hojas) {
-            static const char* const kLeyenda[][2] = {
-                {"LEYENDA:", ""},
-                {"", ""},
-                {"[x-xx]:", "[Hoja-Columna Fila]"},
-                {"(xxx):", "Un valor, codigo cuenta o sumaria."},
-                {"Aux:", "Cuenta auxiliar."},
-                {"May:", "Cuenta de mayor."},
-                {"Sum:", "Sumaria."},
-                {"Val:", "Valor constante."},
-                {"D:", "Debe."},
-                {"H:", "Haber."},
-                {"S:", "Saldo."},
-                {"AAc:", "Año actual."},
-                {"AAn:", "Año anterior."},
-                {"PAc:", "Preliminar año actual."},
-                {"PAn:", "Preliminar año anterior."},
-                {"Aj:", "Con ajustes"},
-                {"Ap:", "Incluyendo asto. apertura."},
-            };
-            for (const auto& l : kLeyenda)
-                Añade_Leyenda(QString::fromUtf8(l[0]), QString::fromUtf8(l[1]));
-        }
-        QFont f(QStringLiteral("Verdana"));
-        f.setPointSize(7);
-        GRD_IMP->setFont(f);
-        // The print lays each cell on one line in the document's own font: a column takes its longest line.
-        for (int c = 0; c < GRD_IMP->cols(); ++c) {
-            qsizetype largo = 1;
-            for (int r = 0; r < GRD_IMP->rows(); ++r)
-                for (const QString& linea : GRD_IMP->text(r, c).split(QStringLiteral("\r\n")))
-                    largo = std::max(largo, linea.size());
-            GRD_IMP->setColumnWidthTwips(c, static_cast<int>(std::min<qsizetype>(largo * 115 + 250, 9000)));
-        }
-        if (!v->Pintar_Grid(GRD_IMP, 0))
+        const impresion::TablaImpresion tabla = tablaConfiguracion(*libro, n, n == hojas);
+        if (!v->Pintar_Tabla(tabla))
             MsgBox(error, Boton::Aceptar, Icono::Ninguno, QString());
         if (n < hojas) {
             v->trabajo().ponerTituloListado(titulo.arg(n + 1));

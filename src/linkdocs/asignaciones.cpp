@@ -276,16 +276,17 @@ Utilizacion utilizacion(Conexion& con, int id, int proyecto, int nivelUsuario)
             return u;
         }
     }
-    Recordset otros = con.consulta(
-        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM USU_PROYECTOS WHERE ID IN (SELECT ID_PROYECTO FROM "
-                       "PRO_DOCUMENTOS_FICHEROS WHERE CODIGO = ? AND ID_PROYECTO <> ? AND CATEGORIA = 9 AND TIPO = 13) "
-                       "ORDER BY CODIGO"),
-        {id, proyecto});
+    u.otrosProyectos = proyectosConModelo(con, id, proyecto, 13).join(QStringLiteral(", "));
+    return u;
+}
+
+QStringList proyectosConModelo(Conexion& con, int id, int proyecto, int tipo)
+{
+    Recordset otros = con.consulta(QStringLiteral("CALL VELMO_PROYECTOS_CON_MODELO(?, ?, ?)"), {id, proyecto, tipo});
     QStringList lista;
     for (; !otros.Eof(); otros.MoveNext())
         lista << textoDe(otros.Fields(0)) + u'-' + textoDe(otros.Fields(1));
-    u.otrosProyectos = lista.join(QStringLiteral(", "));
-    return u;
+    return lista;
 }
 
 SinAsignar sinAsignar(const QStringList& codigos, const std::vector<Asignacion>& filas, int hoja)

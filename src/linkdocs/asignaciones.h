@@ -84,6 +84,11 @@ struct Fuente {
 std::vector<Fuente> cuentas(Conexion& con, int proyecto, const QString& clase);
 std::vector<Fuente> sumarias(Conexion& con, int proyecto);
 
+// The projects other than `proyecto` whose folder tree holds a document made from model `id` of document
+// kind `tipo` (13 linked, 15 merged), as "CODIGO-DESCRIPCION" by code. Asked of the server's routine, which
+// sees every project whatever the user's team and answers only with those two columns.
+QStringList proyectosConModelo(Conexion& con, int id, int proyecto, int tipo);
+
 // The check before a model's assignments are changed: the user's level against the model's (a model of
 // level 3 may be changed by levels 1 to 3), then the other projects whose tree holds a document of the model.
 // A model without a level row in force is compared by its stored level all the same.

@@ -1,5 +1,5 @@
-// The definition lines of an evaluation: what filled each cell, in the user's words, as the calculation
-// window shows it for the selected cell.
+// The definition lines of an evaluation: what filled each cell, one compact line per assignment with its
+// order, as the calculation window shows it for the selected cell.
 #include "linkdocs/calculo.h"
 
 namespace calculo {
@@ -13,50 +13,41 @@ QString campoDefinicion(const QVariant& v)
 
 }  // namespace
 
+// "#<order> [<sheet>-<column><row>] (<value>[-<block>])<kind><data set>[Ap ][Aj]", one piece after another:
+// a fixed value of 1000 in B4 reads "#1 [1-B4] (1000)Val AAc ".
 QString lineaDefinicion(const FilaDet& f)
 {
-    const QString hoja = campoDefinicion(f.hoja).trimmed();
-    const QString celda = campoDefinicion(f.columna).trimmed() + campoDefinicion(f.fila).trimmed();
-    QString l = QStringLiteral("Hoja %1, celda %2: ").arg(hoja.isEmpty() ? QStringLiteral("1") : hoja, celda);
-    const QString valor = campoDefinicion(f.valor);
-    const QString propiedad = campoDefinicion(f.propiedad).trimmed().toUpper();
-    static const std::pair<const char*, const char*> kFuentes[] = {
-        {"DEBE_MAYOR", "Debe de la cuenta de mayor "},       {"HABER_MAYOR", "Haber de la cuenta de mayor "},
-        {"SALDO_MAYOR", "Saldo de la cuenta de mayor "},     {"DEBE_SUBCTA", "Debe de la cuenta auxiliar "},
-        {"HABER_SUBCTA", "Haber de la cuenta auxiliar "},    {"SALDO_SUBCTA", "Saldo de la cuenta auxiliar "},
-        {"SALDO_SUMARIA", "Saldo de la sumaria "},           {"VALOR", "Valor "},
-        {"FORMULA", "Fórmula "},
+    const auto o = [](const QVariant& v, const QString& defecto) {
+        const QString t = campoDefinicion(v);
+        return t.isEmpty() ? defecto : t;
     };
-    bool conocida = false;
-    for (const auto& [codigo, texto] : kFuentes)
-        if (propiedad == QLatin1String(codigo)) {
-            l += QString::fromUtf8(texto) + valor;
-            conocida = true;
-        }
-    if (!conocida)
-        l += QStringLiteral("sin origen reconocido ") + valor;
-    const QString bloque = campoDefinicion(f.bloque).trimmed();
-    if (propiedad == QLatin1String("SALDO_SUMARIA") && !bloque.isEmpty())
-        l += QStringLiteral(", bloque ") + bloque;
-    if (propiedad == QLatin1String("VALOR") || propiedad == QLatin1String("FORMULA"))
-        return l;
-    QStringList opciones;
-    static const char* const kJuegos[] = {"Año actual", "Año anterior", "Preliminar actual", "Preliminar anterior"};
-    const int juego = campoDefinicion(f.juego).trimmed().toInt();
-    if (juego >= 1 && juego <= 4)
-        opciones << QString::fromUtf8(kJuegos[juego - 1]);
-    opciones << (campoDefinicion(f.apertura).trimmed() == QLatin1String("1") ? QStringLiteral("con asiento de apertura")
-                                                                          : QStringLiteral("sin asiento de apertura"));
-    opciones << (campoDefinicion(f.ajustes).trimmed() == QLatin1String("1") ? QStringLiteral("con ajustes")
-                                                                         : QStringLiteral("sin ajustes"));
-    const auto m = Importe::deTexto(campoDefinicion(f.multiplicador));
-    if (m && !(*m == Importe::entero(1)))
-        opciones << QStringLiteral("por ") + m->texto(u',');
-    if (campoDefinicion(f.moneda).trimmed().toInt() != 0)
-        opciones << QStringLiteral("con cambio de moneda");
-    return l + QStringLiteral(" (") + opciones.join(QStringLiteral(", ")) + u')';
+    const auto entero = [](const QString& t) { return QString::number(t.trimmed().toLongLong()); };
+    QString l = u'#' + entero(o(f.orden, QStringLiteral("0"))) + QStringLiteral(" [") +
+                entero(o(f.hoja, QStringLiteral("1"))) + u'-' + o(f.columna, QStringLiteral("A")) +
+                entero(o(f.fila, QStringLiteral("1"))) + QStringLiteral("] ");
+    const QString valor = campoDefinicion(f.valor);
+    const QString bloque = campoDefinicion(f.bloque);
+    if (!valor.isEmpty())
+        l += u'(' + valor + (bloque.isEmpty() ? QString() : u'-' + bloque) + u')';
+    static const std::pair<const char*, const char*> kPropiedades[] = {
+        {"VALOR", "Val "},         {"DEBE_MAYOR", "May D "},   {"HABER_MAYOR", "May H "},  {"SALDO_MAYOR", "May S "},
+        {"DEBE_SUBCTA", "Aux D "}, {"HABER_SUBCTA", "Aux H "}, {"SALDO_SUBCTA", "Aux S "}, {"SALDO_SUMARIA", "Sum S "},
+    };
+    const QString propiedad = campoDefinicion(f.propiedad).trimmed().toUpper();
+    for (const auto& [codigo, abreviatura] : kPropiedades)
+        if (propiedad == QLatin1String(codigo))
+            l += QLatin1String(abreviatura);
+    static const char* const kJuegos[] = {"AAc ", "AAn ", "PAc ", "PAn "};
+    const QString juego = campoDefinicion(f.juego).trimmed();
+    for (int j = 1; j <= 4; ++j)
+        if (juego == QString::number(j))
+            l += QLatin1String(kJuegos[j - 1]);
+    if (campoDefinicion(f.apertura).trimmed() == QLatin1String("1"))
+        l += QStringLiteral("Ap ");
+    if (campoDefinicion(f.ajustes).trimmed() == QLatin1String("1"))
+        l += QStringLiteral("Aj");
+    return l;
 }
-
 
 QString Definiciones::Carga_Definicion_Celda(const FilaDet& f)
 {

@@ -174,10 +174,7 @@ modelos::Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario)
     b.copia = esCopia(con, proyecto, f->codigo);
     b.sinPermiso = f->nivel.value_or(1) < nivelUsuario;
     b.sistema = f->bloqueoSistema == 1;
-    b.otrosProyectos = !con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE CODIGO = ? AND "
-                                                    "ID_PROYECTO <> ? AND CATEGORIA = 9 AND TIPO = 15 LIMIT 1"),
-                                     {id, proyecto})
-                            .Eof();
+    b.otrosProyectos = !asignaciones::proyectosConModelo(con, id, proyecto, 15).isEmpty();
     return b;
 }
 

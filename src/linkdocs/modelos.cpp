@@ -222,10 +222,7 @@ Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario)
     b.copia = esCopia(con, proyecto, c->codigo);
     b.sinPermiso = c->nivel.value_or(1) < nivelUsuario;
     b.sistema = c->bloqueoSistema == 1;
-    b.otrosProyectos = !con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE CODIGO = ? AND "
-                                                    "ID_PROYECTO <> ? AND CATEGORIA = 9 AND TIPO = 13 LIMIT 1"),
-                                     {id, proyecto})
-                            .Eof();
+    b.otrosProyectos = !asignaciones::proyectosConModelo(con, id, proyecto, 13).isEmpty();
     return b;
 }
 

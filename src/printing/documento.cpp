@@ -117,6 +117,12 @@ int DocumentoImpresion::altoLinea() const
     return qCeil(QFontMetricsF(fuente.qfont()).lineSpacing());
 }
 
+int DocumentoImpresion::altoTexto(const QString& t, int ancho) const
+{
+    const QFontMetricsF m(fuente.qfont());
+    return qCeil(m.boundingRect(QRectF(0, 0, qMax(1, ancho), 1e9), Qt::TextWordWrap, t).height());
+}
+
 QString DocumentoImpresion::recortado(const QString& t, int ancho) const
 {
     return QFontMetricsF(fuente.qfont()).elidedText(t, Qt::ElideRight, ancho);

@@ -106,6 +106,8 @@ public:
     // Width and line height of a text in the current font, in twips.
     int anchoTexto(const QString& t) const;
     int altoLinea() const;
+    // Height of a text wrapped at words inside `ancho`, its line breaks kept, in the current font.
+    int altoTexto(const QString& t, int ancho) const;
     // The text shortened with "…" to fit the width in the current font.
     QString recortado(const QString& t, int ancho) const;
 

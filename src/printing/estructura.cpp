@@ -1,5 +1,7 @@
 #include "printing/estructura.h"
 
+#include "core/nodos_proyecto.h"
+
 #include "core/conexion.h"
 
 #include <QSet>
@@ -77,6 +79,10 @@ QString textoFila(const EntradaEstructura& e)
 {
     if (e.TIPO == QLatin1String("F"))
         return QString(19, QLatin1Char(' ')) + e.REFERENCIA + QStringLiteral(" - ") + e.NOMBRE;
+    // The system folders ("SIN CLASIFICAR", "CONFLICTOS") go by their name, as in the project's tree: their
+    // reference is the program's own mark, not an audit reference.
+    if (e.REFERENCIA == nodos_proyecto::kReferenciaSistema)
+        return e.NOMBRE;
     return e.REFERENCIA + QLatin1Char('-') + e.NOMBRE;
 }
 

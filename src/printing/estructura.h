@@ -18,7 +18,8 @@ struct EntradaEstructura {
 // again.
 QVector<EntradaEstructura> Carga_Carpetas_Estructura(int proyecto);
 
-// The text of an entry's row: "REF-NOMBRE" for a folder, nineteen blanks, "REF - NOMBRE" for a document.
+// The text of an entry's row: "REF-NOMBRE" for a folder (a system folder by its name alone), nineteen
+// blanks, "REF - NOMBRE" for a document.
 QString textoFila(const EntradaEstructura& e);
 
 }  // namespace estructura

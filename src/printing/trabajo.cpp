@@ -72,12 +72,30 @@ void TrabajoImpresion::cargar(const QString& ruta)
     iniciado_ = false;
 }
 
+// A cell's picture is one line high and square, at its left; the text starts after it.
+int TrabajoImpresion::altoFila(const TablaImpresion& t, const QVector<CeldaTabla>& fila,
+                               const QVector<int>& anchos) const
+{
+    const int linea = doc_.altoLinea();
+    int alto = linea;
+    if (t.ajuste)
+        for (int c = 0; c < anchos.size() && c < fila.size(); ++c) {
+            const CeldaTabla& celda = fila[c];
+            const int imagen = celda.imagen.isNull() ? 0 : linea + kRellenoCelda;
+            const QString texto = QString(celda.texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (!texto.isEmpty())
+                alto = qMax(alto, doc_.altoTexto(texto, anchos[c] - 2 * kRellenoCelda - imagen));
+        }
+    return alto + 2 * kRellenoCelda;
+}
+
 void TrabajoImpresion::filaTabla(const TablaImpresion& t, const QVector<CeldaTabla>& fila, const QVector<int>& anchos,
                                  bool cabecera)
 {
     const Fuente base = doc_.fuente;
     const QColor colorBase = doc_.colorTexto;
-    const int alto = doc_.altoLinea() + 2 * kRellenoCelda;
+    const int alto = cabecera ? doc_.altoLinea() + 2 * kRellenoCelda : altoFila(t, fila, anchos);
+    const int linea = doc_.altoLinea();
     int x = doc_.margenIzquierdo;
     for (int c = 0; c < anchos.size(); ++c) {
         const CeldaTabla celda = c < fila.size() ? fila[c] : CeldaTabla{};
@@ -87,8 +105,17 @@ void TrabajoImpresion::filaTabla(const TablaImpresion& t, const QVector<CeldaTab
         doc_.fuente.negrita = cabecera || celda.negrita || base.negrita;
         doc_.colorTexto = celda.color.isValid() ? celda.color : colorBase;
         doc_.alineacion = (cabecera ? Qt::AlignLeft : t.columnas[c].alineacion) | Qt::AlignVCenter;
-        const int ancho = anchos[c] - 2 * kRellenoCelda;
-        doc_.texto(QRect(x + kRellenoCelda, doc_.y, ancho, alto), doc_.recortado(celda.texto, ancho), false);
+        int izquierda = x + kRellenoCelda;
+        if (!cabecera && !celda.imagen.isNull()) {
+            doc_.imagen(celda.imagen, QRect(izquierda, doc_.y + (alto - linea) / 2, linea, linea));
+            izquierda += linea + kRellenoCelda;
+        }
+        const int ancho = x + anchos[c] - kRellenoCelda - izquierda;
+        if (t.ajuste && !cabecera)
+            doc_.texto(QRect(izquierda, doc_.y, ancho, alto),
+                       QString(celda.texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), true);
+        else
+            doc_.texto(QRect(izquierda, doc_.y, ancho, alto), doc_.recortado(celda.texto, ancho), false);
         x += anchos[c];
     }
     doc_.fuente = base;
@@ -114,18 +141,19 @@ void TrabajoImpresion::pintarTabla(const TablaImpresion& t)
 
     QVector<CeldaTabla> cabecera;
     for (const ColumnaTabla& c : t.columnas)
-        cabecera.append(CeldaTabla{c.titulo, c.titulo, true, {}, {}});
-    const int alto = doc_.altoLinea() + 2 * kRellenoCelda;
+        cabecera.append(CeldaTabla{c.titulo, c.titulo, true, {}, {}, {}});
+    const int altoCabecera = doc_.altoLinea() + 2 * kRellenoCelda;
     const int limite = doc_.altoPagina() - doc_.margenInferior;
-    auto cabe = [&] { return doc_.y + alto <= limite; };
+    auto cabe = [&](int alto) { return doc_.y + alto <= limite; };
 
     if (t.conCabecera) {
-        if (!cabe())
+        if (!cabe(altoCabecera))
             doc_.nuevaPagina();
         filaTabla(t, cabecera, anchos, true);
     }
     for (const auto& fila : t.filas) {
-        if (!cabe()) {
+        // A row taller than a whole page is drawn from the top of a new page and cut at its foot.
+        if (!cabe(altoFila(t, fila, anchos))) {
             doc_.nuevaPagina();
             if (t.conCabecera)
                 filaTabla(t, cabecera, anchos, true);

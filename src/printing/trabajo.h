@@ -8,6 +8,7 @@
 #include "printing/plantilla.h"
 
 #include <QColor>
+#include <QImage>
 #include <QVariant>
 #include <QVector>
 #include <optional>
@@ -29,6 +30,7 @@ struct CeldaTabla {
     bool negrita = false;
     QColor fondo;  // invalid: none
     QColor color;  // invalid: the document's
+    QImage imagen;  // drawn at the cell's left, one line high, the text after it; null: none
 };
 
 // A table as printed: the visible columns and rows of a grid or the fields and records of a recordset.
@@ -37,6 +39,9 @@ struct TablaImpresion {
     bool conCabecera = true;
     QColor fondoCabecera = QColor(0xE0, 0xE0, 0xE0);
     QVector<QVector<CeldaTabla>> filas;
+    // Texts wrap inside their cells (line breaks kept) and each row is as tall as its tallest cell; otherwise
+    // every row is one line and a longer text is cut with "…".
+    bool ajuste = false;
 };
 
 // The table of a recordset from its current record to its end (the recordset is left at its end): field
@@ -86,6 +91,8 @@ public:
 
 private:
     void nuevaPagina();
+    // The height of a row as filaTabla draws it.
+    int altoFila(const TablaImpresion& t, const QVector<CeldaTabla>& fila, const QVector<int>& anchos) const;
     void filaTabla(const TablaImpresion& t, const QVector<CeldaTabla>& fila, const QVector<int>& anchos, bool cabecera);
 
     DocumentoImpresion doc_;

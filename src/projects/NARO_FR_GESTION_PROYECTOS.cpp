@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -164,11 +165,48 @@ void NARO_FR_GESTION_PROYECTOS::changeEvent(QEvent* evento)
     Ventana::changeEvent(evento);
     if (evento->type() != QEvent::ActivationChange)
         return;
-    if (!isActiveWindow()) {
-        QWidget* ahora = QApplication::activeWindow();
-        recargaAlVolver_ = !QApplication::activeModalWidget() && !qobject_cast<QDialog*>(ahora);
+    if (!isActiveWindow())
+        marcaSalida();
+    else
+        recargaAlVolver();
+}
+
+bool NARO_FR_GESTION_PROYECTOS::event(QEvent* evento)
+{
+    if (evento->type() == QEvent::ParentChange)
+        sigueMarco();
+    // Inside the frame the window is no top-level one: the frame's own activation reaches it as these.
+    if (marco_ && evento->type() == QEvent::WindowDeactivate)
+        marcaSalida();
+    else if (marco_ && evento->type() == QEvent::WindowActivate)
+        recargaAlVolver();
+    return Ventana::event(evento);
+}
+
+void NARO_FR_GESTION_PROYECTOS::sigueMarco()
+{
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!marco || marco == marco_)
         return;
-    }
+    marco_ = marco;
+    connect(marco, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+        const bool era = antes.testFlag(Qt::WindowActive);
+        const bool es = ahora.testFlag(Qt::WindowActive);
+        if (era && !es)
+            marcaSalida();
+        else if (!era && es)
+            recargaAlVolver();
+    });
+}
+
+void NARO_FR_GESTION_PROYECTOS::marcaSalida()
+{
+    QWidget* ahora = QApplication::activeWindow();
+    recargaAlVolver_ = !QApplication::activeModalWidget() && !qobject_cast<QDialog*>(ahora);
+}
+
+void NARO_FR_GESTION_PROYECTOS::recargaAlVolver()
+{
     if (!std::exchange(recargaAlVolver_, false))
         return;
     Proceso p(QStringLiteral("Form_GotFocus"));

@@ -56,6 +56,7 @@ public:
 
 protected:
     void changeEvent(QEvent* evento) override;
+    bool event(QEvent* evento) override;
 
 private:
     void Form_Load();
@@ -63,5 +64,13 @@ private:
     void abreProyecto(const QString& id, std::optional<bool> borrarActivo);
     void quitaDelPrincipal(const QString& id);
 
+    // Inside the main window's frame the window is one of its sub-windows: the frame stays the active
+    // window while the user goes from one sub-window to another, so the list follows its sub-window's state.
+    void sigueMarco();
+    // Leaving: the list is read again when the user comes back, unless a dialogue of its own took over.
+    void marcaSalida();
+    void recargaAlVolver();
+
     bool recargaAlVolver_ = false;  // the window lost its activation to another window, not to a dialogue
+    QObject* marco_ = nullptr;      // the frame's sub-window followed
 };

@@ -11,6 +11,7 @@
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
 #include <QGridLayout>
@@ -188,7 +189,7 @@ NARO_FR_BALANCES_PARAMETROS::NARO_FR_BALANCES_PARAMETROS(QWidget* parent)
     fuera->addWidget(FR_PRINCIPAL);
     resize(1000, 660);
 
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Descargar(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     connect(CB_Generar_BS, &QPushButton::clicked, this, [this] { CB_Generar_Click(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
     connect(CB_Ayuda, &QPushButton::clicked, this, [this] {
@@ -211,6 +212,32 @@ void NARO_FR_BALANCES_PARAMETROS::cargar()
         GRD_Ver->setCurrentCell(1, 0);
     Carga_Fuentes_Origen();
     Carga_Modelos_Balance();
+    guardadas_ = fuentesElegidas();
+    modeloGuardado_ = CBB_BALANCE->currentIndex() < 0 ? QString() : CBB_BALANCE->columnValue(2);
+}
+
+bool NARO_FR_BALANCES_PARAMETROS::eleccionSinGuardar() const
+{
+    const QString modelo = CBB_BALANCE->currentIndex() < 0 ? QString() : CBB_BALANCE->columnValue(2);
+    return fuentesElegidas() != guardadas_ || modelo != modeloGuardado_;
+}
+
+// The sources are chosen in grids, which mark nothing: the close question looks at the choice itself.
+void NARO_FR_BALANCES_PARAMETROS::ponMarca()
+{
+    VPF_SEMAFORO = eleccionSinGuardar() ? QStringLiteral("$FUENTES$#") : QString();
+}
+
+bool NARO_FR_BALANCES_PARAMETROS::Cerrar_Ventana_Pregunta()
+{
+    ponMarca();
+    return Ventana::Cerrar_Ventana_Pregunta();
+}
+
+void NARO_FR_BALANCES_PARAMETROS::closeEvent(QCloseEvent* evento)
+{
+    ponMarca();
+    Ventana::closeEvent(evento);
 }
 
 void NARO_FR_BALANCES_PARAMETROS::Carga_Fuentes_Origen()
@@ -306,5 +333,9 @@ bool NARO_FR_BALANCES_PARAMETROS::Guarda_Parametros_BTS()
     }
     const QString modelo = CBB_BALANCE->columnValue(2);
     const fuentes_datos::Fuentes elegidas = fuentesElegidas();
-    return trap([&] { fuentes_datos::guarda(G_Conexion, G_Proyecto.ID.toInt(), modelo, elegidas); });
+    if (!trap([&] { fuentes_datos::guarda(G_Conexion, G_Proyecto.ID.toInt(), modelo, elegidas); }))
+        return false;  // not stored: the choice stays unsaved
+    guardadas_ = elegidas;
+    modeloGuardado_ = modelo;
+    return true;
 }

@@ -30,6 +30,10 @@ public:
     // The chosen sources as the grids hold them.
     fuentes_datos::Fuentes fuentesElegidas() const;
 
+    // The sources or the model differ from what was loaded or last stored: leaving asks first.
+    bool eleccionSinGuardar() const;
+    bool Cerrar_Ventana_Pregunta() override;
+
     QFrame* FR_PRINCIPAL;
     QLabel* Label3;
     QLabel* Label1;
@@ -47,7 +51,11 @@ public:
     QPushButton* CB_Generar_BS;
     QPushButton* CB_SALIR;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
+    void ponMarca();
     void cargar();
     void Carga_Fuentes_Origen();
     void Carga_Modelos_Balance();
@@ -57,4 +65,7 @@ private:
     void refrescaVentanaPrincipal();
     bool confirmaReinicio();
     Grid* fuente(int n) const;
+
+    fuentes_datos::Fuentes guardadas_{};
+    QString modeloGuardado_;
 };

@@ -3,6 +3,7 @@
 #include "core/ui/apertura_tarea.h"
 
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -125,7 +126,7 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent)
         else
             Descargar();
     });
-    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Lanzar_Sumaria(ctx_.Codigo_Sumaria, true); });
+    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { CB_RECARGA_Click(); });
     connect(CB_DETENER, &QPushButton::clicked, this, [this] { CB_DETENER_Click(); });
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
@@ -175,6 +176,16 @@ void NARO_FR_SUMARIAS::libera()
     } catch (const std::exception&) {
         // The registration stays for the next opening to report; nothing here may stop the unload.
     }
+}
+
+// A reload rebuilds the sheet from the data sources and the stored cells: cells typed since the last save
+// would go, so it asks first (No keeps the window as typed).
+void NARO_FR_SUMARIAS::CB_RECARGA_Click()
+{
+    if (!Confirma_Descarte(tecleado_, QStringLiteral("recargar")))
+        return;
+    tecleado_ = false;  // the reference marks, stored as they are made, keep their own mark
+    Lanzar_Sumaria(ctx_.Codigo_Sumaria, true);
 }
 
 void NARO_FR_SUMARIAS::Lanzar_Sumaria(const QString& Codigo_Sumaria, bool Recarga)

@@ -71,6 +71,7 @@ private:
     void comun();
     bool Cargar_sumaria();
     void Carga_Referencias();
+    void CB_RECARGA_Click();
     void CB_DETENER_Click();
     void CB_GRABAR_Click();
     void CB_EXPORTAR_Click();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 void registrarVentanas_accounting();
 
@@ -243,4 +244,84 @@ TEST_F(Configurador, BotonesSinModeloElegidoLoDicen)
         EXPECT_EQ(mensajes::textos(), QStringList({QString::fromUtf8(c.mensaje)}));
         EXPECT_EQ(v->GRID_BAL->rows(), filas);
     }
+}
+
+// Lines typed into a model are unsaved until "Guardar": closing, "Salir", choosing another model, loading and
+// "Nuevo balance" ask first, No (the default) keeping the lines and the list's choice; a refused save keeps
+// the mark, a save clears it.
+TEST_F(Configurador, LineasTecleadasNoSePierdenSinPreguntar)
+{
+    crearPlan(false);
+    const Ambito plantillas = modelos_balance::ambito("", 0);
+    guardar(con(), plantillas, "PT", "G1", "UNO", "Uno", std::nullopt, {linea("1", "01", 0)});
+    guardar(con(), plantillas, "PT", "G1", "DOS", "Dos", std::nullopt, {linea("1", "01", 0)});
+    auto* v = abrir("");
+    v->show();
+    v->CBB_BALANCE->selectByKey("UNO");
+    emit v->CBB_BALANCE->activated(v->CBB_BALANCE->currentIndex());
+    mensajes::limpiar();
+    v->CBB_Cargar->click();
+    ASSERT_TRUE(mensajes::textos().isEmpty()) << "nothing typed yet";
+    v->CB_NUEVA_LINEA->click();
+    v->GRID_BAL->setText(2, V::cDescripcion, "Línea nueva");  // no level: the save's checks refuse it
+    const QStringList tecleadas = filasDelGrid();
+    const QString cerrar = "Tiene cambios sin grabar, ¿seguro que desea cerrar sin grabar los cambios?";
+    const QString otro = "Tiene cambios sin grabar, ¿seguro que desea cambiar de modelo sin grabar los cambios?";
+    const int uno = v->CBB_BALANCE->currentIndex();
+
+    struct Caso {
+        const char* como;
+        std::function<void()> hace;
+        QString pregunta;
+    };
+    const Caso casos[] = {
+        {"Salir", [v] { v->CB_SALIR->click(); }, cerrar},
+        {"close box", [v] { v->close(); }, cerrar},
+        {"main window", [v] { v->Cerrar_Ventana_Pregunta(); }, cerrar},
+        {"another model",
+         [v] {
+             v->CBB_BALANCE->selectByKey("DOS");
+             emit v->CBB_BALANCE->activated(v->CBB_BALANCE->currentIndex());
+         },
+         otro},
+        {"Nuevo balance", [v] { v->CB_NuevoBal->click(); }, otro},
+        {"Cargar", [v] { v->CBB_Cargar->click(); },
+         "Tiene cambios sin grabar, ¿seguro que desea cargar el modelo sin grabar los cambios?"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        mensajes::limpiar();
+        c.hace();  // unanswered: the box's default button
+        QApplication::processEvents();
+        ASSERT_EQ(mensajes::textos(), QStringList{c.pregunta});
+        EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(filasDelGrid(), tecleadas);
+        EXPECT_EQ(v->CBB_BALANCE->currentIndex(), uno);
+        EXPECT_EQ(v->TB_Balance->text(), "UNO");
+    }
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GRABAR->click();  // refused by the checks: still unsaved
+    EXPECT_EQ(mensajes::textos().size(), 1);
+    mensajes::limpiar();
+    v->CB_SALIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{cerrar});
+    EXPECT_TRUE(v->isVisible());
+
+    v->GRID_BAL_Click(2, V::cNivel1);
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Modificar modelo de balance:UNO?"});
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", "COD_BALANCE = 'UNO'"), 2);
+    mensajes::limpiar();
+    v->CBB_BALANCE->selectByKey("DOS");
+    emit v->CBB_BALANCE->activated(v->CBB_BALANCE->currentIndex());
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << "saved: nothing to lose";
+    EXPECT_EQ(v->TB_Balance->text(), "DOS");
+    v->CB_SALIR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_FALSE(v->isVisible());
 }

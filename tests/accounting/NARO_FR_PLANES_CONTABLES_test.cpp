@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 void registrarVentanas_accounting();
@@ -233,14 +234,18 @@ TEST_F(VentanaPlanes, RecodificarUnMayorQueSacaApuntesDeLasSumariasPreguntaAntes
         "con el nuevo código dejarán de contar en las sumarias del grupo. ¿Modificar la cuenta "
         "igualmente?";
 
-    // Unanswered, the question takes its default: nothing is written.
+    // Declined, nothing is written; the window then asks before the typed code goes with it.
     mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    mensajes::responder(Boton::Si);
     v->Arbol_MenuPlan->setCurrentItem(nodo("C3|430|1"));
     alAbrir<NARO_FR_MODIF_SIS_CUEN_EN_PROY>("431", "Clientes");
     v->MNU_Modificar_Click();
-    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    ASSERT_EQ(mensajes::mostrados().size(), 2);
     EXPECT_EQ(mensajes::mostrados().first().texto, pregunta);
     EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+    EXPECT_EQ(mensajes::mostrados().last().texto, kPreguntaCerrarSinGrabar);
+    EXPECT_EQ(mensajes::mostrados().last().porDefecto, Boton::No);
     EXPECT_EQ(estado(c), antes);
 
     // Yes re-codes it.
@@ -257,6 +262,50 @@ TEST_F(VentanaPlanes, RecodificarUnMayorQueSacaApuntesDeLasSumariasPreguntaAntes
     alAbrir<NARO_FR_MODIF_SIS_CUEN_EN_PROY>("57", "Bancos");
     v->MNU_Modificar_Click();
     EXPECT_EQ(mensajes::textos(), QStringList{"La Cta./Ref ha sido modificada."});
+}
+
+// A plan element typed and not saved: "Salir" and the close box ask first, No (the default) keeping the
+// window with what was typed; nothing typed, they close at once.
+TEST_F(VentanaPlanes, ElementoTecleadoNoSePierdeSinPreguntar)
+{
+    crearPlan(false);
+    crearPlan(true);
+    G_Proyecto.ID = QString::number(kProyecto);
+    G_Proyecto.Plan_Contable_Inicial = "PT";
+    mensajes::responder(Boton::No);
+    NARO_FR_PLANES_CONTABLES* v = abrir("PROYECTO");
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(nodo("C3|430|1"), nullptr);
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C3|430|1"));
+    for (const bool tecleado : {false, true}) {
+        SCOPED_TRACE(tecleado ? "typed" : "as loaded");
+        QPointer<NARO_FR_MODIF_SIS_CUEN_EN_PROY> w = qobject_cast<NARO_FR_MODIF_SIS_CUEN_EN_PROY*>(
+            WindowRegistry::instance().create("NARO_FR_MODIF_SIS_CUEN_EN_PROY"));
+        ASSERT_TRUE(w && w->Cargada());
+        w->show();
+        ASSERT_EQ(w->TX_NOMBRE->text(), "Clientes");
+        mensajes::limpiar();
+        if (tecleado) {
+            w->TX_NOMBRE->setText("Clientes nacionales");
+            for (const auto cierra : {+[](QWidget* x) { x->findChild<QPushButton*>("CB_SALIR")->click(); },
+                                      +[](QWidget* x) { x->close(); }}) {
+                mensajes::limpiar();
+                cierra(w);
+                ASSERT_TRUE(w);
+                EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+                EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(w->TX_NOMBRE->text(), "Clientes nacionales");
+            }
+            mensajes::limpiar();
+            mensajes::responder(Boton::Si);
+        }
+        w->CB_SALIR->click();
+        EXPECT_EQ(mensajes::textos().size(), tecleado ? 1 : 0);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w) << "closed";
+    }
+    EXPECT_EQ(contarFilas("PRO_CON_CUENTAS_CONTABLES", "DESCRIPCION = 'Clientes nacionales'"), 0);
 }
 
 TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)

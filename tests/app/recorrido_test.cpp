@@ -23,10 +23,12 @@
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/menus.h"
 #include "mainwin/proyecto_actual.h"
+#include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/NARO_FR_GESTION_PROYECTOS.h"
 #include "projects/borrado_proyecto.h"
 #include "projects/proyectos.h"
 #include "startup/login.h"
@@ -37,6 +39,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -131,8 +135,8 @@ protected:
                                              "CODIGO LIKE 'RECORRIDO%')")
                                   .arg(QLatin1String(t)));
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO LIKE 'RECORRIDO%'");
-        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID IN (9801, 9802)");
-        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID IN (9801, 9802)");
+        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID IN (9801, 9802, 9811, 9812)");
+        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID IN (9801, 9802, 9811, 9812)");
         if (comoUsuario_) {
             quitarCuenta(usuarios::cuentaDe(kCodigoAuditor));
             con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {kAuditor});
@@ -515,6 +519,65 @@ TEST_F(Recorrido, AltaDeProyectoTrasGrabarOtroEmpiezaVacia)
     EXPECT_TRUE(alta->LB_ID_PROYECTO->text().isEmpty());
     EXPECT_TRUE(alta->TB_PROYECTO->text().isEmpty());
     EXPECT_TRUE(alta->CBB_SIS_REF->isEnabled());
+}
+
+// The project list inside the frame reads the list again when the user comes back to it: from the project
+// window its "Nuevo" opened, where a project was saved, and from another of the frame's sub-windows, where
+// the frame itself stays the active window.
+TEST_F(Recorrido, ListaDeProyectosSeRecargaAlVolverASuVentana)
+{
+    ASSERT_GT(creaProyecto(), 0) << mensajes::textos().join(" | ").toStdString();
+    NARO_FR_MENU& w = abrir();
+    QApplication::setActiveWindow(&w);
+    NARO_FR_GESTION_PROYECTOS* lista = nullptr;
+    for (int b = 1; b <= w.Num_Menus_Nivel_1 && !lista; ++b) {
+        w.CB_MENU_Click(b);
+        Tree* arbol = w.Arbol_Menu[b];
+        for (int n = 1; n <= arbol->nodeCount() && !lista; ++n)
+            if (arbol->nodeAt(n)->text(0) == QStringLiteral("Gestión de proyectos")) {
+                emit arbol->itemClicked(arbol->nodeAt(n), 0);
+                lista = qobject_cast<NARO_FR_GESTION_PROYECTOS*>(
+                    WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_GESTION_PROYECTOS")));
+            }
+    }
+    ASSERT_NE(lista, nullptr);
+    auto* marco = qobject_cast<QMdiSubWindow*>(lista->parentWidget());
+    ASSERT_NE(marco, nullptr) << "shown inside the frame";
+    ASSERT_EQ(w.MDI->activeSubWindow(), marco);
+    const auto codigos = [lista] {
+        QStringList l;
+        const int c = lista->GRD_PROYECTOS->columnIndex("CODIGO");
+        for (int r = lista->GRD_PROYECTOS->fixedRows(); r < lista->GRD_PROYECTOS->rows(); ++r)
+            l << lista->GRD_PROYECTOS->text(r, c);
+        return l;
+    };
+    ASSERT_TRUE(codigos().contains("RECORRIDO"));
+    const auto otroProyecto = [this](int id, const QString& codigo) {
+        return guardaProyecto(
+            con(), {id, "CLI-" + codigo, QStringLiteral("Eva"), QStringLiteral("Cliente"), QStringLiteral("CLIENTE SA"),
+                    "AUD-" + codigo, codigo, QStringLiteral("otro proyecto")});
+    };
+
+    // "Nuevo": the project window, a window of its own; a project saved meanwhile.
+    lista->CB_NUEVO->click();
+    QWidget* alta = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_ALTA_PROYECTO"));
+    ASSERT_NE(alta, nullptr);
+    QApplication::setActiveWindow(alta);
+    ASSERT_GT(otroProyecto(9811, QStringLiteral("RECORRIDO-B")), 0);
+    alta->close();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(codigos().contains("RECORRIDO-B"));
+
+    // Another sub-window of the frame, and back.
+    auto* otra = w.MDI->addSubWindow(new QLabel(QStringLiteral("otra ventana")));
+    otra->show();
+    w.MDI->setActiveSubWindow(otra);
+    ASSERT_NE(w.MDI->activeSubWindow(), marco);
+    ASSERT_GT(otroProyecto(9812, QStringLiteral("RECORRIDO-C")), 0);
+    EXPECT_FALSE(codigos().contains("RECORRIDO-C")) << "nothing read while the user is elsewhere";
+    w.MDI->setActiveSubWindow(marco);
+    EXPECT_TRUE(codigos().contains("RECORRIDO-C"));
+    delete otra;
 }
 
 }  // namespace

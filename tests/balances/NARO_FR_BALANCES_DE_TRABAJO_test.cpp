@@ -1,4 +1,5 @@
 #include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
+#include "support/tecleo_hoja.h"
 
 #include "core/configuracion.h"
 #include "core/interfaces/entrega.h"
@@ -99,6 +100,10 @@ protected:
     {
         return w->F1->workbook().value(hoja - 1, *spreadsheet::parseAddress(QString::fromLatin1(celda))).number;
     }
+    static void teclea(NARO_FR_BALANCES_DE_TRABAJO* w, int fila, int columna, const QString& texto)
+    {
+        tecleaEnHoja(w->F1, fila, columna, texto);
+    }
 };
 
 TEST_F(VentanaBalance, AbreUnaVezPorReferenciaYSeRegistra)
@@ -187,16 +192,7 @@ TEST_F(VentanaBalance, LoTecleadoSinGuardarPreguntaAntesDeSalir)
 {
     NARO_FR_BALANCES_DE_TRABAJO* w = abre();
     ASSERT_NE(w, nullptr);
-    QTableView* tabla = w->F1->table();
-    const QModelIndex celda = tabla->model()->index(32, 0);  // A33, in page 1's calculation area
-    tabla->setCurrentIndex(celda);
-    tabla->edit(celda);
-    auto* editor = tabla->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "Cuadra con el mayor");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the item view commits the editor through a queued call
+    teclea(w, 32, 0, "Cuadra con el mayor");  // A33, in page 1's calculation area
     ASSERT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Cuadra con el mayor");
     const auto abiertas = [] { return WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO"); };
 
@@ -226,6 +222,37 @@ TEST_F(VentanaBalance, LoTecleadoSinGuardarPreguntaAntesDeSalir)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 0);
     NARO_FR_BALANCES_DE_TRABAJO* r = abre();
     EXPECT_EQ(r->F1->workbook().displayText(0, {32, 0}), "Cuadra con el mayor");
+}
+
+// "Recargar" lays the balance out again from the stored area: with a cell typed since the last save it asks
+// first, No (the default) keeping the window as typed; Yes reloads and leaves nothing unsaved behind.
+TEST_F(VentanaBalance, RecargarConLoTecleadoSinGuardarPreguntaAntes)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    teclea(w, 32, 0, "Pendiente de cuadrar");  // A33, in page 1's calculation area
+    ASSERT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Pendiente de cuadrar");
+    const QString pregunta = "Tiene cambios sin grabar, ¿seguro que desea recargar sin grabar los cambios?";
+
+    mensajes::limpiar();
+    w->CB_RECARGA->click();  // unanswered: the box's default button
+    ASSERT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+    EXPECT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Pendiente de cuadrar");
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_RECARGA->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_EQ(w->F1->workbook().displayText(0, {32, 0}), "");
+    EXPECT_EQ(numero(w, 1, "C30"), 1234.56);
+
+    mensajes::limpiar();
+    w->CB_RECARGA->click();  // nothing typed since: no question
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").isEmpty());
 }
 
 TEST_F(VentanaBalance, ReferenciaEntreDosCeldasMarcadaTrasRecargar)

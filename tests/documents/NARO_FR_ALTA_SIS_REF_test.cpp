@@ -1,6 +1,7 @@
 #include "datos_sistemas.h"
 
 #include "core/mensajes.h"
+#include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
@@ -56,6 +57,15 @@ TEST_F(VentanaAltaSistemas, AltaConCopiaDelSistemaIncorporado)
 
     w.TB_NOMBRE->setText("Mi sistema");
     w.TB_CODIGO->setText("nuevo");
+    // Typed and not created: "Salir" asks, No (the default) keeps the window with what was typed.
+    w.show();
+    mensajes::limpiar();
+    w.CB_SALIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.TB_NOMBRE->text(), "Mi sistema");
+    mensajes::limpiar();
     ASSERT_TRUE(w.CBB_SISTEMAS->selectByKey("0"));
     w.BN_GRABAR->click();
 
@@ -67,6 +77,11 @@ TEST_F(VentanaAltaSistemas, AltaConCopiaDelSistemaIncorporado)
     const int id =
         con().consulta("SELECT ID FROM USU_SISTEMAS_REFERENCIAS WHERE CODIGO = 'NUEVO'").Fields("ID").toInt();
     EXPECT_EQ(rutas(id), rutas("APP_DOCUMENTOS_CARPETAS", 0));
+    // Created: nothing left to ask about.
+    mensajes::limpiar();
+    w.CB_SALIR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(VentanaAltaSistemas, Baja)

@@ -9,6 +9,7 @@
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/recordset.h"
+#include "core/ui/ventana.h"
 #include "documents/NARO_FR_AGREGAR_DOC.h"
 #include "documents/NARO_FR_ALTA_SIS_REF_EN_PROY.h"
 #include "documents/NARO_FR_CONSULTA_DOCUMENTOS.h"
@@ -274,6 +275,14 @@ TEST_F(VentanasProyecto, PropiedadesDeCarpetaMuevenYRenumeran)
     }
     EXPECT_EQ(lineas, QStringList({"[R1] - Doc 50", "[R3] - Doc 52", "[R2] - Doc 51"}));
     EXPECT_EQ(ids, QStringList({"50", "52", "51"}));
+    // The new order is unsaved: "Salir" asks, No (the default) keeps the window as it is.
+    mensajes::limpiar();
+    v->CB_SALIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->LST_ID_FICHEROS->item(1)->text(), "52");
+    mensajes::limpiar();
     // A reference longer than its column is cut to what the column holds.
     v->TB_REFERENCIA->setText(QString(150, u'R'));
     EXPECT_EQ(v->TB_REFERENCIA->text().size(), 100);

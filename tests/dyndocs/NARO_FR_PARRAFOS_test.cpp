@@ -322,6 +322,15 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     ASSERT_TRUE(edita(3, 4, "S"));
     EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));  // the profit row reads its own amount
     EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
+    // An amount too large to compute: no 0 that reads as a result, and the user is told.
+    mensajes::limpiar();
+    ASSERT_TRUE(edita(3, 2, "999.999.999.999.999.999"));
+    EXPECT_EQ(g->text(3, 6), QString());
+    EXPECT_EQ(mensajes::textos(), QStringList{"El importe es demasiado grande para calcular la importancia relativa."});
+    mensajes::limpiar();
+    ASSERT_TRUE(edita(3, 2, "2999999"));
+    EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));
+    EXPECT_TRUE(mensajes::textos().isEmpty());
     EXPECT_FALSE(edita(1, 7, "x"));                   // the help column takes no typing
     EXPECT_EQ(g->text(1, 7), QStringLiteral("(?)"));  // a mark, not the help's identifier
 

@@ -310,6 +310,37 @@ TEST_F(VentanaExcel, UnaHojaSinFilasDeDatosNoCreaVersion)
               QStringList{"0"});
 }
 
+// One row with two faults, and another with one: the refusal counts the faults it lists, the words agreeing
+// with the count.
+TEST_F(VentanaExcel, LosErroresCriticosSeCuentanUnoPorUno)
+{
+    struct Caso {
+        FilasLibro filas;
+        const char* inicio;
+    };
+    const Caso casos[] = {
+        {{{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")}, {T("43000001"), T("Factura"), T("x"), T("y")}},
+         "Se han producido 2 errores críticos al importar el fichero."},
+        {{{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")}, {T("43000001"), T("Factura"), T("x"), N(1)}},
+         "Se ha producido 1 error crítico al importar el fichero."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.inicio);
+        delete v_;
+        abre();
+        cargaDiario(v_, libros.libro({c.filas}));
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // the defaults of entry number and date
+        mensajes::responder(Boton::Si);  // a confirmation, were one asked
+        v_->CB_IMPORTAR->click();
+        const QStringList textos = mensajes::textos();
+        const auto refusal = std::find_if(textos.begin(), textos.end(),
+                                          [](const QString& t) { return t.contains(QStringLiteral("crític")); });
+        ASSERT_NE(refusal, textos.end()) << textos.join(" / ").toStdString();
+        EXPECT_TRUE(refusal->startsWith(QString::fromUtf8(c.inicio))) << refusal->toStdString();
+    }
+}
+
 TEST_F(VentanaExcel, UnLibroAntiguoCortadoSeDiceDanado)
 {
     abre();

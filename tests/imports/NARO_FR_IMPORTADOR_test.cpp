@@ -129,7 +129,7 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
     const auto cabeceras = [this] { return QStringList{v_->Grid_->text(0, 0), v_->GRID_ERRORES->text(0, 0)}; };
     EXPECT_EQ(cabeceras(), QStringList({"Descripción del Proceso", "Descripción de errores críticos."}));
     v_->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().last(), "Se ha producido 1 errores críticos. No se importarán los datos");
+    EXPECT_EQ(mensajes::textos().last(), "Se ha producido 1 error crítico. No se importarán los datos");
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
     EXPECT_EQ(cabeceras(), QStringList({"Descripción del Proceso", "Descripción de errores críticos."}));
     EXPECT_FALSE(v_->Grid_->horizontalHeader()->isHidden());
@@ -319,6 +319,24 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
 }
 
+// A project without an accounting plan has nowhere to take an account list: the user is told, nothing loaded.
+TEST_F(Importador, AnAccountListIntoAProjectWithoutPlanSaysSo)
+{
+    borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
+    G_Proyecto.Plan_Contable_Inicial.clear();
+    abre();
+    v_->CBB_TIPO->setCurrentIndex(v_->CBB_TIPO->findData("CUENTAS"));
+    v_->CBB_MODELO->setCurrentIndex(v_->CBB_MODELO->findData("CUENTAS"));
+    ASSERT_TRUE(v_->CK_GRABAR_CTAS->isChecked());
+    v_->TB_FICHERO->setText(fichero("430000001\tCliente uno\r\n"));
+    mensajes::limpiar();
+    v_->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El proyecto no tiene plan contable: asígnele uno antes de importar las cuentas."});
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+              QStringList{"0"});
+}
+
 // A journal that as a whole does not follow the model (decimal points read with the default decimal comma,
 // fields separated by semicolons, dates in another layout) is refused, and the user is told why.
 TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
@@ -346,7 +364,7 @@ TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
         mensajes::responder(Boton::Aceptar);
         v_->CB_GRABAR->click();
         EXPECT_EQ(mensajes::textos().last(),
-                  "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + c.motivo);
+                  "Se han producido 2 errores críticos. No se importarán los datos\r\n\r\n" + c.motivo);
         EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
         EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
                              {kProyecto_importador}),
@@ -376,7 +394,7 @@ TEST_F(Importador, CapturaEnPantallaReal)
         auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!mb || !mb->isVisible())
             return;
-        if (mb->text().contains("errores críticos")) {
+        if (mb->text().contains("crític")) {
             caja = mb->frameGeometry();
             capturada = QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_rechazo.png");
         }

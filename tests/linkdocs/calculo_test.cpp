@@ -418,22 +418,27 @@ TEST_F(CalculoVinculado, VariasFuentesDeUnaCeldaSeSumanEnSuFormula)
     EXPECT_EQ(entrada(libro, 0, {4, 2}), QStringLiteral("=0+1500+-250.5"));
     EXPECT_DOUBLE_EQ(libro.value(0, {4, 2}).number, 1249.5);
     EXPECT_EQ(entrada(libro, 0, {5, 2}), QStringLiteral("=0.1+0.2"));
-    // The definitions of a cell with two sources: two lines, in order.
+    // The definitions of a cell with two sources: two lines, in order, each with its order number.
     EXPECT_EQ(def.texto(1, QStringLiteral("C"), 5),
-              QStringLiteral("Hoja 1, celda C5: Valor 1500\r\nHoja 1, celda C5: Valor -250,5"));
-    EXPECT_EQ(calculo::lineaDefinicion(fila(1, 12, QStringLiteral("C"), QStringLiteral(" saldo_subcta "),
-                                            QStringLiteral("4300"), 1, {}, 0, 1, 1, {}, 3)),
-              QStringLiteral("Hoja 1, celda C12: Saldo de la cuenta auxiliar 4300 (Año actual, con asiento de apertura, "
-                             "con ajustes)"));
-    EXPECT_EQ(calculo::lineaDefinicion(fila(2, 7, QStringLiteral("D"), QStringLiteral("SALDO_SUMARIA"),
-                                            QStringLiteral("10"), 2, {}, 0, 0, 0, QStringLiteral("2"), 1)),
-              QStringLiteral("Hoja 2, celda D7: Saldo de la sumaria 10, bloque 2 (Año anterior, sin asiento de "
-                             "apertura, sin ajustes)"));
-    // The panel speaks the user's words: no internal code reaches it.
-    EXPECT_EQ(calculo::lineaDefinicion(fila(1, 10, QStringLiteral("B"), QStringLiteral("SALDO_MAYOR"),
-                                            QStringLiteral("572"), 1, QStringLiteral("-1"), 1, 1, 1)),
-              QStringLiteral("Hoja 1, celda B10: Saldo de la cuenta de mayor 572 (Año actual, con asiento de apertura, "
-                             "con ajustes, por -1, con cambio de moneda)"));
+              QStringLiteral("#1 [1-C5] (1500)Val AAc \r\n#2 [1-C5] (-250,5)Val AAc "));
+    struct Caso {
+        calculo::FilaDet fila;
+        const char* linea;
+    };
+    const Caso casos[] = {
+        {fila(1, 12, QStringLiteral("C"), QStringLiteral(" saldo_subcta "), QStringLiteral("4300"), 1, {}, 0, 1, 1, {},
+              3),
+         "#3 [1-C12] (4300)Aux S AAc Ap Aj"},
+        {fila(2, 7, QStringLiteral("D"), QStringLiteral("SALDO_SUMARIA"), QStringLiteral("10"), 2, {}, 0, 0, 0,
+              QStringLiteral("2"), 1),
+         "#1 [2-D7] (10-2)Sum S AAn "},
+        {fila(1, 4, QStringLiteral("B"), QStringLiteral("VALOR"), QString(), 1, {}, 0, 0, 0, {}, 1),
+         "#1 [1-B4] Val AAc "},
+        {calculo::FilaDet{1, 10, QStringLiteral("B"), {}, QStringLiteral("FORMULA"), QStringLiteral("=B1"), {}, 7},
+         "#0 [1-B10] (=B1)"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(calculo::lineaDefinicion(c.fila), QString::fromUtf8(c.linea));
 }
 
 TEST_F(CalculoVinculado, FilasIncompletasAvisanYSeSaltan)
@@ -537,7 +542,7 @@ TEST_F(CalculoVinculado, ReintentarUnaFilaNoDuplicaLoEscrito)
         int fallos = 0;
         calculo::Ganchos g;
         g.progreso = [&](int, const QString& linea) {
-            if (linea.contains(QStringLiteral("celda A4")) && fallos++ == 0)
+            if (linea.contains(QStringLiteral("[1-A4]")) && fallos++ == 0)
                 throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Conexión perdida"));
         };
         spreadsheet::Workbook libro;
@@ -549,7 +554,7 @@ TEST_F(CalculoVinculado, ReintentarUnaFilaNoDuplicaLoEscrito)
             EXPECT_EQ(entrada(libro, 0, {i, 0}), !reintentar && i == 3 ? QString() : exacto) << i;
         EXPECT_EQ(entrada(libro, 0, {0, 1}), QStringLiteral("=7"));
         // One definition line for the row run twice.
-        EXPECT_EQ(def.texto(1, QStringLiteral("A"), 4).count(QStringLiteral("Hoja")), 1);
+        EXPECT_EQ(def.texto(1, QStringLiteral("A"), 4).count(QStringLiteral("[1-A4]")), 1);
     }
 }
 
@@ -799,9 +804,9 @@ TEST_F(VentanaCalculo, RecalcularLlenaLaHojaYDetenerLaDejaIncompleta)
     EXPECT_EQ(entrada(w->F1Book1->workbook(), 0, {0, 1}), exacto);
     // Selecting a cell shows its entry and its source.
     w->Muestra_Datos_Celda(1, 2);
-    EXPECT_EQ(w->TB_FORMULA_CELDA->toPlainText(),
-              QStringLiteral("Hoja 1, celda B1: Saldo de la cuenta de mayor 430 (Año anterior, sin asiento de apertura, "
-                             "sin ajustes)"));
+    EXPECT_TRUE(w->TB_FORMULA_CELDA->toPlainText().startsWith("#"));
+    EXPECT_TRUE(w->TB_FORMULA_CELDA->toPlainText().contains("[1-B1] (430)May S AAn"))
+        << w->TB_FORMULA_CELDA->toPlainText().toStdString();
 
     // "Detener" answered Yes while the run goes: it ends early and says so; the sheet cannot be stored.
     mensajes::responder(Boton::Si);

@@ -10,6 +10,7 @@
 #include "linkdocs/NARO_FR_DOC_FUSIONADOS_VISOR.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_VISOR.h"
+#include "linkdocs/fusionados_modelos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 
@@ -156,6 +157,35 @@ TEST_F(DerechosModelos, ElServidorNoDejaCambiarModelosDelSistemaNiDeNivelSuperio
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_FUSIONADOS", "ID = " + QString::number(fusSistema) +
                                                            " AND ID_DOCUMENTO_DONEEX = 1"),
               1);
+}
+
+// The warning that other projects use a model sees them although the user is in none of their teams: the
+// server's routine answers with their code and description, by code, leaving out the user's own project,
+// and nothing for a document kind other than the two of models.
+TEST_F(DerechosModelos, AvisoDeOtrosProyectosLosVeFueraDelEquipo)
+{
+    const int id = modelo(QStringLiteral("COMPARTIDO"), 5, 0, kProyecto);
+    const int fus = fusionado(5, 0);
+    con().ejecuta(
+        QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF) "
+                       "VALUES (73, 'P73', 'Auditoría 73', 7)"));
+    const QString documento = QStringLiteral(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, TIPO, CATEGORIA, CODIGO) VALUES (?, ?, ?, 9, ?)");
+    con().ejecuta(documento, {7101, kProyecto, 13, id});
+    con().ejecuta(documento, {7301, 73, 13, id});
+    con().ejecuta(documento, {7201, kOtro, 13, id});
+    con().ejecuta(documento, {7202, kOtro, 15, fus});
+    Conexion u = conectar(5);
+    ASSERT_TRUE(u.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID IN (7201, 7301)")).Eof())
+        << "the other projects' rows are outside the user's team";
+
+    EXPECT_EQ(asignaciones::utilizacion(u, id, kProyecto, 5).otrosProyectos, "P72-Auditoría 72, P73-Auditoría 73");
+    EXPECT_TRUE(modelos::estadoBaja(u, id, kProyecto, 5).otrosProyectos);
+    EXPECT_TRUE(modelos_fusionados::estadoBaja(u, fus, kProyecto, 5).otrosProyectos);
+    EXPECT_EQ(asignaciones::utilizacion(u, id, kOtro, 5).otrosProyectos, "P71-Auditoría 71, P73-Auditoría 73");
+    EXPECT_FALSE(modelos_fusionados::estadoBaja(u, fus, kOtro, 5).otrosProyectos) << "its own project only";
+    EXPECT_TRUE(u.consulta(QStringLiteral("CALL VELMO_PROYECTOS_CON_MODELO(?, ?, 9)"), {id, kProyecto}).Eof())
+        << "no other kind of document";
 }
 
 // The windows ask the same before anything is written: "Modificar modelo" on a system model or on a model

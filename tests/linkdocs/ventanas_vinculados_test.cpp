@@ -127,7 +127,10 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     asigna(e, "C4", e->opt_Valor);
     e->TB_Valor->setText(" 1500 ");
     e->Asigna_Celda();
-    ASSERT_EQ(e->filas().size(), 3u);
+    asigna(e, "A2", e->opt_Valor);  // a cell of the template that shows a label
+    e->TB_Valor->setText("7");
+    e->Asigna_Celda();
+    ASSERT_EQ(e->filas().size(), 4u);
     EXPECT_EQ(e->filas()[1].columnas(),
               (QStringList{"1", "3", "B", "SALDO SUMARIA", "40", "2", "Año actual", "Sí", "Sí", "1", "Sí", "0"}));
     EXPECT_TRUE(e->hayCambios());
@@ -147,7 +150,7 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     const auto nuevos = modelos::listarVigentes(con(), kProyecto);
     const auto dos = std::find_if(nuevos.begin(), nuevos.end(), [](const auto& c) { return c.codigo == "Modelo Dos"; });
     ASSERT_NE(dos, nuevos.end());
-    EXPECT_EQ(asignaciones::cargar(con(), dos->id).size(), 3u);
+    EXPECT_EQ(asignaciones::cargar(con(), dos->id).size(), 4u);
     EXPECT_TRUE(asignaciones::cargar(con(), dos->id - 1).empty()) << "the first model keeps its stored rows";
 
     // The viewer reloads at its next activation; the new model's configuration printed.
@@ -156,7 +159,7 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     v->CB_Vincular_Click();
     e = editor();
     ASSERT_NE(e, nullptr);
-    ASSERT_EQ(e->filas().size(), 3u);
+    ASSERT_EQ(e->filas().size(), 4u);
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
     e->CB_Imprimir_Click();
@@ -166,6 +169,27 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
         if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
             impresion = i;
     ASSERT_NE(impresion, nullptr);
+    // The three assigned cells that are empty in the template carry the assigned cell's picture; the label
+    // keeps its cell, the definition on a line below it, the row as tall as the two lines.
+    int imagenes = 0;
+    const impresion::Operacion* etiqueta = nullptr;
+    const impresion::Operacion* cabecera = nullptr;
+    for (const impresion::Operacion& op : impresion->trabajo().documento().pagina(0)) {
+        if (op.tipo == impresion::Operacion::Imagen && op.imagen == NARO_FR_DOC_VINCULADOS_CELDAS::img_Asociado())
+            ++imagenes;
+        if (op.tipo == impresion::Operacion::Texto && op.texto.contains("[1-A2] (7) Val"))
+            etiqueta = &op;
+        if (op.tipo == impresion::Operacion::Texto && op.texto == "Concepto")
+            cabecera = &op;
+        if (op.tipo == impresion::Operacion::Caja)
+            EXPECT_LE(op.rect.width(), 4500);
+    }
+    EXPECT_EQ(imagenes, 3);
+    ASSERT_NE(etiqueta, nullptr);
+    ASSERT_NE(cabecera, nullptr);
+    EXPECT_TRUE(etiqueta->texto.startsWith("Clientes\n")) << etiqueta->texto.toStdString();
+    EXPECT_TRUE(etiqueta->ajuste);
+    EXPECT_GT(etiqueta->rect.height(), cabecera->rect.height() * 3 / 2) << "a row as tall as its two lines";
     const QString pdf = carpeta.filePath("configuracion.pdf");
     impresion::escribirPDF(impresion->trabajo().documento(), pdf);
     delete impresion;

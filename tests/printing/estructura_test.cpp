@@ -116,6 +116,23 @@ TEST_F(Estructura, OrdenDelArbolYDocumentosFueraDeCarpeta)
                                   "F|S - Suelto", "F|R - En la raiz", "F|P - De una carpeta borrada"}));
 }
 
+// The system folders show their name, as the project's tree does, never the program's internal reference.
+TEST(EstructuraTexto, CarpetasDelSistemaPorSuNombre)
+{
+    struct Caso {
+        EntradaEstructura e;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {{1, QStringLiteral("$%&"), QStringLiteral("SIN CLASIFICAR"), QStringLiteral("C")}, "SIN CLASIFICAR"},
+        {{2, QStringLiteral("$%&"), QStringLiteral("CONFLICTOS"), QStringLiteral("C")}, "CONFLICTOS"},
+        {{3, QStringLiteral("A"), QStringLiteral("Carpeta A"), QStringLiteral("C")}, "A-Carpeta A"},
+        {{4, QString(), QStringLiteral("Nieta"), QStringLiteral("C")}, "-Nieta"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(textoFila(c.e), QString::fromUtf8(c.texto));
+}
+
 TEST_F(Estructura, CarpetaQueEsSuPropioPadreNoSeRecorreSinFin)
 {
     const auto lista = Carga_Carpetas_Estructura(952);

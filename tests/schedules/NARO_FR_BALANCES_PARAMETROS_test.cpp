@@ -3,11 +3,14 @@
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/ventana.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 #include "schedules/NARO_FR_BALANCES_PARAMETROS.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 void registrarVentanas_schedules();
@@ -30,6 +33,9 @@ protected:
     }
     void TearDown() override
     {
+        for (QWidget* w : WindowRegistry::instance().loadedWindows())
+            if (auto* v = qobject_cast<Ventana*>(w))
+                v->Descargar();  // what a test left unsaved goes without a question
         for (QWidget* w : WindowRegistry::instance().loadedWindows())
             WindowRegistry::instance().unload(w);
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (90, 91)");
@@ -96,6 +102,37 @@ TEST_F(VentanaParametros, ElegirFuentesGuardarYGenerar)
     NARO_FR_BALANCES_PARAMETROS* otra = abre();
     EXPECT_EQ(otra->fuentesElegidas()[2], (fuentes_datos::Fuente{"90", "Diario", "2024", "2", "31/12/2025"}));
     EXPECT_EQ(otra->GRD_Anterior_Finales->displayText(0, 0), "P90");
+}
+
+// Sources chosen and not stored: "Salir" and the close box ask first, No (the default) keeping the choice;
+// as loaded, or once stored, they close at once.
+TEST_F(VentanaParametros, FuentesElegidasSinGuardarPreguntanAntesDeSalir)
+{
+    configura();
+    NARO_FR_BALANCES_PARAMETROS* w = abre();
+    const QPointer<NARO_FR_BALANCES_PARAMETROS> vive(w);
+    ASSERT_FALSE(w->eleccionSinGuardar());
+    w->CB_Arriba[2]->click();
+    ASSERT_TRUE(w->fuentesElegidas()[2].vacia());
+    for (const bool cajaDeCierre : {false, true}) {
+        mensajes::limpiar();
+        if (cajaDeCierre)
+            w->close();
+        else
+            w->CB_SALIR->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(vive);
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+        EXPECT_TRUE(w->fuentesElegidas()[2].vacia());
+    }
+    mensajes::limpiar();
+    EXPECT_TRUE(w->Guarda_Parametros_BTS());
+    EXPECT_FALSE(w->eleccionSinGuardar());
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_FALSE(vive);
 }
 
 // Without a current-year source: No keeps everything and generates nothing; Yes removes the configuration.

@@ -1,4 +1,5 @@
 #include "schedules/datos_sumarias.h"
+#include "support/tecleo_hoja.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/conexion.h"
@@ -76,6 +77,10 @@ protected:
     {
         w->F1->select(celda);
         w->F1->setEntry(valor);
+    }
+    static void teclea(NARO_FR_SUMARIAS* w, int fila, int columna, const QString& texto)
+    {
+        tecleaEnHoja(w->F1, fila, columna, texto);
     }
 };
 
@@ -253,16 +258,7 @@ TEST_F(VentanaSumarias, ReferenciaEntreDosCeldasYDobleClic)
 TEST_F(VentanaSumarias, LoTecleadoSinGuardarPreguntaAntesDeSalir)
 {
     NARO_FR_SUMARIAS* w = abre();
-    QTableView* tabla = w->F1->table();
-    const QModelIndex celda = tabla->model()->index(2, 2);  // C3, the line's reference
-    tabla->setCurrentIndex(celda);
-    tabla->edit(celda);
-    auto* editor = tabla->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "R-9");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the item view commits the editor through a queued call
+    teclea(w, 2, 2, "R-9");  // C3, the line's reference
     ASSERT_EQ(texto(w, "C3"), "R-9");
 
     mensajes::limpiar();
@@ -283,6 +279,36 @@ TEST_F(VentanaSumarias, LoTecleadoSinGuardarPreguntaAntesDeSalir)
     EXPECT_TRUE(abiertas().isEmpty());
     NARO_FR_SUMARIAS* r = abre();
     EXPECT_EQ(texto(r, "C3"), "R-9");
+}
+
+// "Recargar" builds the sheet again from the data sources and the stored cells: with a cell typed since the
+// last save it asks first, No (the default) keeping the window as typed; Yes rebuilds it as stored.
+TEST_F(VentanaSumarias, RecargarConLoTecleadoSinGuardarPreguntaAntes)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    ASSERT_TRUE(w->completa());
+    teclea(w, 2, 2, "R-4");  // C3, the line's reference
+    ASSERT_EQ(texto(w, "C3"), "R-4");
+    const QString pregunta = "Tiene cambios sin grabar, ¿seguro que desea recargar sin grabar los cambios?";
+
+    mensajes::limpiar();
+    w->CB_RECARGA->click();  // unanswered: the box's default button
+    ASSERT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+    EXPECT_EQ(texto(w, "C3"), "R-4");
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_RECARGA->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+    ASSERT_TRUE(w->completa());
+    EXPECT_EQ(texto(w, "C3"), "");
+
+    mensajes::limpiar();
+    w->CB_SALIR->click();  // nothing typed since the reload: no question
+    QApplication::processEvents();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(abiertas().isEmpty());
 }
 
 // A reference from schedule 100 to schedule 200: a double click on the marked cell opens the other schedule

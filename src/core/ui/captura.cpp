@@ -4,7 +4,9 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -90,7 +92,25 @@ void OutLook_Captura(const QString& destinatario, QWidget* ventana)
     const QString para = destinatario.trimmed();
     if (!para.isEmpty())
         argumentos << QStringLiteral("--cc") << para << para;
-    // The message stays open in the mail program under the user's control, so the program is not waited for.
-    if (programa.isEmpty() || !QProcess::startDetached(programa, argumentos))
+    if (programa.isEmpty() || !QFileInfo(programa).isExecutable()) {
         MsgBox(captura::avisoSinCorreo(fichero), Boton::Aceptar, Icono::Informacion);
+        return;
+    }
+    // xdg-email hands the message to the desktop's mail program and ends; it ends with an error (3 when no
+    // mail program is found) without showing anything, so its end is watched, not waited for: the message
+    // may stay open under the user's control for as long as he likes.
+    auto* proceso = new QProcess(QCoreApplication::instance());
+    const auto avisa = [fichero] { MsgBox(captura::avisoSinCorreo(fichero), Boton::Aceptar, Icono::Informacion); };
+    QObject::connect(proceso, &QProcess::finished, proceso, [proceso, avisa](int codigo, QProcess::ExitStatus estado) {
+        proceso->deleteLater();
+        if (estado != QProcess::NormalExit || codigo != 0)
+            avisa();
+    });
+    QObject::connect(proceso, &QProcess::errorOccurred, proceso, [proceso, avisa](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;  // the end of the run follows, and says it
+        proceso->deleteLater();
+        avisa();
+    });
+    proceso->start(programa, argumentos);
 }

@@ -9,8 +9,8 @@ class QWidget;
 
 // Shows a new mail message, unsent, with the capture of `ventana` attached: the subject "Asunto del mensaje",
 // the body "Cuerpo del mensaje" and `destinatario` both as recipient and as copy (a blank recipient is left
-// for the user to fill). Without a mail program, or when it cannot be started, one information message
-// names the capture file instead.
+// for the user to fill). Without a mail program, when it cannot be started or when it ends with an error
+// (xdg-email finding no mail program), one information message names the capture file instead.
 void OutLook_Captura(const QString& destinatario, QWidget* ventana);
 
 // Captures the window of `ventana` (the whole primary screen when null) into G_Path_Exportacion, named

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -103,8 +104,10 @@ public:
             option->features &= ~QStyleOptionViewItem::WrapText;
         option->textElideMode = Qt::ElideNone;
         // A figure shows whole or as "###", never cut: the text is drawn from its alignment edge and
-        // clipped at the other, so a right-aligned amount would lose its first digits and its sign.
-        if (option->rect.isValid() && index.data(SheetModel::NumberRole).toBool()) {
+        // clipped at the other, so a right-aligned amount would lose its first digits and its sign. A figure
+        // stored as text is one too, unless it runs on whole over empty cells at its right.
+        if (option->rect.isValid() &&
+            (index.data(SheetModel::NumberRole).toBool() || (!desbordando_ && esCifraEscrita(option->text)))) {
             const QWidget* w = option->widget;
             const QStyle* style = w ? w->style() : QApplication::style();
             const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1);
@@ -121,7 +124,9 @@ public:
         if (!table)
             return false;
         QStyleOptionViewItem opt = option;
+        desbordando_ = true;
         initStyleOption(&opt, index);
+        desbordando_ = false;
         if (opt.text.isEmpty() || (opt.features & QStyleOptionViewItem::WrapText) ||
             (opt.displayAlignment & Qt::AlignHorizontal_Mask & ~Qt::AlignLeft) ||
             table->columnSpan(index.row(), index.column()) > 1)
@@ -139,7 +144,8 @@ public:
                 break;
             text.setRight(text.right() + table->columnWidth(c));
         }
-        if (text == opt.rect)
+        // A figure that does not fit even over the empty cells is painted in its cell, as "###".
+        if (text == opt.rect || (text.width() < needed && esCifraEscrita(opt.text)))
             return false;
         const QStyle* style = table->style();
         QStyleOptionViewItem cell = opt;
@@ -171,7 +177,16 @@ public:
     }
 
 private:
+    // A text that reads as a figure: digits with an optional sign, thousands points and decimals, or a
+    // percentage ("-1.234,56", "(1234)", "12%").
+    static bool esCifraEscrita(const QString& texto)
+    {
+        static const QRegularExpression kCifra(QStringLiteral("^\\s*[-+]?\\(?[0-9]+([.,' ][0-9]+)*\\)?\\s*%?\\s*$"));
+        return !texto.isEmpty() && kCifra.match(texto).hasMatch();
+    }
+
     SpreadsheetView* view_;
+    mutable bool desbordando_ = false;  // the run-on painting asks for the text as it is
 };
 
 }  // namespace

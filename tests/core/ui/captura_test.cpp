@@ -92,6 +92,38 @@ TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
     EXPECT_EQ(args.mid(6), (QStringList{"--cc", "auditor@example.com", "auditor@example.com"}));
 }
 
+// xdg-email ends with 3 on a desktop with no mail program, having shown nothing: the user is told where the
+// capture is, once; a program that cannot run at all says the same at once.
+TEST_F(CapturaTest, ProgramaDeCorreoQueFallaAvisaConElFichero)
+{
+    const QString guion = tmp_.filePath("sin_correo.sh");
+    QFile f(guion);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho 'xdg-email: no method available for opening mailto:' >&2\nexit 3\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString noEjecutable = tmp_.filePath("no_ejecutable.sh");
+    QFile n(noEjecutable);
+    ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+    n.close();
+    for (const QString& programa : {guion, noEjecutable}) {
+        SCOPED_TRACE(programa.toStdString());
+        mensajes::limpiar();
+        captura::ponProgramaCorreo(programa);
+        OutLook_Captura(" ", &ventana_);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !mensajes::mostrados().isEmpty(); }, 120000))
+            << "the user was told nothing";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        const mensajes::Mensaje& m = mensajes::mostrados()[0];
+        EXPECT_EQ(m.icono, Icono::Informacion);
+        const QString fichero = m.texto.section("\r\n\r\n", 2);
+        EXPECT_EQ(m.texto, captura::avisoSinCorreo(fichero));
+        EXPECT_TRUE(fichero.startsWith(tmp_.path() + "/CAP_")) << fichero.toStdString();
+        EXPECT_TRUE(QFile::exists(fichero));
+    }
+}
+
 TEST_F(CapturaTest, CarpetaQueNoExisteVaAlManejador)
 {
     G_Path_Exportacion = tmp_.filePath("no/existe") + "/";

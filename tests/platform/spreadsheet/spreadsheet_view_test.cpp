@@ -371,3 +371,36 @@ TEST_F(VistaHoja, UnImporteQueNoCabeSeMuestraConAlmohadillasNuncaCortado)
     EXPECT_EQ(fittedNumber(positivo, fm, ancho - margen), positivo);
     EXPECT_EQ(fittedNumber(negativo, fm, 0), "");
 }
+
+// A figure stored as text is a figure too: in a column too narrow for it, with a value at its right, it shows
+// "#" across the cell, never its first digits without the rest; with empty cells at its right it runs on
+// whole over them, as any text.
+TEST_F(VistaHoja, UnaCifraGuardadaComoTextoNoSeMuestraCortada)
+{
+    auto book = std::make_shared<Workbook>();
+    const QString cifra = QStringLiteral("-9.993.876,48");
+    book->setText(0, CellRef{0, 0}, cifra);
+    book->setText(0, CellRef{0, 1}, QStringLiteral("x"));
+    book->setText(0, CellRef{2, 0}, cifra);  // nothing at its right
+    view.setWorkbook(book);
+    QTableView* t = view.table();
+    t->clearSelection();
+    t->setCurrentIndex({});
+    const QFontMetrics fm = t->fontMetrics();
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    const int ancho = fm.horizontalAdvance(cifra) / 2 + margen;
+    t->setColumnWidth(0, ancho);
+    const int almohadillas = (ancho - margen) / fm.horizontalAdvance(u'#');
+    ASSERT_GT(almohadillas, 0);
+    book->setText(0, CellRef{1, 0}, QString(almohadillas, u'#'));  // what the cut figure must look like
+    book->setText(0, CellRef{1, 1}, QStringLiteral("x"));
+    QApplication::processEvents();
+    const QImage imagen = t->viewport()->grab().toImage();
+    const auto celda = [&](int row, int col) {
+        return imagen.copy(t->columnViewportPosition(col) + 1, t->rowViewportPosition(row) + 1, t->columnWidth(col) - 2,
+                           t->rowHeight(row) - 2);
+    };
+    EXPECT_EQ(celda(0, 0), celda(1, 0)) << "the figure stored as text shows cut";
+    EXPECT_NE(celda(2, 0), celda(1, 0)) << "with room at its right the figure runs on whole";
+    EXPECT_NE(celda(2, 1), celda(3, 1)) << "its run-on reaches the next cell";
+}
