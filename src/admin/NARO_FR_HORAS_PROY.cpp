@@ -7,6 +7,7 @@
 #include "core/proyecto.h"
 #include "platform/widgets/grid.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 NARO_FR_HORAS_PROY::NARO_FR_HORAS_PROY(QWidget* parent)
-    : QWidget(parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_HORAS_PROY");
     setWindowTitle(QStringLiteral("Horas por proyecto"));
@@ -107,4 +108,27 @@ void NARO_FR_HORAS_PROY::Comprueba_Celda(int fila, int columna)
         return;
     MsgBox(QStringLiteral("Valor erroneo"));
     GRD_HORAS->setText(fila, columna, QString());
+}
+
+void NARO_FR_HORAS_PROY::marcaTecleado()
+{
+    for (int f = GRD_HORAS->fixedRows(); f < GRD_HORAS->rows(); ++f)
+        for (int c = 1; c < GRD_HORAS->cols(); ++c)
+            if (!GRD_HORAS->text(f, c).trimmed().isEmpty()) {
+                VPF_SEMAFORO = QStringLiteral("$GRD_HORAS$#");
+                return;
+            }
+    VPF_SEMAFORO.clear();
+}
+
+bool NARO_FR_HORAS_PROY::Cerrar_Ventana_Pregunta()
+{
+    marcaTecleado();
+    return Ventana::Cerrar_Ventana_Pregunta();
+}
+
+void NARO_FR_HORAS_PROY::closeEvent(QCloseEvent* evento)
+{
+    marcaTecleado();
+    Ventana::closeEvent(evento);
 }

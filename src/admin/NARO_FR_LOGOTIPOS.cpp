@@ -193,6 +193,11 @@ void NARO_FR_LOGOTIPOS::conectar()
         // The combo passes through "no row" while it settles a choice; the logos are read once per auditor.
         if (auditorActual() == 0 || auditorActual() == auditorMostrado_)
             return;
+        // Another auditor's pictures replace a picked one not stored: asked first, No keeps it and the auditor.
+        if (!ficha_lista::descartaCambios(*this, TITULO_VELMO)) {
+            CBB_AUDITOR->selectByKey(QString::number(auditorMostrado_));
+            return;
+        }
         auditorMostrado_ = auditorActual();
         for (QLabel* i : {IMG_Logo_1, IMG_Logo_2, IMG_Logo_3})
             i->clear();
@@ -350,6 +355,8 @@ void NARO_FR_LOGOTIPOS::Cargar_Logo(int tipo)
     }
     imagen(tipo)->setPixmap(logo);
     LB_Ruta->setText(ruta);
+    // A picture shown and not yet stored is unsaved work: Salir and closing ask before it goes.
+    VPF_SEMAFORO = QStringLiteral("$%1$#").arg(imagen(tipo)->objectName());
 }
 
 bool NARO_FR_LOGOTIPOS::hayAuditor()
@@ -379,6 +386,7 @@ void NARO_FR_LOGOTIPOS::Guarda_Logo()
         return;
     switch (*r) {
         case logotipos::Resultado::Guardado:
+            VPF_SEMAFORO.clear();
             MsgBox(QStringLiteral("Imagen asociada."), Boton::Aceptar, Icono::Ninguno, QStringLiteral("VELMO"));
             break;
         case logotipos::Resultado::NoLegible:

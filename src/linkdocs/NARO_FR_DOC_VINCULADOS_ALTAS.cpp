@@ -429,13 +429,10 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Cerrar_Ventana_Pregunta()
     return close();
 }
 
-// A refused save keeps the window open with what was typed: closing would lose it.
+// Cancel, or a refused save, keeps the window open with what was typed: closing would lose it.
 void NARO_FR_DOC_VINCULADOS_ALTAS::closeEvent(QCloseEvent* evento)
 {
-    if (cambios_ &&
-        MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"), Boton::Si | Boton::No,
-               Icono::Pregunta) == Boton::Si &&
-        !grabar()) {
+    if (!dejaCerrarAlta(cambios_, [this] { return grabar(); })) {
         evento->ignore();
         return;
     }

@@ -2,12 +2,14 @@
 // written anywhere.
 #include "admin/NARO_FR_HORAS_PROY.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana.h"
 #include "platform/widgets/grid.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -63,9 +65,39 @@ TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
         EXPECT_EQ(mensajes::textos(), c.aceptada ? QStringList() : QStringList{"Valor erroneo"});
         EXPECT_EQ(g->text(c.fila, 5).isEmpty(), !c.aceptada);
     }
-    w->close();
+    // Hours and a project typed: the close box and the main window's request ask first, No (the default)
+    // keeps the window as typed; Yes lets the typed hours go, nothing stored.
+    QPointer<NARO_FR_HORAS_PROY> abierta(w);
+    for (const bool principal : {false, true}) {
+        SCOPED_TRACE(principal);
+        mensajes::limpiar();
+        EXPECT_FALSE(principal ? w->Cerrar_Ventana_Pregunta() : w->close());
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].texto, kPreguntaCerrarSinGrabar);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(g->text(1, 5), "8 ");
+    }
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    EXPECT_TRUE(w->Cerrar_Ventana_Pregunta());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(abierta.isNull());
     EXPECT_EQ(contarFilas("USU_PROYECTOS_HORAS_USUARIOS"), horas);
+}
+
+// A grid with nothing typed, or only cells emptied again, closes without a question.
+TEST_F(HorasVentana, SinHorasCierraSinPreguntar)
+{
+    auto* w = new NARO_FR_HORAS_PROY;
+    w->show();
+    if (w->GRD_HORAS->rows() > 1) {
+        w->GRD_HORAS->setText(1, 3, "4");
+        w->GRD_HORAS->setText(1, 3, QString());
+    }
+    mensajes::limpiar();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "admin/auditores.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "support/db/base_prueba.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -123,6 +125,48 @@ TEST_F(AuditoresLogotiposVentana, FicheroNoSoportadoNoSeGuarda)
     v.CB_GUARDAR->click();  // nothing was previewed: the path is gone
     EXPECT_EQ(mensajes::textos(), QStringList({"Debe seleccionar un fichero de imagen."}));
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 0);
+}
+
+// A picture picked and not stored is unsaved work: Salir, the close box, the main window's request and
+// choosing another auditor ask first, and No (the default) keeps the picture and the auditor. Once stored,
+// closing asks nothing.
+TEST_F(AuditoresLogotiposVentana, ImagenElegidaSinGuardarPreguntaAlSalir)
+{
+    con().ejecuta(
+        "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, NIF, FECHA_INICIO, "
+        "FECHA_FIN) VALUES (9303, 'AU-X', 'I', 'Ana', 'Paz', '', 'ZZ3', '2020-01-01', '2222-12-31')");
+    NARO_FR_LOGOTIPOS v;
+    v.show();
+    mensajes::responder(Boton::Aceptar);
+    v.CBB_AUDITOR->selectByKey("9301");
+    elige(v, dir.filePath("marca.bmp"));
+    v.CB_Cargar_Logo->click();
+    ASSERT_FALSE(v.IMG_Logo_1->pixmap().isNull());
+
+    const std::function<void()> salidas[] = {
+        [&] { v.CB_SALIR->click(); },
+        [&] { v.close(); },
+        [&] { v.Cerrar_Ventana_Pregunta(); },
+        [&] { v.CBB_AUDITOR->selectByKey("9303"); },
+    };
+    for (const auto& sal : salidas) {
+        mensajes::limpiar();
+        sal();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].texto, kPreguntaCerrarSinGrabar);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_EQ(v.CBB_AUDITOR->columnValue(0), "9301");
+        EXPECT_FALSE(v.IMG_Logo_1->pixmap().isNull());
+        EXPECT_EQ(v.LB_Ruta->text(), dir.filePath("marca.bmp"));
+    }
+    mensajes::limpiar();
+    mensajes::responder(Boton::Aceptar);
+    v.CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Imagen asociada."}));
+    mensajes::limpiar();
+    EXPECT_TRUE(v.close());
+    EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
 TEST_F(AuditoresLogotiposVentana, AuditorRetiradoSaleDelCombo)

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 void registrarVentanas_linkdocs();
 
@@ -275,6 +276,33 @@ TEST_F(VentanasFusionados, EntradasRechazadas)
         static_cast<NARO_FR_DOC_FUSIONADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_FUSIONADOS_ALTAS"));
     ASSERT_TRUE(a->Abrir(false, 0, {}));
     EXPECT_EQ(mensajes::textos(), QStringList{"No existen ficheros vinculados registrados del proyecto activo"});
+}
+
+// Closing a new merged document with what was typed offers Cancel, the default, which keeps the window as
+// typed; No lets it go unsaved.
+TEST_F(VentanasFusionados, CerrarConLoTecleadoOfreceCancelar)
+{
+    auto* a =
+        static_cast<NARO_FR_DOC_FUSIONADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_FUSIONADOS_ALTAS"));
+    ASSERT_TRUE(a->Abrir(false, 0, {}));
+    a->show();
+    QTest::keyClicks(a->TB_CODIGO, "tecleado");
+    ASSERT_TRUE(a->hayCambios());
+    for (const std::optional<Boton> respuesta : {std::optional<Boton>{}, std::optional<Boton>{Boton::Cancelar}}) {
+        mensajes::limpiar();
+        if (respuesta)
+            mensajes::responder(*respuesta);
+        EXPECT_FALSE(a->Cerrar_Ventana_Pregunta());
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].botones, Boton::Si | Boton::No | Boton::Cancelar);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::Cancelar);
+        EXPECT_TRUE(WindowRegistry::instance().isLoaded(a));
+        EXPECT_EQ(a->TB_CODIGO->text(), "tecleado");
+    }
+    mensajes::responder(Boton::No);
+    EXPECT_TRUE(a->close());
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(a));
+    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_FUSIONADOS", "CODIGO = 'TECLEADO'"), 0);
 }
 
 // The list: generic and own-project models in force today, a system model grey and not retired; the

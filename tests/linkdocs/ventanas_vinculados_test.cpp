@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 void registrarVentanas_linkdocs();
 
@@ -284,6 +285,33 @@ TEST_F(VentanasVinculados, ModeloNuevoConLaPlantillaResaltadaYVisorAlDia)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO = 'RESALTADA' AND ID_DOCUMENTO = 7001"), 1);
     EXPECT_GT(filaDe(v->GRID_MODELOS, "RESALTADA"), 0);
+}
+
+// Closing a new model with what was typed offers Cancel, the default, which keeps the window as typed;
+// No lets it go unsaved.
+TEST_F(VentanasVinculados, CerrarConLoTecleadoOfreceCancelar)
+{
+    auto* alta =
+        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_TRUE(alta->Abrir(false, 0, {}));
+    alta->show();
+    QTest::keyClicks(alta->TB_CODIGO, "tecleado");
+    ASSERT_TRUE(alta->hayCambios());
+    for (const std::optional<Boton> respuesta : {std::optional<Boton>{}, std::optional<Boton>{Boton::Cancelar}}) {
+        mensajes::limpiar();
+        if (respuesta)
+            mensajes::responder(*respuesta);
+        EXPECT_FALSE(alta->Cerrar_Ventana_Pregunta());
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].botones, Boton::Si | Boton::No | Boton::Cancelar);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::Cancelar);
+        EXPECT_TRUE(WindowRegistry::instance().isLoaded(alta));
+        EXPECT_EQ(alta->TB_CODIGO->text(), "tecleado");
+    }
+    mensajes::responder(Boton::No);
+    EXPECT_TRUE(alta->close());
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(alta));
+    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO = 'TECLEADO'"), 0);
 }
 
 // "Comprobar cálculos" on a calculation window already open on another model shows the editor's model.

@@ -81,6 +81,21 @@ void refrescaVisor(const QString& visor)
         QMetaObject::invokeMethod(v, "Form_Activate");
 }
 
+bool dejaCerrarAlta(bool cambios, const std::function<bool()>& grabar)
+{
+    if (!cambios)
+        return true;
+    switch (MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"),
+                   Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta, TITULO_VELMO, Boton::Cancelar)) {
+    case Boton::Si:
+        return grabar();
+    case Boton::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void preparaGridModelos(Grid* g, int columnas)
 {
     struct Columna {

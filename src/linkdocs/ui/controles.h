@@ -4,6 +4,7 @@
 #include "linkdocs/modelos.h"
 
 #include <QString>
+#include <functional>
 
 class Grid;
 class QEvent;
@@ -24,6 +25,11 @@ void muestra(QWidget* w);
 bool arrastraFila(Grid* g, QEvent* e, const QString& mime);
 // Marks the model viewer `visor` for a reload at its next activation, when it is open.
 void refrescaVisor(const QString& visor = QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"));
+
+// The close of a model's "Alta" window holding what was typed (`cambios`): Yes saves it and closes only when
+// the save went through, No closes without it, Cancel (the default) keeps the window with what was typed.
+// True when the window may close.
+bool dejaCerrarAlta(bool cambios, const std::function<bool()>& grabar);
 
 // Empties a model viewer's grid and gives it one heading row and its first `columnas` columns (9 for the
 // linked models, 10 for the merged ones, whose last column is the protected document).
