@@ -154,7 +154,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
     } catch (const importacion::ErrorImportacion& e) {
         MsgBox(e.texto() + "\r\n\r\nSe han producido errores al importar el fichero.", Boton::Aceptar, Icono::Critico);
     } catch (const ErrorEjecucion& e) {
-        MsgBox(e.error().descripcion + "\r\n\r\nSe han producido errores al importar el fichero.", Boton::Aceptar,
+        MsgBox(textoErrorGrabacion(e) + "\r\n\r\nSe han producido errores al importar el fichero.", Boton::Aceptar,
                Icono::Critico);
     }
 }

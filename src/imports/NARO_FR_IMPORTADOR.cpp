@@ -446,9 +446,12 @@ void NARO_FR_IMPORTADOR::Graba()
         try {
             ri = importarFichero(G_Conexion, m, p, progreso);
         } catch (const ErrorEjecucion& e) {
-            Añade_Lista("NO SE HA PODIDO GRABAR LA IMPORTACIÓN: " + e.error().descripcion, kRojo);
+            const QString motivo = textoErrorGrabacion(e);
+            Añade_Lista("NO SE HA PODIDO GRABAR LA IMPORTACIÓN: " + motivo, kRojo);
             Añade_Lista("El fichero NO estará registrado", kRojo);
-            MsgBox("Error en la importación. Los datos no se han modificado.", Boton::Aceptar, Icono::Critico);
+            // A refusal of the team rule says what to do; any other failure points at the list.
+            MsgBox(e.error().nativo() == 1369 ? motivo : "Error en la importación. Los datos no se han modificado.",
+                   Boton::Aceptar, Icono::Critico);
             CB_IMPRIMIR->setEnabled(true);
             return;
         } catch (const Cancelado&) {
@@ -475,6 +478,8 @@ void NARO_FR_IMPORTADOR::Graba()
         LB_NO->setText(QString::number(r.criticos));
         LB_NO_CRITICOS->setText(QString::number(r.noCriticos));
         CB_IMPRIMIR->setEnabled(Grid_->rows() > Grid_->fixedRows());
+        if (r.cargado && m.tipo == "DIARIO" && Llamante)
+            Llamante->Version_Importada(fecha.year(), r.version);
         if (!r.cargado) {
             if (r.criticos > 0 || !r.motivos.isEmpty())
                 MsgBox((r.criticos > 0 ? textoErroresCriticos(r.criticos) + ". No se importarán los datos"
@@ -510,7 +515,7 @@ void NARO_FR_IMPORTADOR::Graba()
     } catch (const ErrorImportacion& e) {
         MsgBox(e.texto(), Boton::Aceptar, Icono::Critico);
     } catch (const ErrorEjecucion& e) {
-        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
+        MsgBox(textoErrorGrabacion(e), Boton::Aceptar, Icono::Critico);
     }
 }
 

@@ -24,6 +24,13 @@ public:
     virtual void Carga_Importaciones() = 0;
     // After a reviewed version was committed: the opener finds the version again.
     virtual void Busca_Version() {}
+    // An import stored version `version` of year `agno` of the open project: the opener's next reading of
+    // its list selects it, so that its review opens on what was imported.
+    virtual void Version_Importada(int agno, int version)
+    {
+        (void)agno;
+        (void)version;
+    }
 };
 
 // A kind of data ("DIARIO", "CUENTAS", "SUBCUENTAS") as the users read it: "Diario", "Cuentas"...

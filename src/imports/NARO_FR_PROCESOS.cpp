@@ -7,10 +7,13 @@
 #include "core/usuario.h"
 #include "core/ui/dialogo_progreso.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/revision_asientos.h"
+#include "imports/ui/avisos_importacion.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
 #include "imports/ui/ventana_sobre.h"
+#include "imports/versiones_datos.h"
 #include "platform/widgets/grid.h"
 
 #include <QCheckBox>
@@ -191,6 +194,26 @@ void NARO_FR_PROCESOS::Revisa()
             MsgBox(QString::fromUtf8(texto), Boton::Aceptar, Icono::Critico);
             return;
         }
+    // A version with no lines, neither imported for their review, nor waiting for their commit, nor in the
+    // journal, has nothing to review: its accounts check would report a critical fault that is none.
+    const int proyecto = G_Proyecto.ID.toInt(), agno = TB_AÑO->text().toInt(), version = TB_VERSION->text().toInt();
+    const auto vacia = trap([&] {
+        if (versiones_datos::lineasImportadas(G_Conexion, proyecto, agno, version) > 0)
+            return false;
+        const auto pendientes = asientos_pendientes::de(G_Conexion, proyecto, agno, version, false);
+        return !(pendientes && pendientes->lineas > 0) &&
+               versiones_datos::lineasDiario(G_Conexion, proyecto, agno, version) == 0;
+    });
+    if (!vacia)
+        return;
+    if (*vacia) {
+        MsgBox(QStringLiteral("La versión %1 del año %2 no tiene asientos importados: no hay nada que revisar.\r\n\r\n"
+                              "Revise la versión que importó.")
+                   .arg(version)
+                   .arg(agno),
+               Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     CB_IMPRIMIR->setEnabled(false);
     CB_COMPROBAR->setEnabled(false);
     const auto fin = [this] { CB_COMPROBAR->setEnabled(true); };
@@ -273,7 +296,7 @@ void NARO_FR_PROCESOS::Revisa()
                            log, Hallazgos_No_Criticos, &espera,
                            (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20));
         } catch (const ErrorEjecucion& e) {
-            log << Linea{"ERROR en el proceso de grabación: " + e.error().descripcion, true};
+            log << Linea{"ERROR en el proceso de grabación: " + textoErrorGrabacion(e), true};
         }
         for (const Linea& l : log)
             Añade_Lista(l.texto, l.roja ? QColor(255, 0, 0) : QColor(0, 0, 255));

@@ -36,6 +36,13 @@ qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version)
     return n;
 }
 
+qint64 lineasImportadas(Conexion& con, int proyecto, int agno, int version)
+{
+    return con.consulta("SELECT COUNT(*) AS TOTAL FROM PRO_DATOS_ASIENTOS_IMPORTADOS" + kVersion, {proyecto, agno, version})
+        .Fields("TOTAL")
+        .toLongLong();
+}
+
 void elimina(Conexion& con, int proyecto, int agno, int version)
 {
     Transaccion t(con);

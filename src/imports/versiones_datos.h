@@ -25,6 +25,9 @@ QList<FilaVersion> lista(Conexion& con, int proyecto);
 // Lines of the version in the journal and special-entry tables.
 qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version);
 
+// Lines of the version an import left to review (the staging table), before their review writes them.
+qint64 lineasImportadas(Conexion& con, int proyecto, int agno, int version);
+
 // Removes the version's journal, special, register and staging rows, and the journal lines an import
 // left waiting for their commit, in one transaction.
 void elimina(Conexion& con, int proyecto, int agno, int version);

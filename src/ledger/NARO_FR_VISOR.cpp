@@ -139,9 +139,24 @@ void NARO_FR_VISOR::Carga_Importaciones()
         if (const int operativa = visor_versiones::filaOperativa(*filas); operativa >= 0)
             CBB_DATOS->setCurrentIndex(operativa);
     }
+    // After an import, the version it stored (the project's own row of that year and number).
+    if (importada_) {
+        for (int r = 0; r < CBB_DATOS->rows(); ++r) {
+            const QDate fecha = QDate::fromString(CBB_DATOS->cell(r, 2), QStringLiteral("dd/MM/yyyy"));
+            if (CBB_DATOS->cell(r, 9) == G_Proyecto.ID.trimmed() && fecha.year() == importada_->first &&
+                CBB_DATOS->cell(r, 1).toInt() == importada_->second)
+                CBB_DATOS->setCurrentIndex(r);
+        }
+        importada_.reset();
+    }
     CBB_DATOS_SelChange();
     if (!revisando_)
         Posicion_Reseleccion = 0;
+}
+
+void NARO_FR_VISOR::Version_Importada(int agno, int version)
+{
+    importada_ = std::pair{agno, version};
 }
 
 void NARO_FR_VISOR::CBB_DATOS_SelChange()

@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 class Grid;
 class MultiColumnCombo;
@@ -48,6 +50,7 @@ public:
     void Calcula_15_vs_67() override;
     void Carga_Importaciones() override;
     void Busca_Version() override;
+    void Version_Importada(int agno, int version) override;
     void Bloquear_Botones(int modo);
     void Pon_Recargar_ASTOS(bool recargar) override { Recargar_ASTOS = recargar; }
     void Pon_Asientos_Especiales(const QString& apertura, const QString& regularizacion,
@@ -185,6 +188,8 @@ private:
     QString Version_Revisado;
     qint32 Version_Proyecto = 0;
     int Posicion_Reseleccion = -1;
+    // The version an import just stored (year, number): the next reading of the list selects it.
+    std::optional<std::pair<int, int>> importada_;
     // The review window opened by CB_REVISAR: while it shows, every reload it triggers (after a check
     // run, when it is left) selects again the version it reviews; the first reload after it has gone
     // selects the first row, as any later reload does.

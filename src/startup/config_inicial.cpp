@@ -35,6 +35,29 @@ bool passwordRechazada(const ErrorVelmo& e)
     return false;
 }
 
+// The server already holds the account and this database did not make it (CREATE USER refused, 1396):
+// another VELMO database of the same server made it, such as the one this machine had before.
+bool cuentaDeOtraBase(const ErrorVelmo& e)
+{
+    for (const ErrorProveedor& p : e.proveedor)
+        if (p.numero == 1396)
+            return true;
+    return false;
+}
+
+QString textoCuentaDeOtraBase(const QString& cuenta)
+{
+    return QStringLiteral("La cuenta %1 ya existe en el servidor de base de datos y no la creó esta base de datos: "
+                          "la creó otra base de datos de VELMO en el mismo servidor (por ejemplo, la que esta "
+                          "máquina tenía antes).")
+               .arg(cuenta) +
+           kFinConfigInicial + kFinConfigInicial +
+           QStringLiteral("El administrador del servidor de base de datos ha de borrarla (DROP USER '%1'@'%'); "
+                          "después vuelva a entrar como Admin y repita el alta del usuario administrador.")
+               .arg(cuenta) +
+           kFinConfigInicial + kFinConfigInicial + QStringLiteral("No se creara el usuario.");
+}
+
 void quitarCuenta(const QString& cuenta)
 {
     try {
@@ -204,7 +227,8 @@ bool Guarda_Usuario(const Administrador& d)
         fallo(passwordRechazada(e.error())
                   ? QStringLiteral("La password no cumple las reglas de contraseñas del servidor de base de datos.") +
                         kFinConfigInicial + QStringLiteral("No se creara el usuario.")
-                  : QStringLiteral("Error paso 1. No se creara el usuario."));
+              : cuentaDeOtraBase(e.error()) ? textoCuentaDeOtraBase(cuenta)
+                                            : QStringLiteral("Error paso 1. No se creara el usuario."));
         quitarCuenta(cuenta);
         deshacerFilas(*id);
         return false;

@@ -10,6 +10,7 @@
 #include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
+#include "core/utilidades.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/ui/impresion.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
@@ -280,7 +281,21 @@ void NARO_FR_SINCRONIZAR::Servidor_Cambiado(int fila)
 {
     if (fila < 0 || static_cast<size_t>(fila) >= servidores_.size())
         return;
-    Servidor_Elegido = servidores_[static_cast<size_t>(fila)].direccion();
+    const sinc::ServidorSinc& s = servidores_[static_cast<size_t>(fila)];
+    // A server the settings give no address cannot be reached from here: the user is told where to give it,
+    // and nothing is connected (an empty address would reach this machine's own server).
+    const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") ||
+                            G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
+    if (s.direccion().isEmpty() && !esServidor) {
+        CBB_BBDD->setCurrentIndex(-1);
+        const QString crlf = QStringLiteral("\r\n");
+        MsgBox(QStringLiteral("El ") + s.nombre().toLower() +
+                   QStringLiteral(" no tiene dirección en la configuración de esta máquina.") + crlf + crlf +
+                   QStringLiteral("Indique su dirección y su base de datos en \"Modificar conexiones\"."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    Servidor_Elegido = s.direccion();
     Carga_Proyectos_Servidor();
 }
 
@@ -760,6 +775,11 @@ void NARO_FR_SINCRONIZAR::Lanza_Sincronizacion_Inicial()
                Boton::Aceptar, Icono::Informacion);
         return;
     }
+    // The machine's own database is now the one its users work in: their next login proposes it, not the
+    // central server this run was made from.
+    G_Ultima_Entrada = QStringLiteral("1");
+    trap([] { Escribe_INI(QStringLiteral("BASE_DATOS"), QStringLiteral("ULTIMA_ENTRADA"), G_Ultima_Entrada,
+                          Ruta_Fichero_INI()); });
     MsgBox(QStringLiteral("La sincronización ha sido realizada.") + crlf + crlf +
                QStringLiteral("Algunos permisos en su base de datos han sido modificados.") + crlf + crlf +
                QStringLiteral("Por este motivo la aplicación se cerrará y tendrá que identificarse de nuevo."),

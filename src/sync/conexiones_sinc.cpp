@@ -21,15 +21,22 @@ std::vector<ServidorSinc> Carga_BBDD(const QString& rutaIni)
              leer("IP_TEMPORAL")}};
 }
 
+QString ServidorSinc::nombre() const
+{
+    return tipo == QLatin1String("SERVIDOR_TEMPORAL") ? QStringLiteral("Servidor temporal")
+                                                      : QStringLiteral("Servidor central");
+}
+
 QString ServidorSinc::texto() const
 {
-    QString t = tipo == QLatin1String("SERVIDOR_TEMPORAL") ? QStringLiteral("Servidor temporal")
-                                                           : QStringLiteral("Servidor central");
+    QString t = nombre();
     const QString maquina = direccion();
     if (nombreBD.trimmed().isEmpty() && maquina.isEmpty())
         return t + QStringLiteral(" (sin definir)");
     t += QStringLiteral(": base de datos ") + nombreBD.trimmed();
-    if (!maquina.isEmpty() && !maquina.startsWith(QLatin1Char('/')))
+    if (maquina.isEmpty())
+        return t + QStringLiteral(" (sin dirección)");
+    if (!maquina.startsWith(QLatin1Char('/')))
         t += QStringLiteral(" en ") + maquina;
     return t;
 }

@@ -17,8 +17,10 @@ struct ServidorSinc {
     // The machine, or the IP when the machine is empty.
     QString direccion() const { return maquina.trimmed().isEmpty() ? ip.trimmed() : maquina.trimmed(); }
     // As the server list shows it: "Servidor central" or "Servidor temporal", its database and the machine
-    // that holds it (never a socket path, which only names this machine's private server).
+    // that holds it (never a socket path, which only names this machine's private server); one the
+    // settings give no address says so.
     QString texto() const;
+    QString nombre() const;  // "Servidor central" or "Servidor temporal"
 };
 
 // The central and the temporary server of the settings file `rutaIni` (section BASE_DATOS), in that

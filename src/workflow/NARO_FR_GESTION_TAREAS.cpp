@@ -482,6 +482,18 @@ tareas::FiltrosLista NARO_FR_GESTION_TAREAS::filtros() const
     return f;
 }
 
+void NARO_FR_GESTION_TAREAS::Refresca_Lista()
+{
+    if (!cargada_)
+        return;
+    const int r = GRD_TAREAS->row();
+    const QString id = r >= 1 && r < GRD_TAREAS->rows() ? GRD_TAREAS->text(r, 0) : QString();
+    CARGA_GRID_COMBOS(false, {});
+    for (int i = 1; i < GRD_TAREAS->rows() && !id.isEmpty(); ++i)
+        if (GRD_TAREAS->text(i, 0) == id)
+            GRD_TAREAS->setCurrentCell(i, 1);
+}
+
 void NARO_FR_GESTION_TAREAS::CARGA_GRID_COMBOS(bool soloEsta, const QString& id)
 {
     Proceso p(QStringLiteral("CARGA_GRID_COMBOS"));

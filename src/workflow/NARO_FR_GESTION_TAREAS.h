@@ -58,6 +58,9 @@ public:
     QAction* MN_ASIGNAR[6];
 
     void Inicializa_Grid();
+    // The list read again with its filters, the current task kept current: a task saved elsewhere (the
+    // main window's toolbar) shows here at once.
+    void Refresca_Lista();
     // Reloads the list with the current mode and filters; with `soloEsta` only the row of `id`.
     void CARGA_GRID_COMBOS(bool soloEsta, const QString& id);
     void Funciones_Con_Tareas(int n);

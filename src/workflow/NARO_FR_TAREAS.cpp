@@ -14,6 +14,7 @@
 #include "core/usuario.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "workflow/NARO_FR_GESTION_TAREAS.h"
 #include "workflow/tasks/lista_tareas.h"
 #include "workflow/tasks/registro_tareas.h"
 #include "workflow/ui/abre_referencia.h"
@@ -542,8 +543,13 @@ bool NARO_FR_TAREAS::Graba_Tarea(const QString& id)
     huellaCargada_ = hecho->huella;
     VPF_SEMAFORO.clear();
     CB_GRABAR->setEnabled(false);
+    // Whoever opened the task follows it, and the open task list is read again (the task may have been
+    // raised from the toolbar or a paper).
     if (MI_Tarea.grabada)
         MI_Tarea.grabada(e.descripcion);
+    if (auto* lista = qobject_cast<NARO_FR_GESTION_TAREAS*>(
+                 WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_GESTION_TAREAS"))))
+        lista->Refresca_Lista();
     return true;
 }
 

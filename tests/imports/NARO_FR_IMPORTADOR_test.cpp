@@ -1,5 +1,7 @@
 #include "ventana_prueba.h"
 
+#include "app/auditor_prueba.h"
+
 #include "core/configuracion.h"
 #include "core/fecha_encargo.h"
 #include "core/mensajes.h"
@@ -115,6 +117,41 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
     // the import is stored: leaving asks nothing about unsaved changes
     EXPECT_EQ(mensajes::textos().size(), antes) << mensajes::textos().join("|").toStdString();
     v_ = nullptr;  // closed and deleted on close
+}
+
+// An auditor outside the project's team, on her own account: the import is refused by the team rule, said
+// in words naming the project, never as the server's CHECK OPTION text; nothing is stored.
+TEST_F(Importador, AnAuditorOutsideTheTeamIsToldTheTeamRule)
+{
+    const QString codigo = QStringLiteral("PRUIMPFUERA");
+    const int id = 4190;
+    quitarCuenta(usuarios::cuentaDe(codigo));
+    con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {id});
+    const CLS_USUARIO antes = G_Usuario;
+    G_Usuario = altaAuditor(con(), id, codigo, QStringLiteral("Fuera.Clave1"));
+    Conexion suya;
+    suya.abrir(Parametros_Conexion(servidor(), {}, G_Usuario.Codigo_Real, G_Usuario.Password, nombreBase()));
+    G_Proyecto.Codigo = QStringLiteral("IMP-4104");
+    std::swap(G_Conexion, suya);
+    abre();
+    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
+                                    "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n"));
+    for (int i = 0; i < 3; ++i)
+        mensajes::responder(Boton::Si);
+    v_->CB_GRABAR->click();
+    std::swap(G_Conexion, suya);
+    const QString todo = mensajes::textos().join("|");
+    EXPECT_TRUE(todo.contains("No puede importar en el proyecto IMP-4104: su usuario no está en el equipo del "
+                              "proyecto"))
+        << todo.toStdString();
+    EXPECT_FALSE(todo.contains("CHECK OPTION")) << todo.toStdString();
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS_PENDIENTES", QStringLiteral("ID_PROYECTO = %1").arg(kProyecto_importador)), 0);
+    suya.cerrar();
+    delete v_;
+    v_ = nullptr;
+    quitarCuenta(usuarios::cuentaDe(codigo));
+    con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {id});
+    G_Usuario = antes;
 }
 
 TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)

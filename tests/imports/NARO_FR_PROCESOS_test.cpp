@@ -96,6 +96,19 @@ TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
     EXPECT_FALSE(v_->CB_IMPRIMIR->isEnabled());
 }
 
+// A version with no lines, waiting or committed, has nothing to review: the review says so and reports no
+// critical fault of its accounts.
+TEST_F(Procesos, AnEmptyVersionSaysSoWithoutACriticalFault)
+{
+    v_->CB_COMPROBAR->click();
+    const QStringList t = mensajes::textos();
+    ASSERT_EQ(t.size(), 1) << t.join("|").toStdString();
+    EXPECT_TRUE(t[0].startsWith("La versión 1 del año 2009 no tiene asientos importados: no hay nada que revisar."))
+        << t[0].toStdString();
+    EXPECT_TRUE(llamadas_.isEmpty());
+    EXPECT_TRUE(v_->CB_COMPROBAR->isEnabled());
+}
+
 // Checks that pass without "Activar la versión al finalizar" ticked commit nothing, and say so.
 TEST_F(Procesos, WithoutTheActivationTickTheChecksSayNothingWasCommitted)
 {

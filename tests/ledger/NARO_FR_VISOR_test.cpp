@@ -539,6 +539,21 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
 }
 
+// After an import the list is read again on the version the import stored, so that its review opens on it;
+// a later reload goes back to the first row.
+TEST_F(VisorVentana, TrasUnaImportacionQuedaElegidaLaVersionImportada)
+{
+    NARO_FR_VISOR* v = abre();
+    v->Carga_Importaciones();
+    ASSERT_EQ(v->LB_AÑO->text(), "2008");
+    static_cast<OyenteImportaciones*>(v)->Version_Importada(2009, 1);
+    v->Carga_Importaciones();
+    EXPECT_EQ((v->LB_AÑO->text() + "/" + v->LB_VERSION->text()).toStdString(), "2009/1");
+    EXPECT_EQ(v->CBB_DATOS->columnValue(9), "4201");
+    v->Carga_Importaciones();
+    EXPECT_EQ(v->LB_AÑO->text(), "2008");
+}
+
 // The parent's version named, numbered and dated as the project's own operative one: the opening selects
 // the operative row itself, not the first row that shares its key.
 TEST_F(VisorVentana, LaOperativaSeEligeAunqueOtraCompartaSuClave)

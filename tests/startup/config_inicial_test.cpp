@@ -119,6 +119,32 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
     }
 }
 
+// This machine's database made again on the same server: the server still holds the administrator's
+// account that the former database made. The save says which account it is and the exact step to take,
+// leaves that account alone (it is not this database's to drop) and writes nothing; once the server's
+// administrator has dropped it, the save goes through.
+TEST_F(ConfigInicial, CuentaQueElServidorYaTieneDeOtraBase)
+{
+    quitarCuenta(cuentaAna());
+    con().ejecuta("CREATE USER '" + cuentaAna() + "'@'%' IDENTIFIED BY 'Otra.Base1'");
+    mensajes::limpiar();
+    EXPECT_FALSE(config_inicial::Guarda_Usuario(ana()));
+    const QString t = mensajes::textos().join("\n");
+    EXPECT_TRUE(t.contains("La cuenta " + cuentaAna() + " ya existe en el servidor de base de datos y no la creó esta "
+                           "base de datos"))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains("DROP USER '" + cuentaAna() + "'@'%'")) << t.toStdString();
+    EXPECT_FALSE(t.contains("Error paso 1")) << t.toStdString();
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 0);
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM mysql.user WHERE User = ?", {cuentaAna()}).valor(0, 0).toInt(), 1);
+    EXPECT_TRUE(entra("Admin", secretos::passwordAdminInicial()));
+
+    quitarCuenta(cuentaAna());
+    mensajes::limpiar();
+    EXPECT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+}
+
 // The program stopped in the middle of an earlier save (the process killed between its steps): the next
 // save starts from a clean slate, makes one user with one account, and no account is left over.
 TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)

@@ -249,6 +249,22 @@ TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones
     ASSERT_EQ(v.CBB_BBDD->count(), 2);
     EXPECT_EQ(v.CBB_BBDD->itemText(0), "Servidor central (sin definir)");
     EXPECT_EQ(v.CBB_BBDD->itemText(1), "Servidor temporal (sin definir)");
+    // A server with a database and no address says so, and choosing it connects nowhere: it tells where
+    // to give the address.
+    ASSERT_TRUE(vacio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vacio.write("[BASE_DATOS]\nNOMBRE_BD_TEMPORAL=VELMO_EXT\n");
+    vacio.close();
+    v.Conexiones_Modificadas();
+    EXPECT_EQ(v.CBB_BBDD->itemText(1), "Servidor temporal: base de datos VELMO_EXT (sin dirección)");
+    mensajes::limpiar();
+    v.CBB_BBDD->setCurrentIndex(1);
+    v.Servidor_Cambiado(1);
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El servidor temporal no tiene dirección en la configuración de esta máquina.\r\n\r\n"
+                          "Indique su dirección y su base de datos en \"Modificar conexiones\"."});
+    EXPECT_EQ(v.CBB_BBDD->currentIndex(), -1);
+    EXPECT_EQ(v.CBB_PROYECTOS->count(), 0);
+    mensajes::limpiar();
     // The address saved while the window is open (what the settings editor writes).
     qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
     v.Conexiones_Modificadas();

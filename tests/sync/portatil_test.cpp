@@ -22,6 +22,7 @@
 #include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
+#include "core/utilidades.h"
 #include "documents/papeles_rtf.h"
 #include "ledger/asientos.h"
 #include "projects/alta_proyecto.h"
@@ -688,6 +689,9 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
     primeraEntradaPortatil(portatil(), administradora());
     ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     ASSERT_TRUE(sincronizacionInicial().join("\n").contains("La sincronización ha sido realizada"));
+    // The administrator ran it logged in to the central server; the auditor's first login on the laptop
+    // proposes the laptop's own database.
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "ULTIMA_ENTRADA", "", Ruta_Fichero_INI(), false), "1");
     ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
     {
         NARO_FR_SINCRONIZAR v;

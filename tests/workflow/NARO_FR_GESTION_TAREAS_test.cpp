@@ -1,5 +1,6 @@
 #include "workflow/NARO_FR_GESTION_TAREAS.h"
 
+#include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -404,6 +405,27 @@ TEST_F(GestorTareas, DetalleYRefrescoDeUnaFila)
     w->GRD_TAREAS->selectRows(1, 2);
     w->Ver_Detalle();
     EXPECT_EQ(mensajes::textos().last(), "Seleccione sólo una tarea a visualizar");
+}
+
+// A task raised from the main window's toolbar while the list is open shows in the list once saved, the
+// current row kept.
+TEST_F(GestorTareas, UnaTareaDeLaBarraApareceEnLaListaAbierta)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    const int r = fila(w, "PTO_2");
+    w->GRD_TAREAS->setCurrentCell(r, 1);
+    const QString id = Nuevo_Id_Tarea("TAR_");
+    auto* t = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().create(QStringLiteral("NARO_FR_TAREAS")));
+    t->Abrir_Tarea({id, "TAR", "MENU", true, {}});
+    t->show();
+    ASSERT_TRUE(t->CBB_USUARIOS->selectByKey(kAna));
+    t->TB_DESCRIPCION->setPlainText("Revisar el arqueo de caja");
+    t->CB_GRABAR->click();
+    ASSERT_EQ(contarFilas("PRO_TAREAS", QStringLiteral("ID = '%1'").arg(id)), 1);
+    EXPECT_GE(fila(w, id), 1) << listadas(w).join(' ').toStdString();
+    EXPECT_EQ(contadores(w).first(), "8");
+    EXPECT_EQ(w->GRD_TAREAS->text(w->GRD_TAREAS->row(), 0), "PTO_2");
 }
 
 // Ana's list was read before Bea, each an administrator on her own account, deleted a task from hers: the

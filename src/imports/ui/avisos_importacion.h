@@ -15,3 +15,10 @@ inline QString textoErroresCriticos(qint64 n)
         return QStringLiteral("Se ha producido 1 error crítico");
     return QStringLiteral("Se han producido %1 errores críticos").arg(QLocale(QLocale::Spanish).toString(n));
 }
+
+class ErrorEjecucion;
+
+// What the user reads when the database refuses an import's or a review's write: a row outside the projects
+// the account may write (the server's CHECK OPTION, error 1369) is the project's team rule, said in words
+// with the open project's code; any other refusal as the database worded it.
+QString textoErrorGrabacion(const ErrorEjecucion& e);
