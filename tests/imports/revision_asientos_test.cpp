@@ -2,14 +2,17 @@
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
+#include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "core/sesion.h"
 #include "core/sql_maestra.h"
 #include "imports/asientos_pendientes.h"
 #include "imports/cuadre_asiento.h"
 #include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
+#include "projects/borrado_proyecto.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +28,8 @@
 #include <thread>
 
 using namespace revision_asientos;
+
+void registrarVentanas_imports();
 
 namespace {
 
@@ -1400,6 +1405,101 @@ TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextR
     asientos_pendientes::quitaRetiradas(con(), v.proyecto);
     EXPECT_EQ(tabla(), "4");
     EXPECT_EQ(lectores(v), nuevas);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// `v` replaced by four lines, its former lines' deletion held at their first line and its session killed
+// there, as when the program ends during it: the former lines stay, hidden.
+void reemplazaYCorta(const importacion::Modelo& m, importacion::ParametrosCarga& p, const Version& v,
+                     const QString& cuatroLineas)
+{
+    const QString datos = "`" + BaseDePrueba::nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS";
+    Conexion linea = G_Conexion.otra(), mira = G_Conexion.otra();
+    linea.BeginTrans();
+    linea.consulta("SELECT ID FROM " + datos +
+                       " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID "
+                       "LIMIT 1 LOCK IN SHARE MODE",
+                   {v.proyecto, v.version});
+    p.ruta = cuatroLineas;
+    ASSERT_TRUE(importacion::importarFichero(G_Conexion, m, p, sinProgreso()).carga.cargado);
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(G_Conexion, v, {}, log));
+    const long long borrado = sesionEnEspera(mira, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%");
+    ASSERT_NE(borrado, 0);
+    mira.ejecuta("KILL " + QString::number(borrado));
+    asientos_pendientes::esperaRetiradas();
+    linea.RollbackTrans();
+}
+
+// The next start of the program finishes that deletion once the user has entered, on a session of its
+// own (the entry goes on at once), with no import of the project in between.
+TEST_F(RevisionDeFichero, TheNextStartDeletesTheLinesAStoppedDeletionLeft)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    const QString enTabla = "SELECT COUNT(*) FROM `" + nombreBase() +
+                            "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?";
+    reemplazaYCorta(m, p, v, fichero(diarioDe(kCuatroLineas)));
+    ASSERT_EQ(filasTexto(enTabla, {v.proyecto, v.version}), QStringList{"3004"});
+    const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
+    EXPECT_EQ(lectores(v), nuevas);
+    registrarVentanas_imports();
+    Ejecuta_Tareas_Al_Entrar();
+    asientos_pendientes::esperaRetiradas();
+    EXPECT_EQ(filasTexto(enTabla, {v.proyecto, v.version}), QStringList{"4"});
+    EXPECT_EQ(lectores(v), nuevas);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// A replaced version's former lines whose deletion stopped (its session killed) are the project's still:
+// the project deletion's question counts them with the journal's lines, though the journal's views hide
+// them (a member of the project's team is answered the count, another user 0), and the deletion takes them
+// with the project.
+TEST_F(RevisionDeFichero, TheProjectsDeletionCountsAndTakesTheLinesLeftToDelete)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    const QString datos = "`" + nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS";
+    const auto tabla = [&] {
+        return filasTexto("SELECT COUNT(*) FROM " + datos + " WHERE ID_PROYECTO = ?", {v.proyecto}).join(';');
+    };
+    reemplazaYCorta(m, p, v, fichero(diarioDe(kCuatroLineas)));
+    ASSERT_EQ(tabla(), "3004");
+    EXPECT_TRUE(borrado_proyecto::resumen(con(), v.proyecto).texto.contains("\r\n3004 Asientos.\r\n"))
+        << borrado_proyecto::resumen(con(), v.proyecto).texto.toStdString();
+    // the count as two ordinary users' accounts ask it: a member of the project's team and another user
+    const QString clave = QStringLiteral("Ret12345");
+    const auto limpia = [&] {
+        for (const char* c : {"PRURET1$1", "PRURET2$1"})
+            quitarCuenta(c);
+        con().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA LIKE 'PRURET%'");
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (9971, 9972)");
+    };
+    limpia();
+    for (const int id : {9971, 9972}) {
+        con().ejecuta(
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, 'Ana', "
+            "'2020-01-01', '2222-12-31')",
+            {id, QString("PRURET%1").arg(id - 9970)});
+        cuentas_bd::crear(con(), QString("PRURET%1$1").arg(id - 9970), clave, nombreBase(), false);
+    }
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '9971' WHERE ID = ?", {v.proyecto});
+    QStringList vistos;
+    for (const char* cuenta : {"PRURET1$1", "PRURET2$1"}) {
+        Conexion u;
+        u.abrir(Parametros_Conexion(servidor(), {}, cuenta, clave, nombreBase()));
+        vistos << u.consulta("CALL VELMO_ASIENTOS_RETIRADOS(?)", {v.proyecto}).Fields(0).toString();
+    }
+    limpia();
+    EXPECT_EQ(vistos, QStringList({"3000", "0"}));
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    ASSERT_TRUE(borrado_proyecto::Borra_Proyecto(con(), v.proyecto));
+    EXPECT_EQ(tabla(), "0");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
