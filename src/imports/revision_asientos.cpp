@@ -332,7 +332,7 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
             ok = false;
         }
     }
-    log << "Se han procesado " + QString::number(total - fallos) + " asignandose correctamente.";
+    log << "Se han procesado " + decimal_value::formatCount(total - fallos) + " asignandose correctamente.";
     progreso.fin();
     return ok;
 }
@@ -493,8 +493,8 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
             asientos_pendientes::quitaRegistroEnEspera(con, v.proyecto, v.agno, v.version);
             resumen_diario::borra(con, v.proyecto, v.agno, v.version);
             t.commit();
-            log << Linea{asientos_pendientes::kCargaIncompleta.arg(v.version).arg(v.agno).arg(hay).arg(
-                             pendientes->lineas),
+            log << Linea{asientos_pendientes::kCargaIncompleta.arg(v.version).arg(v.agno).arg(
+                             decimal_value::formatCount(hay), decimal_value::formatCount(pendientes->lineas)),
                          true};
             return false;
         }

@@ -984,7 +984,7 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
     }
     log.clear();
     EXPECT_FALSE(grabarAsientos(con(), v, {}, log));
-    EXPECT_EQ(log.last().texto, asientos_pendientes::kCargaIncompleta.arg(v.version).arg(2009).arg(2250).arg(3000));
+    EXPECT_EQ(log.last().texto, asientos_pendientes::kCargaIncompleta.arg(v.version).arg(2009).arg("2.250", "3.000"));
     EXPECT_TRUE(log.last().roja);
     EXPECT_EQ(quedan(), antiguas + "#|");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
