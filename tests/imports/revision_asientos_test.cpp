@@ -1503,6 +1503,40 @@ TEST_F(RevisionDeFichero, TheProjectsDeletionCountsAndTakesTheLinesLeftToDelete)
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
+// Another user loads the version again between a review and its commit: the commit of the reviewed load
+// is refused naming him and changes nothing (the readers keep the committed version, his lines keep
+// waiting for their own review); reviewed in turn, his lines commit.
+TEST_F(RevisionDeFichero, ACommitRefusesLinesLoadedAfterItsReview)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    const QString grabadas = "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30";
+    ASSERT_EQ(lectores(v), grabadas);
+    p.importadoPor = "AUDITOR_A";
+    p.ruta = fichero(diarioDe(asientosDe(30)));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    const int revisada = cargaRevisada(con(), v);
+    ASSERT_NE(revisada, 0);
+    // between the review and "Grabar"
+    p.importadoPor = "AUDITOR_B";
+    p.ruta = fichero(diarioDe(kCuatroLineas));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    QList<Linea> log;
+    EXPECT_FALSE(grabarAsientos(con(), v, {}, log, 0, nullptr, {}, revisada));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last().texto, kCargaNoRevisada.arg("AUDITOR_B").arg(v.version).arg(2009));
+    EXPECT_TRUE(log.last().roja);
+    EXPECT_EQ(lectores(v), grabadas);
+    const int suya = cargaRevisada(con(), v);
+    EXPECT_NE(suya, revisada);
+    log.clear();
+    EXPECT_TRUE(grabarAsientos(con(), v, {}, log, 0, nullptr, {}, suya));
+    EXPECT_EQ(lectores(v), "430000001 2 14.00 0.00;700000001 2 0.00 14.00");
+    asientos_pendientes::esperaRetiradas();
+}
+
 // Two imports of one project: the first one's commit (the review window's "Grabar") is started while the
 // second holds the project for its load; it waits for that load, told who holds the project, and both
 // versions commit, each with its file's trial balance to the cent. New versions, and the second one
