@@ -74,7 +74,7 @@ void quitaRetiradasAparte(Conexion& con, int proyecto);
 // projects meanwhile finds the leftovers' owner at work and leaves them to it.
 void quitaRetiradasAlEntrar(Conexion& con);
 // Waits for the deletions quitaRetiradasAparte started (the program's end stops them between two
-// transactions: what is left is deleted by the next commit or import of the project).
+// transactions: what is left is deleted by the next commit or import of the project, or the next start).
 void esperaRetiradas(bool parar = false);
 // The deletions quitaRetiradasAparte started that have not ended (the ended ones are joined).
 int retiradasEnCurso();
