@@ -799,6 +799,7 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PLANTILLA_MODELO` TO ', rolUsuario, ', ', rolAdmin);
   -- Which other projects use a linked or merged document model, for every user (97_avisos_compartidos.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PROYECTOS_CON_MODELO` TO ', rolUsuario, ', ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_ASIENTOS_RETIRADOS` TO ', rolUsuario, ', ', rolAdmin);
   -- The update packages' changes of structure, for the administrators (96_paquetes.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_ESTRUCTURA` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_TERMINADO` TO ', rolAdmin);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -359,10 +360,11 @@ Limpiezas& limpiezas()
 }
 }  // namespace
 
-void quitaRetiradasAparte(Conexion& con, int proyecto)
+namespace {
+// `trabajo` on a thread of its own with a connection of its own (`con`'s account), among the deletions the
+// program's end stops.
+void aparte(Conexion& con, std::function<void(Conexion&, const std::atomic<bool>*)> trabajo)
 {
-    if (!hayRetiradas(con, proyecto))
-        return;
     const auto parametros = con.parametros();
     if (!parametros)
         return;
@@ -370,18 +372,47 @@ void quitaRetiradasAparte(Conexion& con, int proyecto)
     std::lock_guard<std::mutex> bloqueo(l.m);
     l.recoge();
     auto hecho = std::make_shared<std::atomic<bool>>(false);
-    l.hilos.push_back({std::thread([p = *parametros, proyecto, &l, hecho] {
+    l.hilos.push_back({std::thread([p = *parametros, trabajo = std::move(trabajo), &l, hecho] {
                            try {
                                Conexion c;
                                c.abrir(p);
-                               quitaRetiradas(c, proyecto, &l.parar);
+                               trabajo(c, &l.parar);
                                c.cerrar();
                            } catch (...) {
-                               // what is left is deleted by the next commit or import of the project
+                               // what is left is deleted by the next commit, import or start
                            }
                            *hecho = true;
                        }),
                        hecho});
+}
+}  // namespace
+
+void quitaRetiradasAparte(Conexion& con, int proyecto)
+{
+    if (!hayRetiradas(con, proyecto))
+        return;
+    aparte(con, [proyecto](Conexion& c, const std::atomic<bool>* parar) { quitaRetiradas(c, proyecto, parar); });
+}
+
+void quitaRetiradasAlEntrar(Conexion& con)
+{
+    aparte(con, [](Conexion& c, const std::atomic<bool>* parar) {
+        // the retirement rows this account sees: those of its team's projects
+        QList<int> proyectos;
+        for (Recordset rs = c.consulta("SELECT DISTINCT ID_PROYECTO FROM " + kTablaRetiradas + " ORDER BY ID_PROYECTO");
+             !rs.Eof(); rs.MoveNext())
+            proyectos << rs.Fields(0).toInt();
+        for (const int proyecto : proyectos) {
+            if (parar->load())
+                return;
+            try {
+                quitaRetiradas(c, proyecto, parar);
+            } catch (const ErrorEjecucion&) {
+                // a project this account may only read, or a step the server kept refusing: the next
+                // commit or import of the project, or the next start of another member, deletes them
+            }
+        }
+    });
 }
 
 int retiradasEnCurso()

@@ -68,8 +68,13 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
 // quitaRetiradas on a connection and thread of its own (another session with `con`'s account): the
 // caller goes on at once. Does nothing when the project has no retired line.
 void quitaRetiradasAparte(Conexion& con, int proyecto);
+// What a deletion that stopped (the program ended, its session killed) left: quitaRetiradas, one project
+// after another, for every project of `con`'s account's team with retired lines, on a connection and
+// thread of its own started at the user's entry: nobody waits for it, and an import of one of those
+// projects meanwhile finds the leftovers' owner at work and leaves them to it.
+void quitaRetiradasAlEntrar(Conexion& con);
 // Waits for the deletions quitaRetiradasAparte started (the program's end stops them between two
-// transactions: what is left is deleted by the next commit or import of the project).
+// transactions: what is left is deleted by the next commit or import of the project, or the next start).
 void esperaRetiradas(bool parar = false);
 // The deletions quitaRetiradasAparte started that have not ended (the ended ones are joined).
 int retiradasEnCurso();

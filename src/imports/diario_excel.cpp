@@ -705,8 +705,7 @@ Convertido convierteLibro(const QString& ruta, int hoja, const Asignacion& a, co
 ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& p, Progreso& progreso)
 {
     if (c.criticos > 0)
-        throw importacion::ErrorImportacion("Se han producido " + QString::number(c.criticos) +
-                                            " errores críticos al importar el fichero.");
+        throw importacion::ErrorImportacion(importacion::erroresCriticos(c.criticos) + " al importar el fichero.");
     if (!p.fechaDatos.isValid())
         throw importacion::ErrorImportacion("Seleccione la fecha de los datos.");
     // A version without lines would stand in the register as data of the year.

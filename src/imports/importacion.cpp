@@ -4,6 +4,7 @@
 #include "core/identificadores.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
 
 #include <QDateTime>
@@ -216,6 +217,13 @@ int versionOperativa(Conexion& con, int proyecto, const QString& tipo, int agno)
         "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
         {proyecto, tipo, agno});
     return rs.Eof() ? 0 : rs.Fields("VERSION").toInt();
+}
+
+QString erroresCriticos(qint64 n)
+{
+    if (n == 1)
+        return QStringLiteral("Se ha producido 1 error crítico");
+    return "Se han producido " + decimal_value::formatCount(n) + " errores críticos";
 }
 
 }  // namespace importacion

@@ -102,6 +102,10 @@ private:
     bool especial_ = false;
 };
 QString decodificaWindows1252(const QByteArray& bytes);
+
+// "Se ha producido 1 error crítico" / "Se han producido N errores críticos" (N with thousands points), as
+// the logs and errors of a load say it.
+QString erroresCriticos(qint64 n);
 // The number of records (line ends counted on the bytes, nothing decoded); 0 for a file that cannot be read.
 qint64 cuentaRegistros(const QString& ruta);
 

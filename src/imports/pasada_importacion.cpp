@@ -9,6 +9,7 @@
 #include "imports/campos_registro.h"
 #include "imports/importacion.h"
 #include "imports/resumen_diario.h"
+#include "platform/decimal/decimal_value.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -128,7 +129,7 @@ void anade(Lista& lista, qint64& omitidos, Texto&& texto)
 
 QString pasadaOmitidos(qint64 n)
 {
-    return "... y " + QString::number(n) + " mensajes más que no se listan.";
+    return "... y " + decimal_value::formatCount(n) + " mensajes más que no se listan.";
 }
 
 class Pasada {
@@ -897,8 +898,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     // first field (an account list "430000001;Cliente" into the account), so the file is refused.
     const bool sinTabuladores = pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0;
     if (rc.criticos > 0 || (sinTabuladores && pas.separador())) {
-        rc.mensajes << Linea{rc.criticos > 0 ? "Se ha producido " + QString::number(rc.criticos) +
-                                                   " errores críticos. No se importarán los datos"
+        rc.mensajes << Linea{rc.criticos > 0 ? erroresCriticos(rc.criticos) + ". No se importarán los datos"
                                              : QStringLiteral("No se importarán los datos"),
                              true};
         // what made every record fail, in words the user can act on
@@ -923,8 +923,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         return res;
     }
     if (cargadas != rc.aceptados)
-        throw ErrorImportacion("Se han cargado " + QString::number(cargadas) + " de " + QString::number(rc.aceptados) +
-                               " registros. No se importarán los datos");
+        throw ErrorImportacion("Se han cargado " + decimal_value::formatCount(cargadas) + " de " +
+                               decimal_value::formatCount(rc.aceptados) + " registros. No se importarán los datos");
 
     const bool cuentas = m.tipo == "CUENTAS";
     const QFileInfo fi(ruta);

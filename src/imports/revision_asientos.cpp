@@ -332,7 +332,7 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
             ok = false;
         }
     }
-    log << "Se han procesado " + QString::number(total - fallos) + " asignandose correctamente.";
+    log << "Se han procesado " + decimal_value::formatCount(total - fallos) + " asignandose correctamente.";
     progreso.fin();
     return ok;
 }
@@ -454,7 +454,7 @@ namespace {
 // One try of the commit (grabarAsientos), inside its transaction; nothing when the server chose it as a
 // deadlock's victim (everything rolled back: the caller starts it over).
 std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log,
-                                qint64 noCriticos)
+                                qint64 noCriticos, std::optional<int> revisada)
 {
     Parametros_SQL p = parametros(v);
     p.NUMERO_1 = e.apertura.value_or(-1);
@@ -472,6 +472,19 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
     // stays locked until this one ends, and a commit that waited for another finds them gone and changes
     // nothing (the version's journal lines would otherwise be replaced by none).
     auto pendientes = asientos_pendientes::desmarca(con, v.proyecto, v.agno, v.version);
+    // Another load of the version came after the review: its lines are not those the user reviewed. Nothing
+    // is written (the transaction goes back, the mark with it).
+    if (revisada && pendientes && pendientes->registro != *revisada) {
+        const Recordset quien = con.consulta(
+            "SELECT IMPORTADO_POR FROM PRO_IMPORT_EXPORT WHERE ID = ? UNION ALL SELECT IMPORTADO_POR FROM " +
+                importacion::kRegistroEnEspera + " WHERE ID = ?",
+            {pendientes->registro, pendientes->registro});
+        log << Linea{kCargaNoRevisada.arg(quien.Eof() ? QString() : quien.Fields(0).toString().trimmed())
+                         .arg(v.version)
+                         .arg(v.agno),
+                     true};
+        return false;
+    }
     // lines a later load of the version has replaced (its register row is another)
     if (pendientes && !pendientes->vigentes) {
         asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
@@ -493,8 +506,8 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
             asientos_pendientes::quitaRegistroEnEspera(con, v.proyecto, v.agno, v.version);
             resumen_diario::borra(con, v.proyecto, v.agno, v.version);
             t.commit();
-            log << Linea{asientos_pendientes::kCargaIncompleta.arg(v.version).arg(v.agno).arg(hay).arg(
-                             pendientes->lineas),
+            log << Linea{asientos_pendientes::kCargaIncompleta.arg(v.version).arg(v.agno).arg(
+                             decimal_value::formatCount(hay), decimal_value::formatCount(pendientes->lineas)),
                          true};
             return false;
         }
@@ -627,8 +640,14 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
 
 }  // namespace
 
+int cargaRevisada(Conexion& con, const Version& v)
+{
+    const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
+    return p ? p->registro : 0;
+}
+
 bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos,
-                    Progreso* progreso, const QString& quien)
+                    Progreso* progreso, const QString& quien, std::optional<int> revisada)
 {
     try {
         // No load of the project runs beside the commit (the project's import lock): a second import
@@ -650,7 +669,7 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         for (int intento = 1;; ++intento) {
             std::optional<bool> hecho;
             try {
-                hecho = grabaUnaVez(con, v, e, log, noCriticos);
+                hecho = grabaUnaVez(con, v, e, log, noCriticos, revisada);
             } catch (const ErrorEjecucion& err) {
                 if (err.error().numero != errores::kReintento)
                     throw;

@@ -100,8 +100,22 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log);
 // refused naming that user after ten minutes; `quien` is how a load waiting on it names this
 // commit's user (the account's user code when empty). A deadlock that chose it as its victim is done again
 // whole, up to kIntentosGrabacion times.
+// `revisada`, when given, is the load the review read (cargaRevisada at the review): a commit that finds the
+// version's waiting lines another load's (another user loaded the version again between the review and
+// the commit) is refused with kCargaNoRevisada, naming who loaded them, and nothing changes.
 constexpr int kIntentosGrabacion = 5;
 bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log, qint64 noCriticos = 0,
-                    Progreso* progreso = nullptr, const QString& quien = QString());
+                    Progreso* progreso = nullptr, const QString& quien = QString(),
+                    std::optional<int> revisada = std::nullopt);
+
+// The load of the version whose lines wait for their commit, as the review reads them: the register row of
+// that load, 0 when no load's lines wait (the version's staging rows are reviewed).
+int cargaRevisada(Conexion& con, const Version& v);
+
+// What the commit says when the version's waiting lines are not those reviewed (%1 who loaded them, %2
+// version, %3 year).
+inline const QString kCargaNoRevisada = QStringLiteral(
+    "El usuario %1 ha importado de nuevo la versión %2 del año %3 después de su revisión. No se ha cambiado "
+    "nada: revise la versión de nuevo antes de grabarla.");
 
 }  // namespace revision_asientos

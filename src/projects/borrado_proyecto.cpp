@@ -19,14 +19,16 @@ struct Recuento {
     const char* etiqueta;
 };
 
+constexpr const char* kRecuentoAsientos =
+    "SELECT (SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?) + "
+    "(SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?)";
+
 // Every "?" is the project.
 const Recuento kRecuentos[] = {
     {"SELECT COUNT(*) FROM PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = ?", " Balances."},
     {"SELECT COUNT(*) FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", " Cuentas contables."},
     // The lines an import left waiting for their review are the project's too, and go with it.
-    {"SELECT (SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?) + "
-     "(SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?)",
-     " Asientos."},
+    {kRecuentoAsientos, " Asientos."},
     {"SELECT COUNT(*) FROM PRO_CON_SUMARIA_CAB WHERE ID_PROYECTO = ?", " Sumarias de nivel I."},
     {"SELECT COUNT(*) FROM PRO_CON_SUMARIA_II_CAB WHERE ID_PROYECTO = ?", " Sumarias de nivel II."},
     {"SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", " Asientos importados."},
@@ -146,7 +148,11 @@ Resumen resumen(Conexion& con, int proyecto)
     r.texto = QStringLiteral("El proyecto que desea borrar tiene asociado: ") + kCrLf + kCrLf;
     for (const Recuento& c : kRecuentos) {
         const QString sql = QString::fromLatin1(c.sql);
-        const long long n = con.consulta(sql, parametros(sql, proyecto)).Fields(0).toLongLong();
+        long long n = con.consulta(sql, parametros(sql, proyecto)).Fields(0).toLongLong();
+        // The lines a replaced version's commit took out and that are not deleted yet go with the project
+        // too; the journal's views hide them, so the server counts them.
+        if (c.sql == kRecuentoAsientos)
+            n += con.consulta(QStringLiteral("CALL VELMO_ASIENTOS_RETIRADOS(?)"), {proyecto}).Fields(0).toLongLong();
         if (n > 0) {
             r.texto += QString::number(n) + QString::fromLatin1(c.etiqueta) + kCrLf;
             r.conDatos = true;

@@ -8,6 +8,7 @@
 #include "core/progreso.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
+#include "platform/decimal/decimal_value.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -559,8 +560,16 @@ TEST_F(FicherosCliente, HostileFilesEndWithAMessageInBoundedMemory)
             EXPECT_EQ(r.carga.criticos, lineasMalas);
             EXPECT_EQ(r.comprobacion.posibles.size(), kMensajesGuardados + 1);
             EXPECT_EQ(r.comprobacion.posiblesOmitidos, lineasMalas - kMensajesGuardados);
-            EXPECT_EQ(r.comprobacion.posibles.last(),
-                      "... y " + QString::number(lineasMalas - kMensajesGuardados) + " mensajes más que no se listan.");
+            EXPECT_EQ(r.comprobacion.posibles.last(), "... y " +
+                                                          decimal_value::formatCount(lineasMalas - kMensajesGuardados) +
+                                                          " mensajes más que no se listan.");
+            // counts with thousands points, in words that agree with the count
+            QStringList rojas;
+            for (const auto& l : r.carga.mensajes)
+                if (l.roja && !l.texto.startsWith('('))
+                    rojas << l.texto;
+            EXPECT_EQ(rojas, QStringList{"Se han producido " + decimal_value::formatCount(lineasMalas) +
+                                         " errores críticos. No se importarán los datos"});
             EXPECT_LE(r.carga.mensajes.size(), kMensajesGuardados + 2);
         }
     }

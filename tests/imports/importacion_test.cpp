@@ -451,7 +451,7 @@ TEST_F(Importacion, OneReadingStopsSendingAtTheFirstRefusalAndListsEveryFault)
         if (l.roja)
             criticos << (l.texto.startsWith('(') ? l.texto.section(')', 0, 1) + ")" : l.texto);
     EXPECT_EQ(criticos, (QStringList{"(1500)(CUENTA)", "(4990)(FECHA)",
-                                     "Se ha producido 2 errores críticos. No se "
+                                     "Se han producido 2 errores críticos. No se "
                                      "importarán los datos"}));
     QFile log(p.rutaRechazados);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

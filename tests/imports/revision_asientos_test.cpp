@@ -2,14 +2,17 @@
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
+#include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "core/sesion.h"
 #include "core/sql_maestra.h"
 #include "imports/asientos_pendientes.h"
 #include "imports/cuadre_asiento.h"
 #include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
+#include "projects/borrado_proyecto.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +28,8 @@
 #include <thread>
 
 using namespace revision_asientos;
+
+void registrarVentanas_imports();
 
 namespace {
 
@@ -979,7 +984,7 @@ TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
     }
     log.clear();
     EXPECT_FALSE(grabarAsientos(con(), v, {}, log));
-    EXPECT_EQ(log.last().texto, asientos_pendientes::kCargaIncompleta.arg(v.version).arg(2009).arg(2250).arg(3000));
+    EXPECT_EQ(log.last().texto, asientos_pendientes::kCargaIncompleta.arg(v.version).arg(2009).arg("2.250", "3.000"));
     EXPECT_TRUE(log.last().roja);
     EXPECT_EQ(quedan(), antiguas + "#|");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
@@ -1401,6 +1406,135 @@ TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextR
     EXPECT_EQ(tabla(), "4");
     EXPECT_EQ(lectores(v), nuevas);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// `v` replaced by four lines, its former lines' deletion held at their first line and its session killed
+// there, as when the program ends during it: the former lines stay, hidden.
+void reemplazaYCorta(const importacion::Modelo& m, importacion::ParametrosCarga& p, const Version& v,
+                     const QString& cuatroLineas)
+{
+    const QString datos = "`" + BaseDePrueba::nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS";
+    Conexion linea = G_Conexion.otra(), mira = G_Conexion.otra();
+    linea.BeginTrans();
+    linea.consulta("SELECT ID FROM " + datos +
+                       " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID "
+                       "LIMIT 1 LOCK IN SHARE MODE",
+                   {v.proyecto, v.version});
+    p.ruta = cuatroLineas;
+    ASSERT_TRUE(importacion::importarFichero(G_Conexion, m, p, sinProgreso()).carga.cargado);
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(G_Conexion, v, {}, log));
+    const long long borrado = sesionEnEspera(mira, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%");
+    ASSERT_NE(borrado, 0);
+    mira.ejecuta("KILL " + QString::number(borrado));
+    asientos_pendientes::esperaRetiradas();
+    linea.RollbackTrans();
+}
+
+// The next start of the program finishes that deletion once the user has entered, on a session of its
+// own (the entry goes on at once), with no import of the project in between.
+TEST_F(RevisionDeFichero, TheNextStartDeletesTheLinesAStoppedDeletionLeft)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    const QString enTabla = "SELECT COUNT(*) FROM `" + nombreBase() +
+                            "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ?";
+    reemplazaYCorta(m, p, v, fichero(diarioDe(kCuatroLineas)));
+    ASSERT_EQ(filasTexto(enTabla, {v.proyecto, v.version}), QStringList{"3004"});
+    const QString nuevas = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
+    EXPECT_EQ(lectores(v), nuevas);
+    registrarVentanas_imports();
+    Ejecuta_Tareas_Al_Entrar();
+    asientos_pendientes::esperaRetiradas();
+    EXPECT_EQ(filasTexto(enTabla, {v.proyecto, v.version}), QStringList{"4"});
+    EXPECT_EQ(lectores(v), nuevas);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// A replaced version's former lines whose deletion stopped (its session killed) are the project's still:
+// the project deletion's question counts them with the journal's lines, though the journal's views hide
+// them (a member of the project's team is answered the count, another user 0), and the deletion takes them
+// with the project.
+TEST_F(RevisionDeFichero, TheProjectsDeletionCountsAndTakesTheLinesLeftToDelete)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    const QString datos = "`" + nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS";
+    const auto tabla = [&] {
+        return filasTexto("SELECT COUNT(*) FROM " + datos + " WHERE ID_PROYECTO = ?", {v.proyecto}).join(';');
+    };
+    reemplazaYCorta(m, p, v, fichero(diarioDe(kCuatroLineas)));
+    ASSERT_EQ(tabla(), "3004");
+    EXPECT_TRUE(borrado_proyecto::resumen(con(), v.proyecto).texto.contains("\r\n3004 Asientos.\r\n"))
+        << borrado_proyecto::resumen(con(), v.proyecto).texto.toStdString();
+    // the count as two ordinary users' accounts ask it: a member of the project's team and another user
+    const QString clave = QStringLiteral("Ret12345");
+    const auto limpia = [&] {
+        for (const char* c : {"PRURET1$1", "PRURET2$1"})
+            quitarCuenta(c);
+        con().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA LIKE 'PRURET%'");
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (9971, 9972)");
+    };
+    limpia();
+    for (const int id : {9971, 9972}) {
+        con().ejecuta(
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, 'Ana', "
+            "'2020-01-01', '2222-12-31')",
+            {id, QString("PRURET%1").arg(id - 9970)});
+        cuentas_bd::crear(con(), QString("PRURET%1$1").arg(id - 9970), clave, nombreBase(), false);
+    }
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '9971' WHERE ID = ?", {v.proyecto});
+    QStringList vistos;
+    for (const char* cuenta : {"PRURET1$1", "PRURET2$1"}) {
+        Conexion u;
+        u.abrir(Parametros_Conexion(servidor(), {}, cuenta, clave, nombreBase()));
+        vistos << u.consulta("CALL VELMO_ASIENTOS_RETIRADOS(?)", {v.proyecto}).Fields(0).toString();
+    }
+    limpia();
+    EXPECT_EQ(vistos, QStringList({"3000", "0"}));
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    ASSERT_TRUE(borrado_proyecto::Borra_Proyecto(con(), v.proyecto));
+    EXPECT_EQ(tabla(), "0");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// Another user loads the version again between a review and its commit: the commit of the reviewed load
+// is refused naming him and changes nothing (the readers keep the committed version, his lines keep
+// waiting for their own review); reviewed in turn, his lines commit.
+TEST_F(RevisionDeFichero, ACommitRefusesLinesLoadedAfterItsReview)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    const QString grabadas = "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30";
+    ASSERT_EQ(lectores(v), grabadas);
+    p.importadoPor = "AUDITOR_A";
+    p.ruta = fichero(diarioDe(asientosDe(30)));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    const int revisada = cargaRevisada(con(), v);
+    ASSERT_NE(revisada, 0);
+    // between the review and "Grabar"
+    p.importadoPor = "AUDITOR_B";
+    p.ruta = fichero(diarioDe(kCuatroLineas));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    QList<Linea> log;
+    EXPECT_FALSE(grabarAsientos(con(), v, {}, log, 0, nullptr, {}, revisada));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last().texto, kCargaNoRevisada.arg("AUDITOR_B").arg(v.version).arg(2009));
+    EXPECT_TRUE(log.last().roja);
+    EXPECT_EQ(lectores(v), grabadas);
+    const int suya = cargaRevisada(con(), v);
+    EXPECT_NE(suya, revisada);
+    log.clear();
+    EXPECT_TRUE(grabarAsientos(con(), v, {}, log, 0, nullptr, {}, suya));
+    EXPECT_EQ(lectores(v), "430000001 2 14.00 0.00;700000001 2 0.00 14.00");
+    asientos_pendientes::esperaRetiradas();
 }
 
 // Two imports of one project: the first one's commit (the review window's "Grabar") is started while the
