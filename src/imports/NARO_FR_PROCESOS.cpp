@@ -294,7 +294,7 @@ void NARO_FR_PROCESOS::Revisa()
             grabarAsientos(G_Conexion, {G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()},
                            Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text()),
                            log, Hallazgos_No_Criticos, &espera,
-                           (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20));
+                           (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20), Carga_Revisada);
         } catch (const ErrorEjecucion& e) {
             log << Linea{"ERROR en el proceso de grabación: " + textoErrorGrabacion(e), true};
         }
@@ -314,6 +314,7 @@ void NARO_FR_PROCESOS::Comprobar()
     Resultados.fill(false);
     Hallazgos_No_Criticos = 0;
     const Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()};
+    Carga_Revisada = cargaRevisada(G_Conexion, v);
     const Especiales e = Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text());
     QStringList log;
     const auto vuelca = [&] {

@@ -50,6 +50,8 @@ public:
     // Faults the checks 2 to 5 of the last run listed (unbalanced entries, unexpected balances...): what
     // the commit records as the version's non-critical faults.
     qint64 Hallazgos_No_Criticos = 0;
+    // The load whose waiting lines the last review read: its commit refuses lines another load put there since.
+    int Carga_Revisada = 0;
 
 protected:
     // Refused while a review runs: its commit must not be left half-way by the window going.
