@@ -2,7 +2,8 @@
 // tab-separated file, the review's five checks, the commit of the version and the read of its account
 // balances) against `ledger -f J.ledger bal` and `hledger -f J.ledger bal` on the same journal, each a
 // whole process started from the file, interleaved in one run.
-//   VELMO_TEST_SOCKET=... build/bench/e2e_ledger [lines=1000000] [repetitions=3] [sin-hledger]
+//   VELMO_TEST_SOCKET=... build/bench/e2e_ledger [lines=1000000] [repetitions=3] [sin-hledger|con-hledger]
+//                         [nueva|con_otra|reemplazo|concurrente]
 // The journal comes from our own deterministic generator (generador_diario.h). Every run starts from the
 // same point: a database with two projects and their plan and no journal version (the tables the previous
 // run filled are emptied between runs, outside the timing). Our process is this program started again with
@@ -53,7 +54,9 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,6 +73,67 @@ const char* const kPartes[] = {"importacion", "revision", "grabacion", "lectura"
 {
     std::fprintf(stderr, "ERROR: %s\n", qPrintable(texto));
     std::exit(1);
+}
+
+// The server's process id as its pid file gives it; empty when unknown.
+QString pidServidor(Conexion& c)
+{
+    QFile pid(c.consulta("SELECT @@pid_file").valor(0, 0).toString());
+    if (!pid.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(pid.readAll()).trimmed();
+}
+
+// The server's CPU seconds since it started; -1 when unknown.
+double cpuDelServidor(Conexion& c)
+{
+    const QString pid = pidServidor(c);
+    return pid.isEmpty() ? -1 : medidas::cpuSegundos(pid);
+}
+
+// The replace case's readers: the new version's balances read again and again while its former lines are
+// deleted (a read, then a rest as long as the read, as a user who works on the balances), then as many
+// times after the deletion; every read equal to the first one's balances (which the caller checks to the
+// cent). Prints the medians of both (lectura_durante, lectura_tras, their count) and the server's CPU of the
+// deletion (cpu_retirada_servidor_s: the server's CPU from the commit to the deletion's end, less the
+// readers' share: each read's time at the rate the server spends while a read runs alone, measured on the
+// reads after) and that share (cpu_lectores_servidor_s, which the caller leaves out of the import's CPU).
+void lectoresDeLaRetirada(Conexion& c, const balance_trabajo::ConjuntoDatos& d,
+                          const balance_trabajo::SaldosVersion& primera, double primeraLectura, double cpuTrasGrabar)
+{
+    const auto lee = [&] {
+        QElapsedTimer t;
+        t.start();
+        const auto s = balance_trabajo::Lee_Saldos_Version(c, d, balance_trabajo::lectoresPorDefecto());
+        const double segundos = t.nsecsElapsed() / 1e9;
+        if (s.cuentas != primera.cuentas || s.sinCuenta != primera.sinCuenta)
+            fallaE2e("lectura durante o tras la retirada distinta de la primera");
+        return segundos;
+    };
+    std::vector<double> durante{primeraLectura};
+    double leyendo = primeraLectura;
+    while (asientos_pendientes::retiradasEnCurso() > 0) {
+        const double s = lee();
+        durante.push_back(s);
+        leyendo += s;
+        // a rest, not a wait for an event: the reader's pace
+        QThread::msleep(static_cast<unsigned long>(s * 1000));
+    }
+    asientos_pendientes::esperaRetiradas(false);
+    const double cpuTrasRetirar = cpuDelServidor(c);
+    std::vector<double> tras;
+    double leyendoTras = 0;
+    for (size_t i = 0; i < std::max<size_t>(3, std::min<size_t>(durante.size(), 5)); ++i) {
+        tras.push_back(lee());
+        leyendoTras += tras.back();
+    }
+    const double ritmo = leyendoTras > 0 ? (cpuDelServidor(c) - cpuTrasRetirar) / leyendoTras : 0;
+    const double lectores = ritmo * leyendo;
+    std::printf("lecturas_durante=%d\nlectura_durante=%.6f\nlectura_tras=%.6f\n", int(durante.size()),
+                medidas::mediana(durante), medidas::mediana(tras));
+    if (cpuTrasGrabar >= 0)
+        std::printf("cpu_retirada_servidor_s=%.6f\ncpu_lectores_servidor_s=%.6f\n",
+                    cpuTrasRetirar - cpuTrasGrabar - lectores, lectores);
 }
 
 // Our side, in the process started with --proceso: the file imported into `proyecto` as a new version, or
@@ -112,6 +176,7 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
     if (!revision_asientos::grabarAsientos(c, v, {}, lineas))
         fallaE2e("grabación no hecha: " + mensajes::textos().join(" / "));
     const double grabacion = t.nsecsElapsed() / 1e9;
+    const double cpuTrasGrabar = cpuDelServidor(c);
 
     t.restart();
     balance_trabajo::ConjuntoDatos d;
@@ -129,6 +194,8 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
     // waits for that deletion to end so that its CPU (and the server's) is counted, and says how long it
     // took so that the wait reported is the user's.
     t.restart();
+    if (sobrescrita > 0)
+        lectoresDeLaRetirada(c, d, saldos, lectura, cpuTrasGrabar);
     asientos_pendientes::esperaRetiradas(false);
     std::printf("limpieza=%.6f\n", t.nsecsElapsed() / 1e9);
     std::fflush(stdout);
@@ -208,15 +275,6 @@ QMap<QString, double> compruebaNuestro(const QByteArray& salida, const generador
     if (partes.value("version") <= 0)
         fallaE2e("nuestro: sin versión");
     return partes;
-}
-
-// The server's process id as its pid file gives it; empty when unknown.
-QString pidServidor(Conexion& c)
-{
-    QFile pid(c.consulta("SELECT @@pid_file").valor(0, 0).toString());
-    if (!pid.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(pid.readAll()).trimmed();
 }
 
 // The server's peak resident memory (since it started), in kB; -1 when unknown.
@@ -385,11 +443,15 @@ int main(int argc, char** argv)
     };
     Ratios reemplazo;
     double concurrente = -1;
+    // a fourth argument names the one case to run (nueva, con_otra, reemplazo, concurrente)
+    const QString soloCaso = argc > 4 ? QString::fromLatin1(argv[4]) : QString();
     for (const Caso caso : {Caso::Nueva, Caso::ConOtra, Caso::Reemplazo, Caso::Concurrente}) {
         const QString sufijo = caso == Caso::ConOtra       ? QStringLiteral("_con_otra")
                                : caso == Caso::Reemplazo   ? QStringLiteral("_reemplazo")
                                : caso == Caso::Concurrente ? QStringLiteral("_concurrente")
                                                            : QString();
+        if (!soloCaso.isEmpty() && "_" + soloCaso != sufijo && !(soloCaso == "nueva" && sufijo.isEmpty()))
+            continue;
         // The table as each side finds it: empty, or holding the other version alone.
         const auto prepara = [&](bool conOtra) {
             vacia();
@@ -444,7 +506,8 @@ int main(int argc, char** argv)
                 if (sobrescrita > 0 && int(p.value("version")) != sobrescrita)
                     fallaE2e("nuestro: la versión reemplazada no es la grabada");
                 segundos = std::max(segundos, hechos[i].segundos - p.value("limpieza"));
-                cpu += hechos[i].cpu;
+                // the replace case's readers are the user's work after the import, not the import's
+                cpu += hechos[i].cpu - p.value("cpu_lectores_servidor_s");
                 kb = std::max(kb, hechos[i].memoriaKb);
             }
             // the readers see each committed version with the file's lines alone: none of the replaced
@@ -532,8 +595,24 @@ int main(int argc, char** argv)
         if (caso != Caso::Concurrente)
             for (const char* p : kPartes)
                 informaE2e(qPrintable(QString("  de ello ") + p), partes[p]);
-        if (caso == Caso::Reemplazo)
+        if (caso == Caso::Reemplazo) {
             informaE2e("  despues, lineas anteriores borradas (fuera de la espera)", partes["limpieza"]);
+            informaE2e("  lectura de saldos durante el borrado", partes["lectura_durante"]);
+            informaE2e("  lectura de saldos tras el borrado", partes["lectura_tras"]);
+            std::vector<double> razones;
+            for (size_t i = 0; i < partes["lectura_durante"].size() && i < partes["lectura_tras"].size(); ++i)
+                razones.push_back(partes["lectura_durante"][i] / partes["lectura_tras"][i]);
+            if (!razones.empty())
+                std::printf("razon_lectura_durante_retirada=%.2f (%.2f-%.2f) lecturas_durante=%.0f\n",
+                            medidas::mediana(razones), medidas::minimo(razones),
+                            *std::max_element(razones.begin(), razones.end()),
+                            medidas::mediana(partes["lecturas_durante"]));
+            const std::vector<double>& cpuRetirada = partes["cpu_retirada_servidor_s"];
+            if (!cpuRetirada.empty())
+                std::printf("cpu_retirada_servidor_s=%.2f (%.2f-%.2f) us_por_linea=%.1f\n", medidas::mediana(cpuRetirada),
+                            medidas::minimo(cpuRetirada), *std::max_element(cpuRetirada.begin(), cpuRetirada.end()),
+                            medidas::mediana(cpuRetirada) * 1e6 / double(g.lineas));
+        }
         informaE2e("nuestro solo", solo.segundos);
         informaE2e(qPrintable(QString("suelo (%1 sesiones LOAD DATA)").arg(sesiones)), lSuelo.segundos);
         informaE2e("ledger bal", lLedger.segundos);
