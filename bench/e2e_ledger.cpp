@@ -95,7 +95,7 @@ double cpuDelServidor(Conexion& c)
 // deleted (a read, then a rest as long as the read, as a user who works on the balances), then as many
 // times after the deletion; every read equal to the first one's balances (which the caller checks to the
 // cent). Prints the medians of both (lectura_durante, lectura_tras, their count) and the server's CPU of the
-// deletion (cpu_retirada_servidor_s: the server's CPU from the commit to the deletion's end, less the
+// deletion (cpu_retirada_servidor_s: the server's CPU from the commit to the deletion's end and its purge, less the
 // readers' share: each read's time at the rate the server spends while a read runs alone, measured on the
 // reads after) and that share (cpu_lectores_servidor_s, which the caller leaves out of the import's CPU).
 void lectoresDeLaRetirada(Conexion& c, const balance_trabajo::ConjuntoDatos& d,
@@ -120,6 +120,17 @@ void lectoresDeLaRetirada(Conexion& c, const balance_trabajo::ConjuntoDatos& d,
         QThread::msleep(static_cast<unsigned long>(s * 1000));
     }
     asientos_pendientes::esperaRetiradas(false);
+    // The server ends a deletion after its statements (the deleted rows' index entries are cleared by its
+    // purge): the deletion's CPU and the reads after it count from when its history is gone (the server
+    // is the bench's alone), two minutes at most.
+    QElapsedTimer purga;
+    purga.start();
+    while (c.consulta("SELECT COUNT FROM information_schema.INNODB_METRICS WHERE NAME = 'trx_rseg_history_len'")
+                   .valor(0, 0)
+                   .toLongLong() > 100 &&
+           purga.elapsed() < 120000)
+        QThread::msleep(100);
+    std::printf("purga_tras_retirada=%.3f\n", purga.nsecsElapsed() / 1e9);
     const double cpuTrasRetirar = cpuDelServidor(c);
     std::vector<double> tras;
     double leyendoTras = 0;
