@@ -283,10 +283,10 @@ void NARO_FR_SINCRONIZAR::Servidor_Cambiado(int fila)
         return;
     const sinc::ServidorSinc& s = servidores_[static_cast<size_t>(fila)];
     // A server the settings give no address cannot be reached from here: the user is told where to give it,
-    // and nothing is connected (an empty address would reach this machine's own server).
-    const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") ||
-                            G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
-    if (s.direccion().isEmpty() && !esServidor) {
+    // and nothing is connected (an empty address would reach this machine's own server). So also on a
+    // database that still has a server's role, as a laptop's new database has until its initial
+    // synchronisation: no run can start without the address.
+    if (s.direccion().isEmpty()) {
         CBB_BBDD->setCurrentIndex(-1);
         const QString crlf = QStringLiteral("\r\n");
         MsgBox(QStringLiteral("El ") + s.nombre().toLower() +
@@ -445,6 +445,10 @@ void NARO_FR_SINCRONIZAR::Conecta_Y_Carga_Elementos()
 {
     chk_Cop->setChecked(false);
     chk_Ori->setChecked(false);
+    // The end of an earlier run (another direction, project or server) is not this one's.
+    PANEL->setValue(0);
+    PANEL->setTextVisible(false);
+    LB_Proceso->clear();
     if (!Comprobar_Y_Establecer_Conexiones())
         return;
     if (G_Servidor_Activo != QLatin1String("SERVIDOR_LOCAL")) {
@@ -506,9 +510,15 @@ void NARO_FR_SINCRONIZAR::Muestra_Filas()
         }
         it->setCheckState(Columna::COPIA, f.copia ? Qt::Checked : Qt::Unchecked);
         it->setCheckState(Columna::ORIGINAL, f.master ? Qt::Checked : Qt::Unchecked);
+        it->setToolTip(Columna::PROPIETARIO, f.propietario);
         items_.push_back(it);
     }
     GRD->expandAll();
+    // The holder ("EVA en la máquina portatil/VELMO_EXT") is read whole: its column is never narrower
+    // than its longest text.
+    const int ancho = GRD->columnWidth(Columna::PROPIETARIO);
+    GRD->resizeColumnToContents(Columna::PROPIETARIO);
+    GRD->setColumnWidth(Columna::PROPIETARIO, std::max(ancho, GRD->columnWidth(Columna::PROPIETARIO)));
     mostrando_ = false;
 }
 

@@ -2,6 +2,7 @@
 #include "core/cuentas_bd.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
+#include "core/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
@@ -264,6 +265,17 @@ TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones
                           "Indique su dirección y su base de datos en \"Modificar conexiones\"."});
     EXPECT_EQ(v.CBB_BBDD->currentIndex(), -1);
     EXPECT_EQ(v.CBB_PROYECTOS->count(), 0);
+    // The same on a laptop's new database, which has a server's role until its initial synchronisation.
+    mensajes::limpiar();
+    const QString rol = G_Servidor_Activo;
+    G_Servidor_Activo = QStringLiteral("SERVIDOR_CENTRAL");
+    v.CBB_BBDD->setCurrentIndex(1);
+    v.Servidor_Cambiado(1);
+    G_Servidor_Activo = rol;
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El servidor temporal no tiene dirección en la configuración de esta máquina.\r\n\r\n"
+                          "Indique su dirección y su base de datos en \"Modificar conexiones\"."});
+    EXPECT_EQ(v.CBB_BBDD->currentIndex(), -1);
     mensajes::limpiar();
     // The address saved while the window is open (what the settings editor writes).
     qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
@@ -274,6 +286,32 @@ TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones
             EXPECT_FALSE(v.CBB_BBDD->itemText(i).contains(no)) << v.CBB_BBDD->itemText(i).toStdString();
     eligeServidorYProyecto(v);
     EXPECT_EQ(v.Id_Proyecto_Sincronizar, 82);
+}
+
+// After a run the grid names each element's holder whole, and the run's last words stay only until the user
+// turns to another direction, project or server: they are not the next run's.
+TEST_F(VentanaSincronizar, TitularEnteroYElFinDeUnaEjecucionNoPasaALaSiguiente)
+{
+    proyectoConRiesgo();
+    NARO_FR_SINCRONIZAR v;
+    eligeServidorYProyecto(v);
+    v.chk_Ori->click();
+    v.CK_MAESTRAS->setChecked(true);
+    mensajes::responder(Boton::Si);
+    v.CB_ACCION->click();
+    EXPECT_FALSE(v.LB_Proceso->text().isEmpty());
+    EXPECT_EQ(v.PANEL->value(), 100);
+    const int riesgo = static_cast<int>(columna(v, sinc::GRUPOS).indexOf("Fraude"));
+    ASSERT_GE(riesgo, 0);
+    const QString titular = v.itemDe(static_cast<size_t>(riesgo))->text(sinc::PROPIETARIO);
+    EXPECT_TRUE(titular.startsWith("ANA en la máquina ")) << titular.toStdString();
+    EXPECT_GE(v.GRD->columnWidth(sinc::PROPIETARIO), v.GRD->fontMetrics().horizontalAdvance(titular));
+    EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->toolTip(sinc::PROPIETARIO), titular);
+
+    v.chk_Export->click();
+    EXPECT_TRUE(v.LB_Proceso->text().isEmpty()) << v.LB_Proceso->text().toStdString();
+    EXPECT_EQ(v.PANEL->value(), 0);
+    EXPECT_FALSE(v.PANEL->isTextVisible());
 }
 
 // Every element row takes what its group's tick asks, a copy's too: the run then says how each ended
