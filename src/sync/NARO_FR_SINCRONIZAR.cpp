@@ -676,6 +676,26 @@ void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
         MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
         return;
     }
+    // The server takes the master of every element of the project from whoever holds it now: what those
+    // machines have not exported can no longer reach it. The administrator reads who loses it, and says so.
+    QStringList titulares;
+    for (const sinc::FilaElemento& f : filas_) {
+        const QString t = f.propietario.trimmed();
+        if (f.tipo == sinc::TipoFila::Elemento && f.estado == QLatin1String("C") && !t.isEmpty() &&
+            t != QLatin1String("SERVIDOR CENTRAL") && t != QLatin1String("CENTRAL") && !titulares.contains(t))
+            titulares << t;
+    }
+    const QString crlf = QStringLiteral("\r\n");
+    QString pregunta = QStringLiteral("El servidor tendrá el master de todos los elementos del proyecto ") +
+                       CBB_PROYECTOS->currentText().trimmed() + QLatin1Char('.') + crlf + crlf;
+    if (!titulares.isEmpty())
+        pregunta += QStringLiteral("Ahora lo tiene:") + crlf + QStringLiteral("   ") +
+                    titulares.join(crlf + QStringLiteral("   ")) + crlf + crlf +
+                    QStringLiteral("Lo que esas máquinas no hayan exportado ya no podrá llegar al servidor: hágalo "
+                                   "solo si ya no existen o no tienen trabajo sin exportar.") +
+                    crlf + crlf;
+    if (MsgBoxBorrar(pregunta + QStringLiteral("¿Desea continuar?"), Icono::Exclamacion) != Boton::Si)
+        return;
     Proceso p(QStringLiteral("cmdActualizarServer_Click"));
     const bool importar = chk_Importar->isChecked();
     sinc::Contexto ctx = contexto();

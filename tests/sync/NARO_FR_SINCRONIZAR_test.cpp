@@ -314,6 +314,39 @@ TEST_F(VentanaSincronizar, TitularEnteroYElFinDeUnaEjecucionNoPasaALaSiguiente)
     EXPECT_FALSE(v.PANEL->isTextVisible());
 }
 
+// "Actualizar servidor a master" takes the master from whoever holds it: it says who, and by default changes
+// nothing; confirmed, the server holds every element of the project.
+TEST_F(VentanaSincronizar, ServidorAMasterNombraAQuienLoPierdeYPreguntaAntes)
+{
+    proyectoConRiesgo();
+    NARO_FR_SINCRONIZAR v;
+    eligeServidorYProyecto(v);
+    v.chk_Ori->click();
+    v.CK_MAESTRAS->setChecked(true);
+    mensajes::responder(Boton::Si);
+    v.CB_ACCION->click();
+    const QString enCopia = "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82 AND ESTADO = 'C'";
+    const int copias = admin2().consulta(enCopia).valor(0, 0).toInt();
+    ASSERT_GT(copias, 0);
+    const QString codigo = sinc::codigoAcceso(QDate::currentDate());
+
+    mensajes::limpiar();
+    mensajes::responderTexto(codigo);
+    v.cmdActualizarServer->click();  // the question unanswered: its default
+    ASSERT_EQ(mensajes::mostrados().size(), 1u) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_TRUE(mensajes::textos()[0].contains("Ahora lo tiene:\r\n   ANA en la máquina "))
+        << mensajes::textos()[0].toStdString();
+    EXPECT_EQ(admin2().consulta(enCopia).valor(0, 0).toInt(), copias);
+
+    mensajes::limpiar();
+    mensajes::responderTexto(codigo);
+    mensajes::responder(Boton::Si);
+    v.cmdActualizarServer->click();
+    EXPECT_EQ(mensajes::textos().value(1), "Actualización del servidor a master realizada.");
+    EXPECT_EQ(admin2().consulta(enCopia).valor(0, 0).toInt(), 0);
+}
+
 // Every element row takes what its group's tick asks, a copy's too: the run then says how each ended
 // (a master held elsewhere comes as a copy or is refused, naming the holder), never skips it in silence.
 TEST_F(VentanaSincronizar, MarcaDeGrupoPideTodoLoDelGrupo)
