@@ -92,6 +92,16 @@ protected:
         v.CBB_PROYECTOS->setCurrentIndex(0);
         v.Proyecto_Cambiado(0);
     }
+    // The user of the session takes the server's project as master through the window: the server then
+    // records her as its holder.
+    static void importaComoMaster(NARO_FR_SINCRONIZAR& v)
+    {
+        eligeServidorYProyecto(v);
+        v.chk_Ori->click();
+        v.CK_MAESTRAS->setChecked(true);
+        mensajes::responder(Boton::Si);  // the run's question
+        v.CB_ACCION->click();
+    }
     QTemporaryDir dir_;
     sinc::Procedimientos registrados_;  // the registry as the test found it
 };
@@ -294,11 +304,7 @@ TEST_F(VentanaSincronizar, TitularEnteroYElFinDeUnaEjecucionNoPasaALaSiguiente)
 {
     proyectoConRiesgo();
     NARO_FR_SINCRONIZAR v;
-    eligeServidorYProyecto(v);
-    v.chk_Ori->click();
-    v.CK_MAESTRAS->setChecked(true);
-    mensajes::responder(Boton::Si);
-    v.CB_ACCION->click();
+    importaComoMaster(v);
     EXPECT_FALSE(v.LB_Proceso->text().isEmpty());
     EXPECT_EQ(v.PANEL->value(), 100);
     const int riesgo = static_cast<int>(columna(v, sinc::GRUPOS).indexOf("Fraude"));
@@ -320,11 +326,7 @@ TEST_F(VentanaSincronizar, ServidorAMasterNombraAQuienLoPierdeYPreguntaAntes)
 {
     proyectoConRiesgo();
     NARO_FR_SINCRONIZAR v;
-    eligeServidorYProyecto(v);
-    v.chk_Ori->click();
-    v.CK_MAESTRAS->setChecked(true);
-    mensajes::responder(Boton::Si);
-    v.CB_ACCION->click();
+    importaComoMaster(v);
     const QString enCopia = "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82 AND ESTADO = 'C'";
     const int copias = admin2().consulta(enCopia).valor(0, 0).toInt();
     ASSERT_GT(copias, 0);
