@@ -691,8 +691,11 @@ void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
     if (!titulares.isEmpty())
         pregunta += QStringLiteral("Ahora lo tiene:") + crlf + QStringLiteral("   ") +
                     titulares.join(crlf + QStringLiteral("   ")) + crlf + crlf +
-                    QStringLiteral("Lo que esas máquinas no hayan exportado ya no podrá llegar al servidor: hágalo "
-                                   "solo si ya no existen o no tienen trabajo sin exportar.") +
+                    (titulares.size() == 1
+                         ? QStringLiteral("Lo que esa máquina no haya exportado ya no podrá llegar al servidor: "
+                                          "hágalo solo si ya no existe o no tiene trabajo sin exportar.")
+                         : QStringLiteral("Lo que esas máquinas no hayan exportado ya no podrá llegar al servidor: "
+                                          "hágalo solo si ya no existen o no tienen trabajo sin exportar.")) +
                     crlf + crlf;
     if (MsgBoxBorrar(pregunta + QStringLiteral("¿Desea continuar?"), Icono::Exclamacion) != Boton::Si)
         return;
