@@ -283,10 +283,10 @@ void NARO_FR_SINCRONIZAR::Servidor_Cambiado(int fila)
         return;
     const sinc::ServidorSinc& s = servidores_[static_cast<size_t>(fila)];
     // A server the settings give no address cannot be reached from here: the user is told where to give it,
-    // and nothing is connected (an empty address would reach this machine's own server).
-    const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") ||
-                            G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
-    if (s.direccion().isEmpty() && !esServidor) {
+    // and nothing is connected (an empty address would reach this machine's own server). So also on a
+    // database that still has a server's role, as a laptop's new database has until its initial
+    // synchronisation: no run can start without the address.
+    if (s.direccion().isEmpty()) {
         CBB_BBDD->setCurrentIndex(-1);
         const QString crlf = QStringLiteral("\r\n");
         MsgBox(QStringLiteral("El ") + s.nombre().toLower() +
@@ -445,6 +445,10 @@ void NARO_FR_SINCRONIZAR::Conecta_Y_Carga_Elementos()
 {
     chk_Cop->setChecked(false);
     chk_Ori->setChecked(false);
+    // The end of an earlier run (another direction, project or server) is not this one's.
+    PANEL->setValue(0);
+    PANEL->setTextVisible(false);
+    LB_Proceso->clear();
     if (!Comprobar_Y_Establecer_Conexiones())
         return;
     if (G_Servidor_Activo != QLatin1String("SERVIDOR_LOCAL")) {
@@ -506,9 +510,15 @@ void NARO_FR_SINCRONIZAR::Muestra_Filas()
         }
         it->setCheckState(Columna::COPIA, f.copia ? Qt::Checked : Qt::Unchecked);
         it->setCheckState(Columna::ORIGINAL, f.master ? Qt::Checked : Qt::Unchecked);
+        it->setToolTip(Columna::PROPIETARIO, f.propietario);
         items_.push_back(it);
     }
     GRD->expandAll();
+    // The holder ("EVA en la máquina portatil/VELMO_EXT") is read whole: its column is never narrower
+    // than its longest text.
+    const int ancho = GRD->columnWidth(Columna::PROPIETARIO);
+    GRD->resizeColumnToContents(Columna::PROPIETARIO);
+    GRD->setColumnWidth(Columna::PROPIETARIO, std::max(ancho, GRD->columnWidth(Columna::PROPIETARIO)));
     mostrando_ = false;
 }
 
@@ -666,6 +676,29 @@ void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
         MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
         return;
     }
+    // The server takes the master of every element of the project from whoever holds it now: what those
+    // machines have not exported can no longer reach it. The administrator reads who loses it, and says so.
+    QStringList titulares;
+    for (const sinc::FilaElemento& f : filas_) {
+        const QString t = f.propietario.trimmed();
+        if (f.tipo == sinc::TipoFila::Elemento && f.estado == QLatin1String("C") && !t.isEmpty() &&
+            t != QLatin1String("SERVIDOR CENTRAL") && t != QLatin1String("CENTRAL") && !titulares.contains(t))
+            titulares << t;
+    }
+    const QString crlf = QStringLiteral("\r\n");
+    QString pregunta = QStringLiteral("El servidor tendrá el master de todos los elementos del proyecto ") +
+                       CBB_PROYECTOS->currentText().trimmed() + QLatin1Char('.') + crlf + crlf;
+    if (!titulares.isEmpty())
+        pregunta += QStringLiteral("Ahora lo tiene:") + crlf + QStringLiteral("   ") +
+                    titulares.join(crlf + QStringLiteral("   ")) + crlf + crlf +
+                    (titulares.size() == 1
+                         ? QStringLiteral("Lo que esa máquina no haya exportado ya no podrá llegar al servidor: "
+                                          "hágalo solo si ya no existe o no tiene trabajo sin exportar.")
+                         : QStringLiteral("Lo que esas máquinas no hayan exportado ya no podrá llegar al servidor: "
+                                          "hágalo solo si ya no existen o no tienen trabajo sin exportar.")) +
+                    crlf + crlf;
+    if (MsgBoxBorrar(pregunta + QStringLiteral("¿Desea continuar?"), Icono::Exclamacion) != Boton::Si)
+        return;
     Proceso p(QStringLiteral("cmdActualizarServer_Click"));
     const bool importar = chk_Importar->isChecked();
     sinc::Contexto ctx = contexto();

@@ -2,6 +2,7 @@
 #include "core/cuentas_bd.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
+#include "core/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
@@ -90,6 +91,16 @@ protected:
         ASSERT_EQ(v.CBB_PROYECTOS->count(), 1);
         v.CBB_PROYECTOS->setCurrentIndex(0);
         v.Proyecto_Cambiado(0);
+    }
+    // The user of the session takes the server's project as master through the window: the server then
+    // records her as its holder.
+    static void importaComoMaster(NARO_FR_SINCRONIZAR& v)
+    {
+        eligeServidorYProyecto(v);
+        v.chk_Ori->click();
+        v.CK_MAESTRAS->setChecked(true);
+        mensajes::responder(Boton::Si);  // the run's question
+        v.CB_ACCION->click();
     }
     QTemporaryDir dir_;
     sinc::Procedimientos registrados_;  // the registry as the test found it
@@ -264,6 +275,17 @@ TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones
                           "Indique su dirección y su base de datos en \"Modificar conexiones\"."});
     EXPECT_EQ(v.CBB_BBDD->currentIndex(), -1);
     EXPECT_EQ(v.CBB_PROYECTOS->count(), 0);
+    // The same on a laptop's new database, which has a server's role until its initial synchronisation.
+    mensajes::limpiar();
+    const QString rol = G_Servidor_Activo;
+    G_Servidor_Activo = QStringLiteral("SERVIDOR_CENTRAL");
+    v.CBB_BBDD->setCurrentIndex(1);
+    v.Servidor_Cambiado(1);
+    G_Servidor_Activo = rol;
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El servidor temporal no tiene dirección en la configuración de esta máquina.\r\n\r\n"
+                          "Indique su dirección y su base de datos en \"Modificar conexiones\"."});
+    EXPECT_EQ(v.CBB_BBDD->currentIndex(), -1);
     mensajes::limpiar();
     // The address saved while the window is open (what the settings editor writes).
     qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
@@ -274,6 +296,57 @@ TEST_F(VentanaSincronizar, ListaDeServidoresLegibleYAlDiaTrasModificarConexiones
             EXPECT_FALSE(v.CBB_BBDD->itemText(i).contains(no)) << v.CBB_BBDD->itemText(i).toStdString();
     eligeServidorYProyecto(v);
     EXPECT_EQ(v.Id_Proyecto_Sincronizar, 82);
+}
+
+// After a run the grid names each element's holder whole, and the run's last words stay only until the user
+// turns to another direction, project or server: they are not the next run's.
+TEST_F(VentanaSincronizar, TitularEnteroYElFinDeUnaEjecucionNoPasaALaSiguiente)
+{
+    proyectoConRiesgo();
+    NARO_FR_SINCRONIZAR v;
+    importaComoMaster(v);
+    EXPECT_FALSE(v.LB_Proceso->text().isEmpty());
+    EXPECT_EQ(v.PANEL->value(), 100);
+    const int riesgo = static_cast<int>(columna(v, sinc::GRUPOS).indexOf("Fraude"));
+    ASSERT_GE(riesgo, 0);
+    const QString titular = v.itemDe(static_cast<size_t>(riesgo))->text(sinc::PROPIETARIO);
+    EXPECT_TRUE(titular.startsWith("ANA en la máquina ")) << titular.toStdString();
+    EXPECT_GE(v.GRD->columnWidth(sinc::PROPIETARIO), v.GRD->fontMetrics().horizontalAdvance(titular));
+    EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->toolTip(sinc::PROPIETARIO), titular);
+
+    v.chk_Export->click();
+    EXPECT_TRUE(v.LB_Proceso->text().isEmpty()) << v.LB_Proceso->text().toStdString();
+    EXPECT_EQ(v.PANEL->value(), 0);
+    EXPECT_FALSE(v.PANEL->isTextVisible());
+}
+
+// "Actualizar servidor a master" takes the master from whoever holds it: it says who, and by default changes
+// nothing; confirmed, the server holds every element of the project.
+TEST_F(VentanaSincronizar, ServidorAMasterNombraAQuienLoPierdeYPreguntaAntes)
+{
+    proyectoConRiesgo();
+    NARO_FR_SINCRONIZAR v;
+    importaComoMaster(v);
+    const QString enCopia = "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82 AND ESTADO = 'C'";
+    const int copias = admin2().consulta(enCopia).valor(0, 0).toInt();
+    ASSERT_GT(copias, 0);
+    const QString codigo = sinc::codigoAcceso(QDate::currentDate());
+
+    mensajes::limpiar();
+    mensajes::responderTexto(codigo);
+    v.cmdActualizarServer->click();  // the question unanswered: its default
+    ASSERT_EQ(mensajes::mostrados().size(), 1u) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_TRUE(mensajes::textos()[0].contains("Ahora lo tiene:\r\n   ANA en la máquina "))
+        << mensajes::textos()[0].toStdString();
+    EXPECT_EQ(admin2().consulta(enCopia).valor(0, 0).toInt(), copias);
+
+    mensajes::limpiar();
+    mensajes::responderTexto(codigo);
+    mensajes::responder(Boton::Si);
+    v.cmdActualizarServer->click();
+    EXPECT_EQ(mensajes::textos().value(1), "Actualización del servidor a master realizada.");
+    EXPECT_EQ(admin2().consulta(enCopia).valor(0, 0).toInt(), 0);
 }
 
 // Every element row takes what its group's tick asks, a copy's too: the run then says how each ended
