@@ -15,7 +15,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -860,6 +863,113 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
                                                  "COD_ELEMENTO = 'ASIENTOS'")),
                   "M");
         EXPECT_EQ(masters(), 1);
+    }
+}
+
+// Ana's program is killed (kill -9, in a process of its own) at each step of a run, in both directions; Luis
+// asks for the journal as master while her laptop has not connected again. Never two masters, before or
+// after; her laptop's next connection leaves exactly one.
+TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
+{
+    const auto masters = [] {
+        int n = 0;
+        for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
+            const Recordset r = c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
+                ++n;
+        }
+        return n;
+    };
+    // Every session a run left on either side has gone (the server has undone or kept what it held).
+    const auto sinSesiones = [] {
+        for (bool central : {true, false}) {
+            Conexion& c = central ? admin2() : G_Conexion;
+            const Recordset r = c.consulta(QStringLiteral("SELECT DISTINCT SESION FROM VELMO_SINC_EJECUCIONES "
+                                                          "WHERE SESION IS NOT NULL"));
+            for (long i = 0; i < r.RecordCount(); ++i)
+                ASSERT_TRUE(esperaFinSesion(r.valor(i, 0).toLongLong(), central));
+        }
+    };
+    const sinc::FilaElemento diario = elementos(false, false, false, false)[3];
+    const sinc::Paso pasos[] = {sinc::Paso::AntesDelBucle,        sinc::Paso::TrasElemento,
+                                sinc::Paso::TrasBucle,            sinc::Paso::Preparadas,
+                                sinc::Paso::EntreConfirmaciones, sinc::Paso::LocalConfirmada};
+    {
+        // The project on Ana's laptop first.
+        Portatil a = ana();
+        for (Boton b : {Boton::Si, Boton::Si})
+            mensajes::responder(b);
+        ASSERT_EQ(a.corre(true, {elementos(true, true, true, true)[3]}), sinc::Resultado::Confirmada)
+            << mensajes::textos().join("\n").toStdString();
+    }
+    for (bool importar : {true, false}) {
+        for (sinc::Paso paso : pasos) {
+            SCOPED_TRACE(QStringLiteral("%1, paso %2").arg(importar ? "importar" : "exportar").arg(int(paso)).toStdString());
+            for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
+                for (const char* t : {"PRO_SINCRONIZACION", "VELMO_SINC_EJECUCIONES"})
+                    c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            for (Conexion* c : {&G_Conexion, &admin3()})
+                c->ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 70"));
+            if (!importar) {
+                Portatil a = ana();
+                mensajes::limpiar();
+                for (Boton b : {Boton::Si, Boton::Si})
+                    mensajes::responder(b);
+                ASSERT_EQ(a.corre(true, {diario}), sinc::Resultado::Confirmada)
+                    << mensajes::textos().join("\n").toStdString();
+            }
+            mensajes::limpiar();
+            for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
+                mensajes::responder(b);
+            // Ana's account and databases as this process names them (the child's process number differs).
+            const ParametrosConexion suya = Parametros_Conexion(servidor(), {}, cuenta("ANA"), kPassword, nombreBase());
+            const QString usuario = codigo("ANA"), central = servidor2(), baseCentral = base2();
+            const pid_t hijo = fork();
+            ASSERT_GE(hijo, 0);
+            if (hijo == 0) {
+                try {
+                    // Ana's program, on connections of its own.
+                    Conexion local;
+                    local.abrir(suya);
+                    Conexion servidor = local.otraEn(central, baseCentral);
+                    sinc::Ejecucion e;
+                    e.ctx = {importar ? &servidor : &local, importar ? &local : &servidor, 70, importar, usuario};
+                    e.procedimientos.copiaProyecto = nullptr;  // the project is on her laptop
+                    e.observador = [&](sinc::Paso p) {
+                        if (p == paso)
+                            raise(SIGKILL);
+                    };
+                    sinc::Filas filas{diario};
+                    sinc::Proceso_Sincronizar(e, filas);
+                } catch (...) {
+                    _exit(2);
+                }
+                _exit(0);  // an import has no step after its laptop's commit
+            }
+            int estado = 0;
+            ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+            EXPECT_TRUE(WIFSIGNALED(estado) ? WTERMSIG(estado) == SIGKILL
+                                            : (importar && paso == sinc::Paso::LocalConfirmada));
+            ASSERT_NO_FATAL_FAILURE(sinSesiones());
+            EXPECT_LE(masters(), 1);
+
+            Portatil l = luis();
+            mensajes::limpiar();
+            for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
+                mensajes::responder(b);
+            const sinc::Resultado r = l.corre(true, {diario});
+            EXPECT_TRUE(r == sinc::Resultado::Confirmada || r == sinc::Resultado::Parcial)
+                << mensajes::textos().join("\n").toStdString();
+            EXPECT_LE(masters(), 1);
+
+            Portatil despues = ana();
+            sinc::recuperaPendientes(despues.central, despues.local);
+            EXPECT_TRUE(preparadas(despues.local).isEmpty());
+            EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL")),
+                      "0");
+            EXPECT_EQ(masters(), 1);
+        }
     }
 }
 
