@@ -24,7 +24,15 @@ namespace sinc {
 
 // Steps of a run passed to the observer, in the order they happen. LocalConfirmada: an export's branch is
 // committed on this machine too, before the server's rows it marked become the server's masters.
-enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, Preparadas, EntreConfirmaciones, LocalConfirmada, Confirmada };
+enum class Paso {
+    AntesDelBucle,
+    TrasElemento,
+    TrasBucle,
+    Preparadas,
+    EntreConfirmaciones,
+    LocalConfirmada,
+    Confirmada
+};
 
 // Per-run marks: a step on which several elements rest runs once per run.
 struct MarcasEjecucion {

@@ -19,11 +19,10 @@ std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condi
 {
     QVector<QVariant> p{proyecto};
     p += valores;
-    const Recordset r =
-        c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, MAQUINA, PENDIENTE "
-                                  "FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? ") +
-                       condicion,
-                   p);
+    const Recordset r = c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, MAQUINA, PENDIENTE "
+                                                  "FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? ") +
+                                       condicion,
+                                   p);
     if (r.Eof())
         return std::nullopt;
     EstadoOrigen e;
@@ -146,24 +145,27 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
     const QString titular = e.titularServidor.texto();
     // An export whose machine has not committed yet: the server's master stays with that machine until it has.
     const QString quien = e.titularServidor.usuario.trimmed().isEmpty() ? QStringLiteral("quien lo tiene")
-                                                                         : e.titularServidor.usuario.trimmed();
+                                                                        : e.titularServidor.usuario.trimmed();
     const QString sinConfirmar =
-        QStringLiteral("%1 lo ha exportado al servidor, pero esa exportación aún no está confirmada en su máquina: "
-                       "se confirmará la próxima vez que esa máquina se conecte con el servidor, y hasta entonces "
-                       "nadie puede tenerlo como master. Si esa máquina ya no existe, un administrador puede "
-                       "devolver el master al servidor con \"Actualizar servidor a master\".")
+        QStringLiteral(
+            "%1 lo ha exportado al servidor, pero esa exportación aún no está confirmada en su máquina: "
+            "se confirmará la próxima vez que esa máquina se conecte con el servidor, y hasta entonces "
+            "nadie puede tenerlo como master. Si esa máquina ya no existe, un administrador puede "
+            "devolver el master al servidor con \"Actualizar servidor a master\".")
             .arg(quien);
     if (ctx.importar) {
         if (e.local == m)
             return {Decision::Dejar, {}};  // this machine holds the master: the server's copy brings nothing
         if (!comoCopia(fila) && e.servidor == QLatin1String("C")) {
-            const QString remedio = e.pendiente ? sinConfirmar + QStringLiteral(" Después podrá traerlo como master.") :
-                QStringLiteral(
-                    "Para traerlo como master, %1 debe exportarlo antes al servidor; si esa máquina ya no "
-                    "existe (se perdió, o se reinstaló o se creó de nuevo su base de datos), un "
-                    "administrador puede devolver el master al servidor con \"Actualizar servidor a "
-                    "master\" y después podrá traerlo como master.")
-                    .arg(quien);
+            const QString remedio =
+                e.pendiente
+                    ? sinConfirmar + QStringLiteral(" Después podrá traerlo como master.")
+                    : QStringLiteral(
+                          "Para traerlo como master, %1 debe exportarlo antes al servidor; si esa máquina ya no "
+                          "existe (se perdió, o se reinstaló o se creó de nuevo su base de datos), un "
+                          "administrador puede devolver el master al servidor con \"Actualizar servidor a "
+                          "master\" y después podrá traerlo como master.")
+                          .arg(quien);
             if (!copiaSiOtraMaquina)
                 return {Decision::Rechazar,
                         QStringLiteral("No se ha traído \"%1\": lo pidió como master y el master lo tiene %2. "
@@ -179,8 +181,9 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
         return {Decision::Mover, {}, comoCopia(fila)};
     }
     if (e.pendiente)
-        return {Decision::Rechazar,
-                QStringLiteral("No se ha exportado \"%1\": el master lo tiene %2. ").arg(nombre, titular) + sinConfirmar};
+        return {
+            Decision::Rechazar,
+            QStringLiteral("No se ha exportado \"%1\": el master lo tiene %2. ").arg(nombre, titular) + sinConfirmar};
     // An element this machine never took from the server and the server has never recorded was made here.
     const bool masterAqui = e.local == m || (e.local.isEmpty() && e.servidor.isEmpty());
     if (!masterAqui)
@@ -271,10 +274,10 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
 
 int confirmaPendientes(Conexion& servidor, const QString& xid)
 {
-    return static_cast<int>(
-        servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, MAQUINA = NULL, "
-                                        "PENDIENTE = NULL WHERE PENDIENTE = ?"),
-                         {xid}));
+    return static_cast<int>(servidor.ejecuta(
+        QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, MAQUINA = NULL, "
+                       "PENDIENTE = NULL WHERE PENDIENTE = ?"),
+        {xid}));
 }
 
 int Dame_Max_Id_Sinc(const Contexto& ctx, QChar l, const QString& tabla)

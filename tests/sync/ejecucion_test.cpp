@@ -121,11 +121,11 @@ TEST_F(Ejecucion, CortadoEnCadaPasoDejaAmbasEnteras)
         bool servidor;  // the server's session is cut, else this machine's
         bool confirmada;
     };
-    const Caso casos[] = {{sinc::Paso::AntesDelBucle, true, false},       {sinc::Paso::TrasElemento, true, false},
-                          {sinc::Paso::TrasBucle, true, false},           {sinc::Paso::Preparadas, true, false},
-                          {sinc::Paso::EntreConfirmaciones, true, true},  {sinc::Paso::LocalConfirmada, true, true},
-                          {sinc::Paso::AntesDelBucle, false, false},      {sinc::Paso::TrasBucle, false, false},
-                          {sinc::Paso::Preparadas, false, true},          {sinc::Paso::EntreConfirmaciones, false, true},
+    const Caso casos[] = {{sinc::Paso::AntesDelBucle, true, false},      {sinc::Paso::TrasElemento, true, false},
+                          {sinc::Paso::TrasBucle, true, false},          {sinc::Paso::Preparadas, true, false},
+                          {sinc::Paso::EntreConfirmaciones, true, true}, {sinc::Paso::LocalConfirmada, true, true},
+                          {sinc::Paso::AntesDelBucle, false, false},     {sinc::Paso::TrasBucle, false, false},
+                          {sinc::Paso::Preparadas, false, true},         {sinc::Paso::EntreConfirmaciones, false, true},
                           {sinc::Paso::LocalConfirmada, false, true}};
     for (bool importar : {true, false}) {
         for (const Caso& caso : casos) {

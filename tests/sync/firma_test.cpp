@@ -12,13 +12,13 @@
 #include "core/esquema.h"
 #include "core/mensajes.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -716,8 +716,9 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
     const auto masters = [] {
         int n = 0;
         for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
-            const Recordset r = c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
-                                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            const Recordset r =
+                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
             if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
                 ++n;
         }
@@ -772,14 +773,14 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
             if (p != caso.paso)
                 return;
             switch (caso.corte) {
-            case Corte::MuereAntesDeConfirmarAqui:
-                throw Alto();
-            case Corte::MuereSinServidorTrasConfirmarAqui:
-                corta(a.central, true);
-                throw Alto();
-            case Corte::SesionCortadaAlPreparar:
-                corta(a.local, false);
-                break;
+                case Corte::MuereAntesDeConfirmarAqui:
+                    throw Alto();
+                case Corte::MuereSinServidorTrasConfirmarAqui:
+                    corta(a.central, true);
+                    throw Alto();
+                case Corte::SesionCortadaAlPreparar:
+                    corta(a.local, false);
+                    break;
             }
         };
         sinc::Filas filas{diario};
@@ -804,7 +805,8 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
             const QString avisos = mensajes::textos().join("\n");
             for (const QString& parte :
                  {QStringLiteral("\"Diario 2024 (2024/ver.1)\" se ha traído como copia, no como master: el master lo "
-                                 "tiene ") + a.usuario + QStringLiteral(" en la máquina "),
+                                 "tiene ") +
+                      a.usuario + QStringLiteral(" en la máquina "),
                   a.usuario + QStringLiteral(" lo ha exportado al servidor, pero esa exportación aún no está "
                                              "confirmada en su máquina")})
                 EXPECT_TRUE(avisos.contains(parte)) << parte.toStdString() << "\n" << avisos.toStdString();
@@ -824,7 +826,8 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
                                             "MAQUINA = NULL, PENDIENTE = NULL WHERE ID_PROYECTO = 70")},
                 {&l.central, QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = CONCAT(PENDIENTE, 'X') "
                                             "WHERE ID_PROYECTO = 70")},
-                {&otra.central, QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = NULL WHERE ID_PROYECTO = 70")},
+                {&otra.central,
+                 QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = NULL WHERE ID_PROYECTO = 70")},
                 {&otra.central, QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, "
                                                "COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, ESTADO, PROPIETARIO, "
                                                "MAQUINA, PENDIENTE) SELECT 70, GRUPO_ELEMENTO, 'RIESGOS', "
@@ -874,8 +877,9 @@ TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
     const auto masters = [] {
         int n = 0;
         for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
-            const Recordset r = c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
-                                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            const Recordset r =
+                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
             if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
                 ++n;
         }
@@ -885,15 +889,16 @@ TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
     const auto sinSesiones = [] {
         for (bool central : {true, false}) {
             Conexion& c = central ? admin2() : G_Conexion;
-            const Recordset r = c.consulta(QStringLiteral("SELECT DISTINCT SESION FROM VELMO_SINC_EJECUCIONES "
-                                                          "WHERE SESION IS NOT NULL"));
+            const Recordset r =
+                c.consulta(QStringLiteral("SELECT DISTINCT SESION FROM VELMO_SINC_EJECUCIONES "
+                                          "WHERE SESION IS NOT NULL"));
             for (long i = 0; i < r.RecordCount(); ++i)
                 ASSERT_TRUE(esperaFinSesion(r.valor(i, 0).toLongLong(), central));
         }
     };
     const sinc::FilaElemento diario = elementos(false, false, false, false)[3];
-    const sinc::Paso pasos[] = {sinc::Paso::AntesDelBucle,        sinc::Paso::TrasElemento,
-                                sinc::Paso::TrasBucle,            sinc::Paso::Preparadas,
+    const sinc::Paso pasos[] = {sinc::Paso::AntesDelBucle,       sinc::Paso::TrasElemento,
+                                sinc::Paso::TrasBucle,           sinc::Paso::Preparadas,
                                 sinc::Paso::EntreConfirmaciones, sinc::Paso::LocalConfirmada};
     {
         // The project on Ana's laptop first.
@@ -905,7 +910,8 @@ TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
     }
     for (bool importar : {true, false}) {
         for (sinc::Paso paso : pasos) {
-            SCOPED_TRACE(QStringLiteral("%1, paso %2").arg(importar ? "importar" : "exportar").arg(int(paso)).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, paso %2").arg(importar ? "importar" : "exportar").arg(int(paso)).toStdString());
             for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
                 for (const char* t : {"PRO_SINCRONIZACION", "VELMO_SINC_EJECUCIONES"})
                     c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
@@ -966,8 +972,9 @@ TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
             Portatil despues = ana();
             sinc::recuperaPendientes(despues.central, despues.local);
             EXPECT_TRUE(preparadas(despues.local).isEmpty());
-            EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL")),
-                      "0");
+            EXPECT_EQ(
+                valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL")),
+                "0");
             EXPECT_EQ(masters(), 1);
         }
     }
