@@ -796,8 +796,17 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
         EXPECT_EQ(estadoCentral(), caso.pendiente ? QStringLiteral("C:%1:1").arg(a.usuario) : QStringLiteral("M::0"));
 
         if (caso.pendiente) {
-            // Luis asks for the journal as master: a copy naming Ana and why, counted as such.
+            // Luis's grid shows the journal as a copy held by Ana, her export not confirmed yet.
             Portatil l = luis();
+            {
+                sinc::Filas grid{diario};
+                sinc::Carga_Estados({&l.central, &l.local, 70, true, l.usuario}, grid);
+                EXPECT_EQ(grid[0].estado, "C");
+                EXPECT_TRUE(grid[0].propietario.startsWith(a.usuario + QStringLiteral(" en la máquina ")) &&
+                            grid[0].propietario.endsWith(QStringLiteral(" (exportación sin confirmar)")))
+                    << grid[0].propietario.toStdString();
+            }
+            // He asks for it as master: a copy naming Ana and why, counted as such.
             mensajes::limpiar();
             for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
                 mensajes::responder(b);
