@@ -56,6 +56,10 @@ INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR,
                           ADMINISTRADOR = VALUES(ADMINISTRADOR), LECTOR = VALUES(LECTOR), DENEGADO = VALUES(DENEGADO),
                           CADUCADO = VALUES(CADUCADO), REINICIADO = VALUES(REINICIADO);
 
+-- The mark of an export not yet committed on the machine that sent it (VELMO_SINC_PENDIENTE_VALIDO below).
+ALTER TABLE PRO_SINCRONIZACION ADD COLUMN IF NOT EXISTS PENDIENTE VARCHAR(100) NULL;
+ALTER TABLE PRO_SINCRONIZACION ADD INDEX IF NOT EXISTS IX_PRO_SINCRONIZACION_PENDIENTE (PENDIENTE);
+
 DELIMITER $$
 
 DROP PROCEDURE IF EXISTS VELMO_SIN_DERECHO_EJECUCIONES$$
@@ -99,16 +103,41 @@ CREATE TRIGGER TV_VELMO_SINC_EJECUCIONES_DEL BEFORE DELETE ON VELMO_SINC_EJECUCI
     CALL VELMO_SIN_DERECHO_EJECUCIONES();
   END IF$$
 
+-- An export gives the master of what it sends back to the server only once the machine that sent it has
+-- committed its side too: until then the server's row stays the copy that names that machine and its user as
+-- holder, with PENDIENTE the run's identifier, and no import anywhere takes it as master. The machine's own
+-- commit, or its next connection to the server once that commit is there, turns the row into the server's
+-- master (VELMO_SINC_PENDIENTE_VALIDO tells whose run the mark is).
+--
+-- Whether `pXid` is an export of project `pProyecto` that the session's own user decided on this database
+-- (the server's row of the run, done and naming no server); with `pSesion`, decided from this very session,
+-- since this start of the server (a mark is set only inside its run).
+DROP FUNCTION IF EXISTS VELMO_SINC_PENDIENTE_VALIDO$$
+CREATE FUNCTION IF NOT EXISTS VELMO_SINC_PENDIENTE_VALIDO(pXid VARCHAR(100), pProyecto INT, pSesion TINYINT)
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM VELMO_SINC_EJECUCIONES E
+                  WHERE E.XID = pXid AND E.ID_PROYECTO = pProyecto AND E.ESTADO = 'C' AND E.SERVIDOR IS NULL
+                    AND E.SENTIDO = 'E' AND VELMO_ES_PROPIO(E.USUARIO)
+                    AND (pSesion = 0 OR (E.SESION = CONNECTION_ID()
+                                         AND E.FECHA >= VELMO_ARRANQUE() - INTERVAL 2 SECOND)));
+END$$
+
 -- The ownership rows (PRO_SINCRONIZACION) are written by the runs alone: an ordinary account writes them only
 -- from the session of a run of the project in progress, since this start of the server, and only as a run
 -- does. On the firm's server (the session wrote the run's decision here) a run takes the master from the
 -- server for its own user (a row 'M', or a new row, becomes a copy naming that user as holder), gives back
--- the master its user holds (a copy naming that user becomes 'M', naming nobody), keeps a copy its user
--- holds, or records a new element as the server's master or as a copy its user holds; it deletes nothing and
--- never moves a master held by another user or another machine (an administrator gives it back to the
--- server); a project whose rows the server keeps is deleted by an administrator. On a machine's own database
--- (its role SERVIDOR_LOCAL, and the session's own row of the run there is done) the run writes this machine's
--- rows as the server decided. Returns 1 (the server's side), 2 (the machine's) or 0 (no run).
+-- the master its user holds (the copy naming that user keeps naming him, marked PENDIENTE with the run's
+-- own identifier: the master is the server's once his machine has committed), keeps a copy its user holds,
+-- or records a new element as a copy its user holds, marked or not; it deletes nothing, never writes the
+-- server's master itself and never moves a master held by another user or another machine, nor a row
+-- another run marked (an administrator gives it back to the server); a project whose rows the server keeps
+-- is deleted by an administrator. Outside any run, the user of a marked export (VELMO_SINC_PENDIENTE_VALIDO)
+-- turns its rows into the server's master, naming nobody: his machine has committed. On a machine's own
+-- database (its role SERVIDOR_LOCAL, and the session's own row of the run there is done) the run writes
+-- this machine's rows as the server decided. VELMO_SINC_EN_CURSO returns 1 (the server's side), 2 (the
+-- machine's) or 0 (no run).
 DROP FUNCTION IF EXISTS VELMO_SINC_EN_CURSO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_SINC_EN_CURSO(pProyecto INT)
 RETURNS TINYINT
@@ -135,6 +164,18 @@ BEGIN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Quién tiene el master de cada elemento solo lo cambia la sincronización al hacerse, y solo como ella lo hace: no se puede escribir a mano.';
 END$$
 
+-- The row a run's server side may leave: a copy its own user holds from a named machine, unmarked or marked
+-- by this session's own export.
+DROP FUNCTION IF EXISTS VELMO_SINC_COPIA_PROPIA$$
+CREATE FUNCTION IF NOT EXISTS VELMO_SINC_COPIA_PROPIA(pProyecto INT, pEstado VARCHAR(1), pPropietario VARCHAR(50),
+                                                      pMaquina VARCHAR(255), pPendiente VARCHAR(100))
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  RETURN pEstado = 'C' AND VELMO_ES_PROPIO(pPropietario) AND pMaquina IS NOT NULL
+         AND (pPendiente IS NULL OR VELMO_SINC_PENDIENTE_VALIDO(pPendiente, pProyecto, 1));
+END$$
+
 DROP TRIGGER IF EXISTS TV_PRO_SINCRONIZACION_INS$$
 CREATE TRIGGER TV_PRO_SINCRONIZACION_INS BEFORE INSERT ON PRO_SINCRONIZACION FOR EACH ROW
 BEGIN
@@ -142,8 +183,9 @@ BEGIN
   IF VELMO_ES_ORDINARIO() THEN
     SET vLado = VELMO_SINC_EN_CURSO(NEW.ID_PROYECTO);
     IF vLado = 0
-       OR (vLado = 1 AND NOT ((NEW.ESTADO = 'C' AND VELMO_ES_PROPIO(NEW.PROPIETARIO) AND NEW.MAQUINA IS NOT NULL)
-                                OR (NEW.ESTADO = 'M' AND NEW.PROPIETARIO IS NULL AND NEW.MAQUINA IS NULL))) THEN
+       OR (vLado = 1 AND NOT VELMO_SINC_COPIA_PROPIA(NEW.ID_PROYECTO, NEW.ESTADO, NEW.PROPIETARIO, NEW.MAQUINA,
+                                                     NEW.PENDIENTE))
+       OR (vLado = 2 AND NEW.PENDIENTE IS NOT NULL) THEN
       CALL VELMO_SIN_DERECHO_PROPIEDAD();
     END IF;
   END IF;
@@ -152,20 +194,25 @@ DROP TRIGGER IF EXISTS TV_PRO_SINCRONIZACION_UPD$$
 CREATE TRIGGER TV_PRO_SINCRONIZACION_UPD BEFORE UPDATE ON PRO_SINCRONIZACION FOR EACH ROW
 BEGIN
   DECLARE vLado TINYINT;
+  DECLARE vClave TINYINT;
   IF VELMO_ES_ORDINARIO() THEN
+    SET vClave = NEW.ID_PROYECTO <=> OLD.ID_PROYECTO AND NEW.GRUPO_ELEMENTO <=> OLD.GRUPO_ELEMENTO
+                 AND NEW.COD_ELEMENTO <=> OLD.COD_ELEMENTO AND NEW.NOMBRE_ELEMENTO <=> OLD.NOMBRE_ELEMENTO
+                 AND NEW.REFERENCIA <=> OLD.REFERENCIA;
     SET vLado = VELMO_SINC_EN_CURSO(OLD.ID_PROYECTO);
-    IF vLado = 0
-       OR (vLado = 1 AND NOT (
-             NEW.ID_PROYECTO <=> OLD.ID_PROYECTO AND NEW.GRUPO_ELEMENTO <=> OLD.GRUPO_ELEMENTO
-             AND NEW.COD_ELEMENTO <=> OLD.COD_ELEMENTO AND NEW.NOMBRE_ELEMENTO <=> OLD.NOMBRE_ELEMENTO
-             AND NEW.REFERENCIA <=> OLD.REFERENCIA
-             AND ((COALESCE(OLD.ESTADO, 'M') = 'M' AND NEW.ESTADO = 'M' AND NEW.PROPIETARIO IS NULL AND NEW.MAQUINA IS NULL)
-                  OR (COALESCE(OLD.ESTADO, 'M') = 'M' AND NEW.ESTADO = 'C' AND VELMO_ES_PROPIO(NEW.PROPIETARIO)
-                      AND NEW.MAQUINA IS NOT NULL)
-                  OR (OLD.ESTADO = 'C' AND VELMO_ES_PROPIO(OLD.PROPIETARIO)
-                      AND ((NEW.ESTADO = 'M' AND NEW.PROPIETARIO IS NULL AND NEW.MAQUINA IS NULL)
-                           OR (NEW.ESTADO = 'C' AND VELMO_ES_PROPIO(NEW.PROPIETARIO)
-                               AND (OLD.MAQUINA IS NULL OR NEW.MAQUINA <=> OLD.MAQUINA))))))) THEN
+    -- The exporting machine has committed: its user turns the marked copy into the server's master.
+    IF NOT (vClave AND OLD.PENDIENTE IS NOT NULL AND NEW.PENDIENTE IS NULL AND OLD.ESTADO = 'C'
+            AND NEW.ESTADO = 'M' AND NEW.PROPIETARIO IS NULL AND NEW.MAQUINA IS NULL
+            AND VELMO_SINC_PENDIENTE_VALIDO(OLD.PENDIENTE, OLD.ID_PROYECTO, 0))
+       AND (vLado = 0
+            OR (vLado = 1 AND NOT (
+                  vClave AND (OLD.PENDIENTE IS NULL OR OLD.PENDIENTE <=> NEW.PENDIENTE)
+                  AND VELMO_SINC_COPIA_PROPIA(NEW.ID_PROYECTO, NEW.ESTADO, NEW.PROPIETARIO, NEW.MAQUINA,
+                                              NEW.PENDIENTE)
+                  AND (COALESCE(OLD.ESTADO, 'M') = 'M'
+                       OR (OLD.ESTADO = 'C' AND VELMO_ES_PROPIO(OLD.PROPIETARIO)
+                           AND (OLD.MAQUINA IS NULL OR NEW.MAQUINA <=> OLD.MAQUINA OR NEW.PENDIENTE IS NOT NULL)))))
+            OR (vLado = 2 AND NEW.PENDIENTE IS NOT NULL AND NOT NEW.PENDIENTE <=> OLD.PENDIENTE)) THEN
       CALL VELMO_SIN_DERECHO_PROPIEDAD();
     END IF;
   END IF;

@@ -43,6 +43,9 @@ struct Contexto {
     // This machine as the ownership rows name it (its database's host and name); the run fills it from its
     // connection to this machine when empty.
     QString maquina = {};
+    // The run's identifier once its transaction is open (the server made it): an export marks with it the
+    // server's rows whose master it gives back, until this machine has committed.
+    QString xid = {};
     // What the run's elements ended as, besides brought as asked: the notices of elements brought as a copy
     // although asked as master, and the refusals. Each names the element and, where it is, its master.
     mutable QStringList comoCopia = {};

@@ -329,6 +329,23 @@ public:
         if (paso)
             paso(Paso::EntreConfirmaciones);
         settle(local_, xid, true);
+        if (ctx_.importar)
+            return;
+        // Committed here too: what the export gave back is the server's master now. Left marked when the
+        // server cannot be reached: this machine's next connection to it finishes it.
+        if (paso)
+            paso(Paso::LocalConfirmada);
+        try {
+            try {
+                confirmaPendientes(servidor_, xid);
+            } catch (const ErrorEjecucion&) {
+                if (!servidor_.perdida())
+                    throw;
+                Conexion otra = servidor_.otra();
+                confirmaPendientes(otra, xid);
+            }
+        } catch (const ErrorEjecucion&) {
+        }
     }
     bool decidida() const { return decidida_; }
 
@@ -444,6 +461,21 @@ int recuperaPendientes(Conexion& servidor, Conexion& local)
         // Undone now: its pending row goes. A committed branch set its row to 'C' itself.
         local.ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
     }
+    // This machine's exports that the server still holds as marked: those committed here (their row here done,
+    // held by no branch) give the server its masters; one still held, or unknown here (another database of
+    // the same name, made again), is left.
+    const Recordset marcadas = servidor.consulta(
+        QStringLiteral("SELECT DISTINCT PENDIENTE FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL AND MAQUINA = ?"),
+        {maquinaDe(local)});
+    for (long i = 0; i < marcadas.RecordCount(); ++i) {
+        const QString xid = marcadas.valor(i, 0).toString();
+        if (ramaResuelta(local, xid) == std::optional<bool>(true)) {
+            try {
+                confirmaPendientes(servidor, xid);
+            } catch (const ErrorEjecucion&) {
+            }
+        }
+    }
     return hechas;
 }
 
@@ -484,7 +516,8 @@ void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local)
     if (r.Fields(0).toString() != cuentas_bd::rol(r.Fields(1).toString(), true))
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Su perfil no permite esta operación."));
     DosFases t(ctx, QStringLiteral("S"));
-    servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M' WHERE ID_PROYECTO = ?"),
+    servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, MAQUINA = NULL, "
+                                    "PENDIENTE = NULL WHERE ID_PROYECTO = ?"),
                      {ctx.proyecto});
     local.ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"), {ctx.proyecto});
     servidor.ejecuta(
@@ -542,12 +575,14 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
 
     ctx.comoCopia.clear();
     ctx.rechazos.clear();
+    ctx.xid.clear();
     int traidos = 0, copias = 0, rechazados = 0, fallidos = 0;
     std::optional<DosFases> t;
     try {
         if (ctx.maquina.isEmpty())
             ctx.maquina = maquinaDe(ctx.importar ? *ctx.destino : *ctx.origen);
         t.emplace(ctx, ctx.importar ? QStringLiteral("I") : QStringLiteral("E"));
+        ctx.xid = t->xid;
         if (e.procedimientos.estructuraCarpetas && !e.procedimientos.estructuraCarpetas(ctx))
             throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Error creando la estructura de carpetas"));
         progreso(50, QString());
@@ -623,7 +658,10 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
             progreso(100, QStringLiteral("Sincronización pendiente de confirmar en esta máquina."));
             MsgBox(QStringLiteral("La sincronización se ha grabado en el servidor pero no se ha podido confirmar en "
                                   "esta máquina.\r\nSe completará la próxima vez que esta máquina se conecte con el "
-                                  "servidor."),
+                                  "servidor.%1")
+                       .arg(ctx.importar ? QString()
+                                         : QStringLiteral(" Hasta entonces lo enviado sigue a su nombre en el "
+                                                          "servidor: nadie puede traerlo como master.")),
                    Boton::Aceptar, Icono::Critico);
             return Resultado::Fallida;
         }

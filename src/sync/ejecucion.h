@@ -4,7 +4,10 @@
 //
 // Both connections run one branch of an XA transaction with the same identifier, decided by the server:
 // this machine's branch is prepared, the server's committed in one phase (its row of
-// VELMO_SINC_EJECUCIONES, written inside it, is the decision), then this machine's committed. The server
+// VELMO_SINC_EJECUCIONES, written inside it, is the decision), then this machine's committed. What an
+// export gives back to the server stays marked as this machine's on the server until this machine's branch
+// is committed: no import anywhere takes it as master while this machine may still record it as its own,
+// and this machine's commit (or its next connection) turns it into the server's master. The server
 // never keeps a prepared branch, so its rows are never held waiting for a laptop. A link cut or a program
 // stopped at any point leaves both databases as before or both as after: this machine's prepared branch,
 // if one is left, is settled by recuperaPendientes the next time this machine reaches that server, in
@@ -19,8 +22,17 @@
 
 namespace sinc {
 
-// Steps of a run passed to the observer, in the order they happen.
-enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, Preparadas, EntreConfirmaciones, Confirmada };
+// Steps of a run passed to the observer, in the order they happen. LocalConfirmada: an export's branch is
+// committed on this machine too, before the server's rows it marked become the server's masters.
+enum class Paso {
+    AntesDelBucle,
+    TrasElemento,
+    TrasBucle,
+    Preparadas,
+    EntreConfirmaciones,
+    LocalConfirmada,
+    Confirmada
+};
 
 // Per-run marks: a step on which several elements rest runs once per run.
 struct MarcasEjecucion {
@@ -83,7 +95,8 @@ void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local);
 
 // Finishes or undoes this machine's runs with `servidor` whose branch was left prepared here (the server's
 // row says which), and clears the rows of runs that stopped before their prepare; runs with another server
-// and runs still working are left alone. Returns how many branches it settled.
+// and runs still working are left alone. Then gives the server the masters of this machine's exports that
+// are committed here but still marked there. Returns how many branches it settled.
 int recuperaPendientes(Conexion& servidor, Conexion& local);
 
 // Where the recovery at the program's start goes: each server of the settings file `rutaIni` with this

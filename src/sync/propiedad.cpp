@@ -19,11 +19,10 @@ std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condi
 {
     QVector<QVariant> p{proyecto};
     p += valores;
-    const Recordset r =
-        c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, MAQUINA FROM PRO_SINCRONIZACION "
-                                  "WHERE ID_PROYECTO = ? ") +
-                       condicion,
-                   p);
+    const Recordset r = c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, MAQUINA, PENDIENTE "
+                                                  "FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? ") +
+                                       condicion,
+                                   p);
     if (r.Eof())
         return std::nullopt;
     EstadoOrigen e;
@@ -33,6 +32,7 @@ std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condi
     const QVariant fecha = r.Fields(2);
     e.fecha = fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     e.maquina = r.Fields(3).toString();
+    e.pendiente = r.Fields(4).toString();
     return e;
 }
 
@@ -118,6 +118,15 @@ EstadosRegistrados estadosRegistrados(const Contexto& ctx, const ClaveElemento& 
     if (local)
         e.local = local->estado;
     e.titularServidor = titularDe(servidor);
+    if (servidor && !servidor->pendiente.isEmpty()) {
+        if (!ctx.xid.isEmpty() && servidor->pendiente == ctx.xid) {
+            // Marked by this very run: the master it gives back to the server.
+            e.servidor = QStringLiteral("M");
+            e.titularServidor = {};
+        } else {
+            e.pendiente = true;
+        }
+    }
     return e;
 }
 
@@ -134,18 +143,29 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
                                : fila.grupos + QStringLiteral(" (") + fila.referencia + QLatin1Char(')');
     const QString m = QStringLiteral("M");
     const QString titular = e.titularServidor.texto();
+    // An export whose machine has not committed yet: the server's master stays with that machine until it has.
+    const QString quien = e.titularServidor.usuario.trimmed().isEmpty() ? QStringLiteral("quien lo tiene")
+                                                                        : e.titularServidor.usuario.trimmed();
+    const QString sinConfirmar =
+        QStringLiteral(
+            "%1 lo ha exportado al servidor, pero esa exportación aún no está confirmada en su máquina: "
+            "se confirmará la próxima vez que esa máquina se conecte con el servidor, y hasta entonces "
+            "nadie puede tenerlo como master. Si esa máquina ya no existe, un administrador puede "
+            "devolver el master al servidor con \"Actualizar servidor a master\".")
+            .arg(quien);
     if (ctx.importar) {
         if (e.local == m)
             return {Decision::Dejar, {}};  // this machine holds the master: the server's copy brings nothing
         if (!comoCopia(fila) && e.servidor == QLatin1String("C")) {
             const QString remedio =
-                QStringLiteral(
-                    "Para traerlo como master, %1 debe exportarlo antes al servidor; si esa máquina ya no "
-                    "existe (se perdió, o se reinstaló o se creó de nuevo su base de datos), un "
-                    "administrador puede devolver el master al servidor con \"Actualizar servidor a "
-                    "master\" y después podrá traerlo como master.")
-                    .arg(e.titularServidor.usuario.trimmed().isEmpty() ? QStringLiteral("quien lo tiene")
-                                                                       : e.titularServidor.usuario.trimmed());
+                e.pendiente
+                    ? sinConfirmar + QStringLiteral(" Después podrá traerlo como master.")
+                    : QStringLiteral(
+                          "Para traerlo como master, %1 debe exportarlo antes al servidor; si esa máquina ya no "
+                          "existe (se perdió, o se reinstaló o se creó de nuevo su base de datos), un "
+                          "administrador puede devolver el master al servidor con \"Actualizar servidor a "
+                          "master\" y después podrá traerlo como master.")
+                          .arg(quien);
             if (!copiaSiOtraMaquina)
                 return {Decision::Rechazar,
                         QStringLiteral("No se ha traído \"%1\": lo pidió como master y el master lo tiene %2. "
@@ -160,6 +180,10 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
         }
         return {Decision::Mover, {}, comoCopia(fila)};
     }
+    if (e.pendiente)
+        return {
+            Decision::Rechazar,
+            QStringLiteral("No se ha exportado \"%1\": el master lo tiene %2. ").arg(nombre, titular) + sinConfirmar};
     // An element this machine never took from the server and the server has never recorded was made here.
     const bool masterAqui = e.local == m || (e.local.isEmpty() && e.servidor.isEmpty());
     if (!masterAqui)
@@ -213,8 +237,12 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
     // records, unless the server records this machine itself: then the master is on its way to the server.
     const bool enServidor = (l == QLatin1Char('O')) == ctx.importar;
     const Titular aqui{ctx.usuario, ctx.maquina.isEmpty() ? QStringLiteral("?") : ctx.maquina};
+    // The master an export gives back stays this machine's on the server until this machine has committed.
+    const bool pendiente = enServidor && !ctx.importar && estado == QLatin1String("M") && !ctx.xid.isEmpty();
     Titular titular;
-    if (estado == QLatin1String("M")) {
+    if (pendiente) {
+        titular = aqui;
+    } else if (estado == QLatin1String("M")) {
         if (!enServidor)
             titular = aqui;
     } else if (enServidor) {
@@ -229,18 +257,27 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
     // One statement on the row's key: an existing row keeps its folder.
     c.ejecuta(
         QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
-                       "REFERENCIA, ESTADO, PROPIETARIO, MAQUINA, FECHA_EXPORT_IMPORT, CARPETA) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO), "
-                       "PROPIETARIO = VALUES(PROPIETARIO), MAQUINA = VALUES(MAQUINA), "
-                       "FECHA_EXPORT_IMPORT = VALUES(FECHA_EXPORT_IMPORT)"),
-        {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado,
-         titular.esServidor() ? QVariant() : QVariant(titular.usuario),
-         titular.esServidor() ? QVariant() : QVariant(titular.maquina), carpeta});
+                       "REFERENCIA, ESTADO, PROPIETARIO, MAQUINA, FECHA_EXPORT_IMPORT, CARPETA, PENDIENTE) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURDATE(), ?, ?) ON DUPLICATE KEY UPDATE "
+                       "ESTADO = VALUES(ESTADO), PROPIETARIO = VALUES(PROPIETARIO), MAQUINA = VALUES(MAQUINA), "
+                       "FECHA_EXPORT_IMPORT = VALUES(FECHA_EXPORT_IMPORT), PENDIENTE = VALUES(PENDIENTE)"),
+        {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia,
+         pendiente ? QStringLiteral("C") : estado, titular.esServidor() ? QVariant() : QVariant(titular.usuario),
+         titular.esServidor() ? QVariant() : QVariant(titular.maquina), carpeta,
+         pendiente ? QVariant(ctx.xid) : QVariant()});
     // A document prepared or reviewed keeps its sign-off state: only one not begun is marked as in progress.
     if (estado != QLatin1String("M") && esGrupoDeDocumentos(clave.grupo))
         c.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 1 WHERE ID_PROYECTO = ? "
                                  "AND CONCAT(CONCAT(REFERENCIA, '/'), BIS) = ? AND COALESCE(ESTADO, 0) = 0"),
                   {ctx.proyecto, clave.referencia});
+}
+
+int confirmaPendientes(Conexion& servidor, const QString& xid)
+{
+    return static_cast<int>(servidor.ejecuta(
+        QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, MAQUINA = NULL, "
+                       "PENDIENTE = NULL WHERE PENDIENTE = ?"),
+        {xid}));
 }
 
 int Dame_Max_Id_Sinc(const Contexto& ctx, QChar l, const QString& tabla)
@@ -276,6 +313,8 @@ void Carga_Estados(const Contexto& ctx, Filas& filas)
                                                ? QStringLiteral("?")
                                                : e.maquina};
             f.propietario = t.esServidor() ? QStringLiteral("SERVIDOR CENTRAL") : t.texto();
+            if (!e.pendiente.isEmpty())
+                f.propietario += QStringLiteral(" (exportación sin confirmar)");
             f.fecha = e.fecha;
         }
     }

@@ -38,6 +38,8 @@ struct EstadoOrigen {
     QString propietario;  // empty when unknown
     QString fecha;        // dd/mm/yyyy, empty when unknown
     QString maquina;      // empty: the server's database
+    QString pendiente;    // on the server: the export that gives its master back, not yet committed where
+                          // it came from (the row stays a copy naming that machine until then)
 };
 
 // This machine as the ownership rows name it: the host and the database of connection `c`.
@@ -59,7 +61,9 @@ EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& 
 // date, the folder) or changes its state, with the holder of its master now in both cases: the server when
 // the server's row is 'M' or the server's row says nothing else, this machine's user and machine when this
 // machine takes or keeps the master, the holder the server records when this machine takes a copy of an
-// element another machine holds. With `protegeMaster`, a balance
+// element another machine holds. The master an export gives back to the server (a run's 'M' on the
+// server's side, with the run's identifier in `ctx.xid`) is written as the copy this machine holds, marked
+// with the run: the server's once this machine has committed (confirmaPendientes). With `protegeMaster`, a balance
 // or lead schedule (`codigoFila` "BALANCES" or "SUMARIAS") already 'M' there is left alone. A copy of an
 // element of a document group sets that side's document of the reference, when not yet begun (state 0), to
 // state 1 "in progress" (a prepared or reviewed document keeps its state). Raises
@@ -76,6 +80,10 @@ struct EstadosRegistrados {
     QString servidor;
     QString local;
     Titular titularServidor;  // the holder the server's row names (the server itself when 'M' or no row)
+    // The server's row is the copy an export of another run left until its machine commits: it names that
+    // machine as holder, and nobody takes it as master meanwhile. A row this very run marked reads as the
+    // master it gives back.
+    bool pendiente = false;
 };
 EstadosRegistrados estadosRegistrados(const Contexto& ctx, const ClaveElemento& clave, bool porNombre = false);
 
@@ -106,6 +114,10 @@ void registraMovido(const Contexto& ctx, const DecisionPropiedad& d, const Clave
 // Keeps the refusal of an element for the run's final message (the run undoes whatever the element's
 // transfer wrote and goes on with the next) and answers true: a refusal is no failure of the run.
 bool rechaza(const Contexto& ctx, const DecisionPropiedad& d);
+
+// Turns the server's rows marked by export `xid` into the server's masters, naming nobody: the machine that
+// sent them has committed its side. Returns how many rows.
+int confirmaPendientes(Conexion& servidor, const QString& xid);
 
 // Fills the state, owner and date of every element row (and the users row) from both databases.
 void Carga_Estados(const Contexto& ctx, Filas& filas);

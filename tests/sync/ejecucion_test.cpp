@@ -121,11 +121,12 @@ TEST_F(Ejecucion, CortadoEnCadaPasoDejaAmbasEnteras)
         bool servidor;  // the server's session is cut, else this machine's
         bool confirmada;
     };
-    const Caso casos[] = {{sinc::Paso::AntesDelBucle, true, false},       {sinc::Paso::TrasElemento, true, false},
-                          {sinc::Paso::TrasBucle, true, false},           {sinc::Paso::Preparadas, true, false},
-                          {sinc::Paso::EntreConfirmaciones, true, true},  {sinc::Paso::AntesDelBucle, false, false},
-                          {sinc::Paso::TrasBucle, false, false},          {sinc::Paso::Preparadas, false, true},
-                          {sinc::Paso::EntreConfirmaciones, false, true}};
+    const Caso casos[] = {{sinc::Paso::AntesDelBucle, true, false},      {sinc::Paso::TrasElemento, true, false},
+                          {sinc::Paso::TrasBucle, true, false},          {sinc::Paso::Preparadas, true, false},
+                          {sinc::Paso::EntreConfirmaciones, true, true}, {sinc::Paso::LocalConfirmada, true, true},
+                          {sinc::Paso::AntesDelBucle, false, false},     {sinc::Paso::TrasBucle, false, false},
+                          {sinc::Paso::Preparadas, false, true},         {sinc::Paso::EntreConfirmaciones, false, true},
+                          {sinc::Paso::LocalConfirmada, false, true}};
     for (bool importar : {true, false}) {
         for (const Caso& caso : casos) {
             SCOPED_TRACE(QStringLiteral("%1, paso %2, %3")
@@ -167,6 +168,8 @@ TEST_F(Ejecucion, CortadoEnCadaPasoDejaAmbasEnteras)
             sinc::recuperaPendientes(despues.servidor, despues.local);
             EXPECT_TRUE(preparadas(despues.local).isEmpty());
             EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'P'"), 0);
+            // What an export gave back is the server's once this machine has committed: no mark is left.
+            EXPECT_EQ(filas(despues.servidor, "PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL"), 0);
             EXPECT_TRUE(G_Conexion.abierta());
         }
     }

@@ -12,9 +12,12 @@
 #include "core/esquema.h"
 #include "core/mensajes.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -698,6 +701,292 @@ TEST_F(Firma, ExportarUnaCopiaNombraAlServidorComoMaster)
         << avisos.toStdString();
     EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")),
               "Fraude");
+}
+
+// Ana sends the journal back as master and her run stops once the central server has committed: her
+// program dies before her laptop commits (its branch left prepared), or after, with the central server out
+// of reach; or only her laptop's session is cut at the prepare and the run goes on. Until her laptop has
+// committed, the central server keeps the journal as hers, marked as an export not yet confirmed: Luis,
+// asking for it as master meanwhile, gets a copy that names Ana and says why, never the master while her
+// laptop may still hold it. Her laptop's next connection gives the central server the master; Luis then
+// takes it. Luis's own account can neither clear nor move the mark, nor Ana's by hand make one.
+TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
+{
+    // The journal's masters across the three databases: a row 'M', or, centrally, no row.
+    const auto masters = [] {
+        int n = 0;
+        for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
+            const Recordset r =
+                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
+                ++n;
+        }
+        return n;
+    };
+    const auto estadoCentral = [] {
+        return valor(admin2(), QStringLiteral("SELECT CONCAT(ESTADO, ':', COALESCE(PROPIETARIO, ''), ':', "
+                                              "PENDIENTE IS NOT NULL) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 "
+                                              "AND COD_ELEMENTO = 'ASIENTOS'"));
+    };
+    const sinc::FilaElemento diario = elementos(false, false, false, false)[3];
+    struct Alto {};
+    enum class Corte { MuereAntesDeConfirmarAqui, MuereSinServidorTrasConfirmarAqui, SesionCortadaAlPreparar };
+    struct Caso {
+        const char* nombre;
+        Corte corte;
+        sinc::Paso paso;
+        sinc::Resultado resultado;
+        bool pendiente;  // the central server still waits for Ana's laptop after the run
+    };
+    const Caso casos[] = {
+        {"muere antes de confirmar aquí", Corte::MuereAntesDeConfirmarAqui, sinc::Paso::EntreConfirmaciones,
+         sinc::Resultado::Fallida, true},
+        {"muere sin servidor tras confirmar aquí", Corte::MuereSinServidorTrasConfirmarAqui,
+         sinc::Paso::LocalConfirmada, sinc::Resultado::Fallida, true},
+        {"sesión cortada al preparar", Corte::SesionCortadaAlPreparar, sinc::Paso::Preparadas,
+         sinc::Resultado::Confirmada, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
+            for (const char* t : {"PRO_SINCRONIZACION", "VELMO_SINC_EJECUCIONES"})
+                c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        for (Conexion* c : {&G_Conexion, &admin3()})
+            c->ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 70"));
+
+        // Ana takes the journal as master.
+        Portatil a = ana();
+        mensajes::limpiar();
+        for (Boton b : {Boton::Si, Boton::Si})
+            mensajes::responder(b);
+        ASSERT_EQ(a.corre(true, {diario}), sinc::Resultado::Confirmada) << mensajes::textos().join("\n").toStdString();
+        ASSERT_EQ(estadoCentral(), QStringLiteral("C:%1:0").arg(a.usuario));
+
+        // She sends it back; the run is cut.
+        mensajes::limpiar();
+        for (Boton b : {Boton::Si, Boton::Aceptar})  // the export's question, the run's message
+            mensajes::responder(b);
+        sinc::Ejecucion e;
+        e.ctx = {&a.local, &a.central, 70, false, a.usuario};
+        e.observador = [&](sinc::Paso p) {
+            if (p != caso.paso)
+                return;
+            switch (caso.corte) {
+                case Corte::MuereAntesDeConfirmarAqui:
+                    throw Alto();
+                case Corte::MuereSinServidorTrasConfirmarAqui:
+                    corta(a.central, true);
+                    throw Alto();
+                case Corte::SesionCortadaAlPreparar:
+                    corta(a.local, false);
+                    break;
+            }
+        };
+        sinc::Filas filas{diario};
+        EXPECT_EQ(sinc::Proceso_Sincronizar(e, filas), caso.resultado) << mensajes::textos().join("\n").toStdString();
+        if (caso.corte != Corte::SesionCortadaAlPreparar) {
+            // The program is gone: its session to the laptop with it.
+            const long long sesion = a.local.idSesion();
+            corta(a.local, false);
+            ASSERT_TRUE(esperaFinSesion(sesion, false));
+        }
+        // Never two; none while a committed laptop waits to tell the central server (nobody works on it then).
+        EXPECT_LE(masters(), 1);
+        EXPECT_EQ(estadoCentral(), caso.pendiente ? QStringLiteral("C:%1:1").arg(a.usuario) : QStringLiteral("M::0"));
+
+        if (caso.pendiente) {
+            // Luis's grid shows the journal as a copy held by Ana, her export not confirmed yet.
+            Portatil l = luis();
+            {
+                sinc::Filas grid{diario};
+                sinc::Carga_Estados({&l.central, &l.local, 70, true, l.usuario}, grid);
+                EXPECT_EQ(grid[0].estado, "C");
+                EXPECT_TRUE(grid[0].propietario.startsWith(a.usuario + QStringLiteral(" en la máquina ")) &&
+                            grid[0].propietario.endsWith(QStringLiteral(" (exportación sin confirmar)")))
+                    << grid[0].propietario.toStdString();
+            }
+            // He asks for it as master: a copy naming Ana and why, counted as such.
+            mensajes::limpiar();
+            for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
+                mensajes::responder(b);
+            EXPECT_EQ(l.corre(true, {diario}), sinc::Resultado::Parcial) << mensajes::textos().join("\n").toStdString();
+            const QString avisos = mensajes::textos().join("\n");
+            for (const QString& parte :
+                 {QStringLiteral("\"Diario 2024 (2024/ver.1)\" se ha traído como copia, no como master: el master lo "
+                                 "tiene ") +
+                      a.usuario + QStringLiteral(" en la máquina "),
+                  a.usuario + QStringLiteral(" lo ha exportado al servidor, pero esa exportación aún no está "
+                                             "confirmada en su máquina")})
+                EXPECT_TRUE(avisos.contains(parte)) << parte.toStdString() << "\n" << avisos.toStdString();
+            EXPECT_EQ(valor(admin3(), QStringLiteral("SELECT CONCAT(ESTADO, ':', COUNT(*)) FROM PRO_SINCRONIZACION S "
+                                                     "JOIN PRO_CON_DATOS_ASIENTOS A ON A.ID_PROYECTO = S.ID_PROYECTO "
+                                                     "WHERE S.ID_PROYECTO = 70 AND S.COD_ELEMENTO = 'ASIENTOS' "
+                                                     "GROUP BY ESTADO")),
+                      "C:2");
+            EXPECT_LE(masters(), 1);
+            // The mark is the run's: Luis's own account neither clears nor moves it, Ana's makes none by hand.
+            Portatil otra = ana();
+            const struct {
+                Conexion* cuenta;
+                QString sql;
+            } intentos[] = {
+                {&l.central, QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, "
+                                            "MAQUINA = NULL, PENDIENTE = NULL WHERE ID_PROYECTO = 70")},
+                {&l.central, QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = CONCAT(PENDIENTE, 'X') "
+                                            "WHERE ID_PROYECTO = 70")},
+                {&otra.central,
+                 QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = NULL WHERE ID_PROYECTO = 70")},
+                {&otra.central, QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, "
+                                               "COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, ESTADO, PROPIETARIO, "
+                                               "MAQUINA, PENDIENTE) SELECT 70, GRUPO_ELEMENTO, 'RIESGOS', "
+                                               "NOMBRE_ELEMENTO, '5', 'C', PROPIETARIO, MAQUINA, PENDIENTE FROM "
+                                               "PRO_SINCRONIZACION WHERE ID_PROYECTO = 70")}};
+            for (const auto& intento : intentos) {
+                SCOPED_TRACE(intento.sql.toStdString());
+                try {
+                    intento.cuenta->ejecuta(intento.sql);
+                    ADD_FAILURE() << "accepted";
+                } catch (const ErrorEjecucion& err) {
+                    EXPECT_TRUE(err.error().descripcion.contains(QStringLiteral("Quién tiene el master")))
+                        << err.error().descripcion.toStdString();
+                }
+            }
+            EXPECT_EQ(estadoCentral(), QStringLiteral("C:%1:1").arg(a.usuario));
+
+            // Ana's laptop connects again: the central server holds the master, her laptop a copy.
+            Portatil despues = ana();
+            sinc::recuperaPendientes(despues.central, despues.local);
+            EXPECT_TRUE(preparadas(despues.local).isEmpty());
+            EXPECT_EQ(estadoCentral(), QStringLiteral("M::0"));
+            EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 "
+                                                       "AND COD_ELEMENTO = 'ASIENTOS'")),
+                      "C");
+            EXPECT_EQ(masters(), 1);
+        }
+
+        // Luis now takes the master.
+        Portatil l = luis();
+        mensajes::limpiar();
+        for (Boton b : {Boton::Si, Boton::Si})
+            mensajes::responder(b);
+        EXPECT_EQ(l.corre(true, {diario}), sinc::Resultado::Confirmada) << mensajes::textos().join("\n").toStdString();
+        EXPECT_EQ(valor(admin3(), QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 AND "
+                                                 "COD_ELEMENTO = 'ASIENTOS'")),
+                  "M");
+        EXPECT_EQ(masters(), 1);
+    }
+}
+
+// Ana's program is killed (kill -9, in a process of its own) at each step of a run, in both directions; Luis
+// asks for the journal as master while her laptop has not connected again. Never two masters, before or
+// after; her laptop's next connection leaves exactly one.
+TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
+{
+    const auto masters = [] {
+        int n = 0;
+        for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
+            const Recordset r =
+                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
+                ++n;
+        }
+        return n;
+    };
+    // Every session a run left on either side has gone (the server has undone or kept what it held).
+    const auto sinSesiones = [] {
+        for (bool central : {true, false}) {
+            Conexion& c = central ? admin2() : G_Conexion;
+            const Recordset r =
+                c.consulta(QStringLiteral("SELECT DISTINCT SESION FROM VELMO_SINC_EJECUCIONES "
+                                          "WHERE SESION IS NOT NULL"));
+            for (long i = 0; i < r.RecordCount(); ++i)
+                ASSERT_TRUE(esperaFinSesion(r.valor(i, 0).toLongLong(), central));
+        }
+    };
+    const sinc::FilaElemento diario = elementos(false, false, false, false)[3];
+    const sinc::Paso pasos[] = {sinc::Paso::AntesDelBucle,       sinc::Paso::TrasElemento,
+                                sinc::Paso::TrasBucle,           sinc::Paso::Preparadas,
+                                sinc::Paso::EntreConfirmaciones, sinc::Paso::LocalConfirmada};
+    {
+        // The project on Ana's laptop first.
+        Portatil a = ana();
+        for (Boton b : {Boton::Si, Boton::Si})
+            mensajes::responder(b);
+        ASSERT_EQ(a.corre(true, {elementos(true, true, true, true)[3]}), sinc::Resultado::Confirmada)
+            << mensajes::textos().join("\n").toStdString();
+    }
+    for (bool importar : {true, false}) {
+        for (sinc::Paso paso : pasos) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, paso %2").arg(importar ? "importar" : "exportar").arg(int(paso)).toStdString());
+            for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
+                for (const char* t : {"PRO_SINCRONIZACION", "VELMO_SINC_EJECUCIONES"})
+                    c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            for (Conexion* c : {&G_Conexion, &admin3()})
+                c->ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 70"));
+            if (!importar) {
+                Portatil a = ana();
+                mensajes::limpiar();
+                for (Boton b : {Boton::Si, Boton::Si})
+                    mensajes::responder(b);
+                ASSERT_EQ(a.corre(true, {diario}), sinc::Resultado::Confirmada)
+                    << mensajes::textos().join("\n").toStdString();
+            }
+            mensajes::limpiar();
+            for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
+                mensajes::responder(b);
+            // Ana's account and databases as this process names them (the child's process number differs).
+            const ParametrosConexion suya = Parametros_Conexion(servidor(), {}, cuenta("ANA"), kPassword, nombreBase());
+            const QString usuario = codigo("ANA"), central = servidor2(), baseCentral = base2();
+            const pid_t hijo = fork();
+            ASSERT_GE(hijo, 0);
+            if (hijo == 0) {
+                try {
+                    // Ana's program, on connections of its own.
+                    Conexion local;
+                    local.abrir(suya);
+                    Conexion servidor = local.otraEn(central, baseCentral);
+                    sinc::Ejecucion e;
+                    e.ctx = {importar ? &servidor : &local, importar ? &local : &servidor, 70, importar, usuario};
+                    e.procedimientos.copiaProyecto = nullptr;  // the project is on her laptop
+                    e.observador = [&](sinc::Paso p) {
+                        if (p == paso)
+                            raise(SIGKILL);
+                    };
+                    sinc::Filas filas{diario};
+                    sinc::Proceso_Sincronizar(e, filas);
+                } catch (...) {
+                    _exit(2);
+                }
+                _exit(0);  // an import has no step after its laptop's commit
+            }
+            int estado = 0;
+            ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+            EXPECT_TRUE(WIFSIGNALED(estado) ? WTERMSIG(estado) == SIGKILL
+                                            : (importar && paso == sinc::Paso::LocalConfirmada));
+            ASSERT_NO_FATAL_FAILURE(sinSesiones());
+            EXPECT_LE(masters(), 1);
+
+            Portatil l = luis();
+            mensajes::limpiar();
+            for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
+                mensajes::responder(b);
+            const sinc::Resultado r = l.corre(true, {diario});
+            EXPECT_TRUE(r == sinc::Resultado::Confirmada || r == sinc::Resultado::Parcial)
+                << mensajes::textos().join("\n").toStdString();
+            EXPECT_LE(masters(), 1);
+
+            Portatil despues = ana();
+            sinc::recuperaPendientes(despues.central, despues.local);
+            EXPECT_TRUE(preparadas(despues.local).isEmpty());
+            EXPECT_EQ(
+                valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL")),
+                "0");
+            EXPECT_EQ(masters(), 1);
+        }
+    }
 }
 
 }  // namespace
