@@ -27,6 +27,7 @@
 #include "startup/config_inicial.h"
 #include "startup/login.h"
 #include "sync/NARO_FR_SINCRONIZAR.h"
+#include "sync/usuarios_sinc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 
 namespace portatil_rehecho {
@@ -431,6 +433,7 @@ protected:
     {
         const QStringList t = importa(local);
         const QString todo = t.join("\n");
+        std::printf("importacion en el portatil rehecho: %s\n", t.join(" | ").toUtf8().constData());
         Conexion s;
         s.abrir(central(letra_).root(central(letra_).nombre));
         ASSERT_GE(lineas(s, proyecto_).size(), 6);
@@ -540,6 +543,35 @@ TEST_F(PortatilRehecho, LaCuentaDeUnaBaseQueSigueNoSeToma)
     esquema::Borra_Base_Datos(root, otra.nombre);
     for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
         root.ejecuta("DROP ROLE IF EXISTS " + root.literal("VELMO_" + otra.nombre.toUpper() + clase));
+}
+
+// The users and their accounts are one outcome: the accounts' step failing half way (here, at a user whose
+// account the origin lacks) leaves no row of any user and takes back the account it had made for the first.
+using CuentasDeLaCopia = DosServidores;
+TEST_F(CuentasDeLaCopia, UnaCuentaQueFallaNoDejaNadaAMedias)
+{
+    const QString hecha = usuarios::cuentaDe(QStringLiteral("SINCREH1"));
+    const auto limpiaTodo = [&] {
+        quitarCuenta(hecha);
+        admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(hecha) + "@'%'");
+        admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {hecha});
+        admin2().ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (911, 912)");
+        G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (911, 912)");
+    };
+    limpiaTodo();
+    const QString alta =
+        QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, ?, 3, ?)");
+    admin2().ejecuta(alta, {911, QStringLiteral("SINCREH1"), QStringLiteral("Uno"), QStringLiteral("2024-01-01")});
+    admin2().ejecuta(alta, {912, QStringLiteral("SINCREH2"), QStringLiteral("Dos"), QStringLiteral("2024-01-01")});
+    cuentas_bd::crear(admin2(), hecha, QStringLiteral("CLAVE.REH.1"), base2(), false);
+
+    Conexion remota = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
+    EXPECT_THROW(sinc::Copia_Usuarios(ctx, true), ErrorEjecucion);
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID IN (911, 912)"), 0);
+    EXPECT_FALSE(cuentas_bd::existe(G_Conexion, hecha));
+    limpiaTodo();
 }
 
 }  // namespace portatil_rehecho
