@@ -483,3 +483,115 @@ BEGIN
   CLOSE faltan;
 END$$
 DELIMITER ;
+
+-- An account of the application's kind that the server holds and this database does not list: another
+-- database of this server made it. VELMO_CUENTA_AJENA says why this database may not take it over (NULL when
+-- it may): it serves another database of the server that still exists (named), holds rights on the server
+-- itself, or is locked. VELMO_CUENTA_ADOPTAR_USUARIO takes it over only on proof that it is the same user's
+-- account: `pTipo` and `pAutenticacion` must be the authentication the server stores for it (what the
+-- account's own session shows of itself once its password opened it, or what the firm's central server
+-- holds for that user), so whoever adopts it knew it already. Its password stays; it loses the roles of
+-- the databases that no longer exist, gets the role of its kind here and is listed as this database's.
+DELIMITER $$
+-- Where an account name stands: 0 the server has no such account, 1 this database lists it, 2 the server
+-- holds it and this database does not list it (another database of the server made it).
+DROP FUNCTION IF EXISTS VELMO_CUENTA_SITUACION$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_SITUACION(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
+    RETURN 1;
+  END IF;
+  RETURN IF(EXISTS (SELECT 1 FROM mysql.global_priv WHERE User = pCuenta AND Host = '%'), 2, 0);
+END$$
+
+DROP FUNCTION IF EXISTS VELMO_CUENTA_AJENA$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_AJENA(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TEXT CHARACTER SET utf8mb4
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+  DECLARE vOtra VARCHAR(64);
+  CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
+  IF BINARY pCuenta = BINARY 'Admin' THEN
+    RETURN 'es la cuenta Admin del servidor';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM mysql.global_priv WHERE User = pCuenta AND Host = '%') THEN
+    RETURN 'no existe en el servidor de base de datos';
+  END IF;
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
+    RETURN 'ya es de esta base de datos';
+  END IF;
+  IF EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = pCuenta AND G.Host = '%'
+              AND COALESCE(JSON_VALUE(G.Priv, '$.access'), 0) <> 0) THEN
+    RETURN 'tiene derechos sobre el propio servidor de base de datos';
+  END IF;
+  SELECT MIN(S.SCHEMA_NAME) INTO vOtra
+    FROM mysql.roles_mapping M, information_schema.SCHEMATA S
+   WHERE M.User = pCuenta AND M.Host = '%' AND S.SCHEMA_NAME <> DATABASE()
+     AND M.Role IN (CONCAT('VELMO_', UPPER(S.SCHEMA_NAME), '_USUARIO'),
+                    CONCAT('VELMO_', UPPER(S.SCHEMA_NAME), '_ADMINISTRADOR'));
+  IF vOtra IS NOT NULL THEN
+    RETURN CONCAT('la usa la base de datos ', vOtra, ' de este servidor, que sigue existiendo');
+  END IF;
+  IF EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = pCuenta AND G.Host = '%'
+              AND JSON_VALUE(G.Priv, '$.account_locked') = 'true') THEN
+    RETURN 'está bloqueada';
+  END IF;
+  RETURN NULL;
+END$$
+
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_ADOPTAR_USUARIO$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_ADOPTAR_USUARIO(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTipo VARCHAR(64) CHARACTER SET utf8mb4, IN pAutenticacion VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vMotivo TEXT CHARACTER SET utf8mb4 DEFAULT VELMO_CUENTA_AJENA(pCuenta);
+  DECLARE vRoles TEXT;
+  DECLARE r VARCHAR(200);
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  IF vMotivo IS NOT NULL THEN
+    SET vMotivo = CONCAT('La cuenta ', pCuenta, ' ', vMotivo);
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vMotivo;
+  END IF;
+  IF pTipo IS NULL OR pAutenticacion IS NULL OR pAutenticacion = ''
+     OR NOT EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = pCuenta AND G.Host = '%'
+                     AND BINARY JSON_VALUE(G.Priv, '$.plugin') = BINARY pTipo
+                     AND BINARY JSON_VALUE(G.Priv, '$.authentication_string') = BINARY pAutenticacion) THEN
+    SET vMotivo = CONCAT('La cuenta ', pCuenta, ' no abre con la password de este usuario');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vMotivo;
+  END IF;
+  -- The roles of databases gone from the server: a database made again under one of their names would
+  -- otherwise open to it.
+  SELECT GROUP_CONCAT(M.Role SEPARATOR ',') INTO vRoles FROM mysql.roles_mapping M
+   WHERE M.User = pCuenta AND M.Host = '%' AND M.Role REGEXP '^VELMO_[A-Z0-9_]+_(ADMINISTRADOR|USUARIO)$';
+  WHILE vRoles IS NOT NULL AND vRoles <> '' DO
+    SET r = SUBSTRING_INDEX(vRoles, ',', 1);
+    SET vRoles = IF(LOCATE(',', vRoles) > 0, SUBSTRING(vRoles, LOCATE(',', vRoles) + 1), '');
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(r), ' FROM ', QUOTE(pCuenta), '@''%''');
+    END;
+  END WHILE;
+  INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (pCuenta, IF(pAdministrador, 1, 0));
+  CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
+END$$
+
+-- Undoes an adoption this database made a moment ago (the rest of the same step failed): the account leaves
+-- the list and this database's roles, and is otherwise left as it is, never dropped.
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_SOLTAR$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_SOLTAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  IF BINARY pCuenta = BINARY 'Admin' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta Admin no se suelta';
+  END IF;
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR')), ' FROM ', QUOTE(pCuenta), '@''%''');
+    EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO')), ' FROM ', QUOTE(pCuenta), '@''%''');
+  END;
+  DELETE FROM VELMO_CUENTAS WHERE CUENTA = pCuenta;
+END$$
+DELIMITER ;

@@ -3,6 +3,8 @@
 #include "core/conexion.h"
 #include "core/esquema.h"
 
+#include <QRegularExpression>
+
 namespace cuentas_bd {
 
 namespace {
@@ -186,6 +188,53 @@ void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a)
     exigeNombre(cuenta);
     llamar(c, QStringLiteral("CALL VELMO_CUENTA_COPIAR(?, ?, ?, ?)"),
            {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0}, a.digest);
+}
+
+QString motivoAjena(Conexion& c, const QString& cuenta)
+{
+    exigeNombre(cuenta);
+    const Recordset r = c.consulta(QStringLiteral("SELECT VELMO_CUENTA_AJENA(?)"), {cuenta});
+    return r.Eof() || r.Fields(0).isNull() ? QString() : r.Fields(0).toString();
+}
+
+void adoptarUsuario(Conexion& c, const QString& cuenta, const Autenticacion& a)
+{
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_ADOPTAR_USUARIO(?, ?, ?, ?)"),
+           {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0}, a.digest);
+}
+
+void soltar(Conexion& c, const QString& cuenta)
+{
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_SOLTAR(?)"), {cuenta});
+}
+
+Autenticacion autenticacionPropia(Conexion& c)
+{
+    // "CREATE USER `X$1`@`%` IDENTIFIED VIA ed25519 USING '<digest>'", or "... IDENTIFIED BY PASSWORD
+    // '*<hex>'" for the server's native kind.
+    const QString texto = c.consulta(QStringLiteral("SHOW CREATE USER CURRENT_USER()")).valor(0, 0).toString();
+    static const QRegularExpression via(QStringLiteral(" IDENTIFIED VIA ([a-z0-9_]+) USING '([A-Za-z0-9+/*]+)'"));
+    static const QRegularExpression nativa(QStringLiteral(" IDENTIFIED BY PASSWORD '([*][0-9A-F]+)'"));
+    if (const auto m = via.match(texto); m.hasMatch())
+        return {m.captured(1), m.captured(2), false};
+    if (const auto m = nativa.match(texto); m.hasMatch())
+        return {QStringLiteral("mysql_native_password"), m.captured(1), false};
+    throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("La cuenta no tiene identificación en el servidor"));
+}
+
+Situacion situacion(Conexion& c, const QString& cuenta)
+{
+    exigeNombre(cuenta);
+    switch (c.consulta(QStringLiteral("SELECT VELMO_CUENTA_SITUACION(?)"), {cuenta}).valor(0, 0).toInt()) {
+    case 1:
+        return Situacion::DeEstaBase;
+    case 2:
+        return Situacion::DeOtraBase;
+    default:
+        return Situacion::Ninguna;
+    }
 }
 
 void aplicarVigencias(Conexion& c)

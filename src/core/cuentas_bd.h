@@ -55,6 +55,24 @@ Autenticacion autenticacion(Conexion& c, const QString& cuenta);
 // its kind), so it opens there with the same password.
 void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a);
 
+// An account of the application's kind that the server holds and this database does not list (another
+// database of the same server made it): why this database may not take it over, in the user's words ("la
+// usa la base de datos X de este servidor, que sigue existiendo", "está bloqueada"...), or empty when it may
+// on proof (adoptarUsuario). Needs the administrator role.
+QString motivoAjena(Conexion& c, const QString& cuenta);
+// Takes such an account over as this database's, with the role of `a`'s kind, on proof that `a` is the
+// authentication the server stores for it (the account's own session showed it, or the firm's central
+// server holds it for that user); its password stays. Refused, changing nothing, otherwise. Needs the
+// administrator role.
+void adoptarUsuario(Conexion& c, const QString& cuenta, const Autenticacion& a);
+// Undoes an adoption of this database: the account leaves its list and roles, never dropped.
+void soltar(Conexion& c, const QString& cuenta);
+// The authentication the server stores for the connection's own account, as it shows it to that account.
+Autenticacion autenticacionPropia(Conexion& c);
+// Where an account name stands for the connection's database. Needs the administrator role.
+enum class Situacion { Ninguna, DeEstaBase, DeOtraBase };
+Situacion situacion(Conexion& c, const QString& cuenta);
+
 // The stored password hash of the rows of user `id` (USU_USUARIOS.PASSWORD, which no account reads or
 // writes itself): `hash`, an Argon2id hash, on every row; with `hash` empty, the rows without one take the
 // hash of the user's other rows. Needs the administrator role.

@@ -35,27 +35,54 @@ bool passwordRechazada(const ErrorVelmo& e)
     return false;
 }
 
-// The server already holds the account and this database did not make it (CREATE USER refused, 1396):
-// another VELMO database of the same server made it, such as the one this machine had before.
-bool cuentaDeOtraBase(const ErrorVelmo& e)
-{
-    for (const ErrorProveedor& p : e.proveedor)
-        if (p.numero == 1396)
-            return true;
-    return false;
-}
-
-QString textoCuentaDeOtraBase(const QString& cuenta)
+// The server already holds the account and this database did not make it: another VELMO database of the same
+// server made it, such as the one this machine had before. `motivo` says why this database may not take it.
+QString textoCuentaDeOtraBase(const QString& cuenta, const QString& motivo)
 {
     return QStringLiteral("La cuenta %1 ya existe en el servidor de base de datos y no la creó esta base de datos: "
                           "la creó otra base de datos de VELMO en el mismo servidor (por ejemplo, la que esta "
-                          "máquina tenía antes).")
-               .arg(cuenta) +
+                          "máquina tenía antes). Esta base de datos no la puede tomar: %2.")
+               .arg(cuenta, motivo) +
            kFinConfigInicial + kFinConfigInicial +
            QStringLiteral("El administrador del servidor de base de datos ha de borrarla (DROP USER '%1'@'%'); "
                           "después vuelva a entrar como Admin y repita el alta del usuario administrador.")
                .arg(cuenta) +
            kFinConfigInicial + kFinConfigInicial + QStringLiteral("No se creara el usuario.");
+}
+
+// The account of the administrator being made exists on the server, made by a database of it that no longer
+// exists (this machine's database made again): the password typed here proves it is his, when the server
+// opens the account with it; then this database takes it, with its password as it is. Empty when taken;
+// otherwise why not, for the user.
+QString adoptaCuenta(const QString& cuenta, const QString& password)
+{
+    try {
+        if (const QString motivo = cuentas_bd::motivoAjena(G_Conexion, cuenta); !motivo.isEmpty())
+            return motivo;
+        std::optional<ParametrosConexion> p = G_Conexion.parametros();
+        if (!p)
+            return QStringLiteral("no hay conexión con el servidor");
+        p->user = cuenta;
+        p->password = password;
+        p->database.clear();
+        cuentas_bd::Autenticacion a;
+        try {
+            Conexion suya;
+            suya.abrir(*p);
+            a = cuentas_bd::autenticacionPropia(suya);
+        } catch (const ErrorEjecucion&) {
+            return QStringLiteral("no abre con la password escrita");
+        }
+        a.administrador = true;
+        cuentas_bd::adoptarUsuario(G_Conexion, cuenta, a);
+        return {};
+    } catch (const ErrorEjecucion& e) {
+        G_Conexion.limpiarErrores();
+        for (const ErrorProveedor& p : e.error().proveedor)
+            if (p.numero == 1644)
+                return p.descripcion;
+        return e.error().descripcion;
+    }
 }
 
 void quitarCuenta(const QString& cuenta)
@@ -221,18 +248,41 @@ bool Guarda_Usuario(const Administrador& d)
     const std::optional<long> id = grabarFilas(d, codigo);
     if (!id)
         return false;
+    // The account: made, or, when a database of this server that no longer exists made it, taken over on the
+    // proof of its password. A taken account is given back, never dropped, when a later step fails.
+    bool adoptada = false;
+    const QString formaCuenta = contrasenas::formaDeCuenta(d.password);
     try {
-        cuentas_bd::crear(G_Conexion, cuenta, contrasenas::formaDeCuenta(d.password), baseDatos, true);
+        if (cuentas_bd::situacion(G_Conexion, cuenta) == cuentas_bd::Situacion::DeOtraBase) {
+            if (const QString motivo = adoptaCuenta(cuenta, formaCuenta); !motivo.isEmpty()) {
+                fallo(textoCuentaDeOtraBase(cuenta, motivo));
+                deshacerFilas(*id);
+                return false;
+            }
+            adoptada = true;
+        } else {
+            cuentas_bd::crear(G_Conexion, cuenta, formaCuenta, baseDatos, true);
+        }
     } catch (const ErrorEjecucion& e) {
         fallo(passwordRechazada(e.error())
                   ? QStringLiteral("La password no cumple las reglas de contraseñas del servidor de base de datos.") +
                         kFinConfigInicial + QStringLiteral("No se creara el usuario.")
-              : cuentaDeOtraBase(e.error()) ? textoCuentaDeOtraBase(cuenta)
-                                            : QStringLiteral("Error paso 1. No se creara el usuario."));
+                  : QStringLiteral("Error paso 1. No se creara el usuario."));
         quitarCuenta(cuenta);
         deshacerFilas(*id);
         return false;
     }
+    const auto devuelveCuenta = [&] {
+        if (!adoptada) {
+            quitarCuenta(cuenta);
+            return;
+        }
+        try {
+            cuentas_bd::soltar(G_Conexion, cuenta);
+        } catch (const ErrorEjecucion&) {
+            G_Conexion.limpiarErrores();
+        }
+    };
 
     // The shipped administrator can no longer be used here: it loses this database's role, and once it
     // serves no other database of the server, it gets a new password and is locked. When it
@@ -247,7 +297,7 @@ bool Guarda_Usuario(const Administrador& d)
             // The account never changed (the step failed on it): its password is the one it had.
         }
         deshacerFilas(*id);
-        quitarCuenta(cuenta);
+        devuelveCuenta();
         return false;
     }
     return true;

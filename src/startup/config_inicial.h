@@ -24,7 +24,10 @@ QString iniciales(const QString& nombre, const QString& apellido1, const QString
 // Creates the administrator: database account (rights on this database, may create accounts), user row
 // with an Argon2id hash of the password, the menu rights of profile 1; then retires the shipped `Admin`
 // (stored password and account password replaced, account locked). Rows and rights land together or not
-// at all; a failure after the account was made removes it. Shows its own failure messages.
+// at all; a failure after the account was made removes it. An account of that name that a database of the
+// same server made and that no longer exists (this machine's database made again) is taken over when the
+// password typed opens it (given back, never dropped, when a later step fails); any other account of that
+// name is left alone and the message names it and the step to take. Shows its own failure messages.
 bool Guarda_Usuario(const Administrador& d);
 
 bool Carga_Menus_Por_Defecto(long idUsuario, int perfil);

@@ -448,25 +448,36 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     // else's machine.
     if (resultado == ResultadoCopia::Hecha && !limitado) {
         try {
-            const QStringList sinCuenta = Copia_Usuarios(ctx, alcance.todo);
-            if (!sinCuenta.isEmpty())
-                MsgBox(QStringLiteral("Estos usuarios no tienen cuenta para entrar en esta máquina: el servidor de base "
-                                      "de datos de esta máquina ya tiene una cuenta de su nombre que es de otra base "
-                                      "de datos, y la sincronización no la toma ni la cambia:") +
-                           kCrlf + kCrlf + QStringLiteral("   ") + sinCuenta.join(kCrlf + QStringLiteral("   ")) +
-                           kCrlf + kCrlf +
-                           QStringLiteral("Si deben entrar en esta máquina: cuando la base de datos que hizo esas "
-                                          "cuentas ya no se usa (la que tenía esta máquina antes de crearla de "
-                                          "nuevo, por ejemplo), el administrador del servidor de base de datos de "
-                                          "esta máquina ha de borrarlas y después se repite esta sincronización "
-                                          "inicial; si se usa, esta base de datos ha de estar en un servidor de base "
-                                          "de datos propio. Mientras tanto esos usuarios no pueden sincronizar en "
-                                          "esta máquina."),
-                       Boton::Aceptar, Icono::Exclamacion);
+            const CuentasCopiadas cuentas = Copia_Usuarios(ctx, alcance.todo);
+            // Each user is told apart when not every account could simply be made: made, adopted from the
+            // database this machine had before, or left without one, with the reason and the step to take.
+            if (!cuentas.sinCuenta.isEmpty() || !cuentas.adoptadas.isEmpty()) {
+                const QString sangria = kCrlf + QStringLiteral("   ");
+                QString texto;
+                if (!cuentas.hechas.isEmpty())
+                    texto += QStringLiteral("Usuarios con su cuenta de esta base de datos, con la password del "
+                                            "servidor central:") +
+                             sangria + cuentas.hechas.join(sangria) + kCrlf + kCrlf;
+                if (!cuentas.adoptadas.isEmpty())
+                    texto += QStringLiteral("Usuarios cuya cuenta hizo otra base de datos de este servidor que ya no "
+                                            "existe (la que tenía esta máquina antes, por ejemplo); abre con la misma "
+                                            "password que en el servidor central y ahora es de esta base de datos:") +
+                             sangria + cuentas.adoptadas.join(sangria) + kCrlf + kCrlf;
+                if (!cuentas.sinCuenta.isEmpty())
+                    texto += QStringLiteral("Estos usuarios no tienen cuenta para entrar en esta máquina: el servidor "
+                                            "de base de datos de esta máquina ya tiene una cuenta de su nombre que es de "
+                                            "otra base de datos, y la sincronización no la toma ni la cambia:") +
+                             sangria + cuentas.sinCuenta.join(sangria) + kCrlf + kCrlf + pasoSinCuenta();
+                MsgBox(texto.trimmed(), Boton::Aceptar,
+                       cuentas.sinCuenta.isEmpty() ? Icono::Informacion : Icono::Exclamacion);
+            }
         } catch (const ErrorEjecucion& e) {
             MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
                        enEspanol(e.error()).descripcion,
                    Boton::Aceptar, Icono::Critico);
+            // Neither the users nor their accounts changed: an initial synchronisation did not bring them.
+            if (inicial)
+                resultado = ResultadoCopia::Fallida;
         }
     }
     // The initial synchronisation is the whole job: its bar ends full, or empty when nothing was kept. A

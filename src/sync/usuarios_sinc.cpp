@@ -10,9 +10,6 @@
 namespace sinc {
 namespace {
 
-// The server refused to make an account: one of that name exists (ER_CANNOT_USER).
-constexpr long kCuentaDeOtraBase = 1396;
-
 struct Usuarios {
     QStringList columnas;
     QHash<QString, QVector<QVariant>> filas;  // by ID, CODIGO and FECHA_INICIO
@@ -58,7 +55,61 @@ bool iguales(const QStringList& columnas, const QVector<QVariant>& a, const QVec
 
 }  // namespace
 
-QStringList Copia_Usuarios(Contexto& ctx, bool conCuentas)
+namespace {
+
+// An account statement done by the copy, and how to put the account back as it was.
+struct Hecho {
+    enum Tipo { Creada, Cambiada, Adoptada } tipo;
+    QString cuenta;
+    cuentas_bd::Autenticacion antes;  // of a changed account
+};
+
+// Puts back what the copy did to the accounts, newest first; what cannot be put back stays as it is (the
+// copy's own error is the one the user reads).
+void deshacer(Conexion& destino, const QList<Hecho>& hechos)
+{
+    for (auto it = hechos.crbegin(); it != hechos.crend(); ++it) {
+        try {
+            switch (it->tipo) {
+            case Hecho::Creada:
+                cuentas_bd::borrar(destino, it->cuenta);
+                break;
+            case Hecho::Cambiada:
+                cuentas_bd::copiar(destino, it->cuenta, it->antes);
+                break;
+            case Hecho::Adoptada:
+                cuentas_bd::soltar(destino, it->cuenta);
+                break;
+            }
+        } catch (const ErrorEjecucion&) {
+            destino.limpiarErrores();
+        }
+    }
+}
+
+// The account routines refuse with SQLSTATE 45000, saying why in their message.
+QString motivoDe(const ErrorEjecucion& e)
+{
+    for (const ErrorProveedor& p : e.error().proveedor)
+        if (p.numero == 1644)
+            return p.descripcion;
+    return {};
+}
+
+}  // namespace
+
+QString pasoSinCuenta()
+{
+    return QStringLiteral(
+        "Para que entren en esta máquina: cuando la base de datos que usa la cuenta ya no se usa (la que tenía "
+        "esta máquina antes de crearla de nuevo, por ejemplo), el administrador del servidor de base de datos de "
+        "esta máquina borra esa base de datos, o la cuenta con la orden que se indica, y después se repite esta "
+        "sincronización inicial, que hace la cuenta con la password del servidor central. Si la base de datos se "
+        "sigue usando, esta ha de estar en un servidor de base de datos propio. Mientras tanto esos usuarios no "
+        "pueden entrar ni sincronizar en esta máquina.");
+}
+
+CuentasCopiadas Copia_Usuarios(Contexto& ctx, bool conCuentas)
 {
     // The stored hashes are no session's to read or write: they go with the accounts, from one account
     // routine to the other (below); without the accounts the destination's rows keep theirs.
@@ -88,7 +139,53 @@ QStringList Copia_Usuarios(Contexto& ctx, bool conCuentas)
     for (const QString& codigo : destino.codigos)
         if (!cuentasOrigen.contains(usuarios::cuentaDe(codigo)))
             quitados << codigo;
-    {
+
+    // The accounts first: their statements commit on their own. Each one done is kept with the way back.
+    CuentasCopiadas resultado;
+    QList<Hecho> hechos;
+    QStringList codigos = conCuentas ? QStringList(origen.codigos.cbegin(), origen.codigos.cend()) : QStringList();
+    codigos.sort();
+    try {
+        for (const QString& codigo : std::as_const(codigos)) {
+            const QString cuenta = usuarios::cuentaDe(codigo);
+            if (codigo.trimmed().isEmpty() || cuenta == QLatin1String("-999"))
+                continue;
+            const QString nombrado = codigo + QStringLiteral(" (cuenta ") + cuenta + QLatin1Char(')');
+            const cuentas_bd::Autenticacion suya = cuentas_bd::autenticacion(*ctx.origen, cuenta);
+            const cuentas_bd::Situacion aqui = cuentas_bd::situacion(*ctx.destino, cuenta);
+            if (aqui == cuentas_bd::Situacion::DeEstaBase) {
+                const cuentas_bd::Autenticacion antes = cuentas_bd::autenticacion(*ctx.destino, cuenta);
+                cuentas_bd::copiar(*ctx.destino, cuenta, suya);
+                hechos << Hecho{Hecho::Cambiada, cuenta, antes};
+                resultado.hechas << codigo;
+            } else if (aqui == cuentas_bd::Situacion::Ninguna) {
+                cuentas_bd::copiar(*ctx.destino, cuenta, suya);
+                hechos << Hecho{Hecho::Creada, cuenta, {}};
+                resultado.hechas << codigo;
+            } else if (const QString motivo = cuentas_bd::motivoAjena(*ctx.destino, cuenta); !motivo.isEmpty()) {
+                // Another database of this server still uses it, or it is not one the application may take:
+                // it stays as it is and its user is named, with the order that frees the name.
+                resultado.sinCuenta << nombrado + QStringLiteral(": ") + motivo +
+                                           QStringLiteral(" (DROP USER '") + cuenta + QStringLiteral("'@'%')");
+            } else {
+                // Left by a database of this server that no longer exists: this database takes it when it
+                // opens with the origin's password for that user; the server compares the two.
+                try {
+                    cuentas_bd::adoptarUsuario(*ctx.destino, cuenta, suya);
+                    hechos << Hecho{Hecho::Adoptada, cuenta, {}};
+                    resultado.adoptadas << nombrado;
+                } catch (const ErrorEjecucion& e) {
+                    const QString motivo = motivoDe(e);
+                    if (motivo.isEmpty())
+                        throw;
+                    ctx.destino->limpiarErrores();
+                    resultado.sinCuenta << nombrado + QStringLiteral(": ") + motivo + QStringLiteral(" (DROP USER '") +
+                                               cuenta + QStringLiteral("'@'%')");
+                }
+            }
+        }
+        // The rows and each user's stored hash, handed by the origin's account routine to the destination's,
+        // in one transaction.
         Transaccion t(*ctx.destino);
         // A period of a user the origin does not have goes too (the destination's own first row of a
         // user the origin has under another start date would leave two periods open at once).
@@ -102,38 +199,23 @@ QStringList Copia_Usuarios(Contexto& ctx, bool conCuentas)
             if (aqui == destino.filas.cend() || !iguales(origen.columnas, *aqui, *it))
                 ctx.destino->ejecuta(inserta, *it);
         }
+        QSet<int> ids;
+        for (auto it = origen.filas.cbegin(); conCuentas && it != origen.filas.cend(); ++it)
+            ids.insert((*it)[origen.id].toInt());
+        for (const int id : ids)
+            if (const QString hash = cuentas_bd::hashParaCopia(*ctx.origen, id); !hash.isEmpty())
+                cuentas_bd::ponerHash(*ctx.destino, id, hash);
         t.commit();
+    } catch (...) {
+        // The rows' transaction, if open, was rolled back as it went out of scope.
+        deshacer(*ctx.destino, hechos);
+        throw;
     }
-    QStringList codigos = conCuentas ? QStringList(origen.codigos.cbegin(), origen.codigos.cend()) : QStringList();
-    codigos.sort();
-    QStringList sinCuenta;
-    for (const QString& codigo : std::as_const(codigos)) {
-        const QString cuenta = usuarios::cuentaDe(codigo);
-        if (codigo.trimmed().isEmpty() || cuenta == QLatin1String("-999"))
-            continue;
-        try {
-            cuentas_bd::copiar(*ctx.destino, cuenta, cuentas_bd::autenticacion(*ctx.origen, cuenta));
-        } catch (const ErrorEjecucion& e) {
-            // The server has an account of that name that this database did not make (another database
-            // of the same server made it): it is not this database's to take over or change, so its user
-            // gets none here, and the other users still get theirs, each named with the account in the way.
-            if (e.error().nativo() != kCuentaDeOtraBase)
-                throw;
-            ctx.destino->limpiarErrores();
-            sinCuenta << codigo + QStringLiteral(" (cuenta ") + cuenta + QLatin1Char(')');
-        }
-    }
-    // Each user's stored hash, handed by the origin's account routine to the destination's.
-    QSet<int> ids;
-    for (auto it = origen.filas.cbegin(); conCuentas && it != origen.filas.cend(); ++it)
-        ids.insert((*it)[origen.id].toInt());
-    for (const int id : ids)
-        if (const QString hash = cuentas_bd::hashParaCopia(*ctx.origen, id); !hash.isEmpty())
-            cuentas_bd::ponerHash(*ctx.destino, id, hash);
+    // The users the origin no longer has lost their rows with the commit; their accounts go now.
     for (const QString& codigo : quitados)
         if (!codigo.trimmed().isEmpty())
             cuentas_bd::borrar(*ctx.destino, usuarios::cuentaDe(codigo));
-    return sinCuenta;
+    return resultado;
 }
 
 QString motivoSinEntrada(Contexto& ctx, bool conCuentas)

@@ -145,6 +145,33 @@ TEST_F(ConfigInicial, CuentaQueElServidorYaTieneDeOtraBase)
     EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
 }
 
+// The same, when the former database is gone and the account opens with the password typed: the account is
+// his, and this database takes it over instead of asking for it to be dropped: the save goes through, the
+// account keeps its password and is this database's administrator; a later failure of the save gives it back
+// without dropping it.
+TEST_F(ConfigInicial, CuentaDeUnaBaseQueYaNoExisteSeTomaConSuPassword)
+{
+    quitarCuenta(cuentaAna());
+    con().ejecuta("CREATE USER '" + cuentaAna() + "'@'%' IDENTIFIED BY 'CLAVE.ANA1'");
+    con().ejecuta("CREATE ROLE IF NOT EXISTS 'VELMO_BASE_PERDIDA_ADMINISTRADOR'");
+    // As the former database's set-up left its role: its installation account hands it out.
+    con().ejecuta("GRANT 'VELMO_BASE_PERDIDA_ADMINISTRADOR' TO 'VELMO_INSTALACION'@'localhost' WITH ADMIN OPTION");
+    con().ejecuta("GRANT 'VELMO_BASE_PERDIDA_ADMINISTRADOR' TO '" + cuentaAna() + "'@'%'");
+    mensajes::limpiar();
+    EXPECT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 1);
+    EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+    EXPECT_EQ(con().consulta("SELECT ADMINISTRADOR FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuentaAna()}).valor(0, 0).toInt(), 1);
+    // The role of the database that is gone is no longer the account's.
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM mysql.roles_mapping WHERE User = ? AND Role = "
+                             "'VELMO_BASE_PERDIDA_ADMINISTRADOR'",
+                             {cuentaAna()})
+                  .valor(0, 0)
+                  .toInt(),
+              0);
+    con().ejecuta("DROP ROLE IF EXISTS 'VELMO_BASE_PERDIDA_ADMINISTRADOR'");
+}
+
 // The program stopped in the middle of an earlier save (the process killed between its steps): the next
 // save starts from a clean slate, makes one user with one account, and no account is left over.
 TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)

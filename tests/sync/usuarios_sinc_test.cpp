@@ -100,9 +100,15 @@ TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
     Conexion remota = conectaSinc();
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
-    QStringList sinCuenta;
-    EXPECT_NO_THROW(sinCuenta = sinc::Copia_Usuarios(ctx, true));
-    EXPECT_EQ(sinCuenta, QStringList{QStringLiteral("SINCAJENA (cuenta ") + ajena + QLatin1Char(')')});
+    // It opens with another password than the origin's for that user: not adopted, its user named with the
+    // reason and the order that frees the name.
+    sinc::CuentasCopiadas copiadas;
+    EXPECT_NO_THROW(copiadas = sinc::Copia_Usuarios(ctx, true));
+    EXPECT_EQ(copiadas.sinCuenta,
+              QStringList{QStringLiteral("SINCAJENA (cuenta ") + ajena + QStringLiteral("): La cuenta ") + ajena +
+                          QStringLiteral(" no abre con la password de este usuario (DROP USER '") + ajena +
+                          QStringLiteral("'@'%')")});
+    EXPECT_TRUE(copiadas.adoptadas.isEmpty());
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID IN (903, 904)"), 2);
     // The other database's account opens as before, and not with the origin's password.
     Conexion suyaSigue;
