@@ -240,7 +240,7 @@ bool NARO_FR_AUDITORES::eventFilter(QObject* objeto, QEvent* evento)
                              control == TB_Nif || control == TB_Roac || control == TB_Id_Auditor ||
                              control == TB_CODIGO;
     if (marcaCambio && !tecla->text().isEmpty() && tecla->text().at(0).isPrint())
-        VPF_SEMAFORO = QStringLiteral("ok");
+        ficha_lista::marcaTecleado(*this);
     return Ventana::eventFilter(objeto, evento);
 }
 

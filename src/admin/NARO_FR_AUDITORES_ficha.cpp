@@ -158,7 +158,7 @@ bool NARO_FR_AUDITORES::Guarda_Auditor()
                                      filas_hijas::huella(GRD_Oficina->leidas())
                                : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
-        avisa(ficha_lista::textoFichaCambiada(QStringLiteral("este auditor"), e.borrado));
+        avisa(ficha_lista::textoFichaCambiada(QStringLiteral("este auditor"), e));
         return false;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El auditor no se ha grabado:") + e.error.descripcion;

@@ -275,7 +275,7 @@ bool NARO_FR_CLIENTES::eventFilter(QObject* objeto, QEvent* evento)
                              control == TB_Nif || control == TB_Interesado1 || control == TB_Interesado2 ||
                              control == TB_HONORARIOS || control == TB_Gastos || control == TB_Comentario;
     if (marcaCambio && !tecla->text().isEmpty() && tecla->text().at(0).isPrint()) {
-        VPF_SEMAFORO = QStringLiteral("ok");
+        ficha_lista::marcaTecleado(*this);
         // Amounts take a decimal comma; a point would be read as a thousands mark.
         if ((control == TB_HONORARIOS || control == TB_Gastos) && tecla->text() == QLatin1String("."))
             return true;

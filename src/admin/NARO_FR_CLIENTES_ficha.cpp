@@ -168,7 +168,7 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
                                            filas_hijas::huella(GRD_CONTACTO->leidas())
                                      : QByteArray());
     } catch (const filas_hijas::MaestroCambiado& e) {
-        avisaClientesFicha(ficha_lista::textoFichaCambiada(QStringLiteral("este cliente"), e.borrado));
+        avisaClientesFicha(ficha_lista::textoFichaCambiada(QStringLiteral("este cliente"), e));
         return;
     } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El cliente no se ha grabado: ") + e.error.descripcion;

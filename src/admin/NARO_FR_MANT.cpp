@@ -173,7 +173,7 @@ void NARO_FR_MANT::Carga_Datos()
         for (; !rs.Eof(); rs.MoveNext()) {
             QVector<QVariant> fila;
             for (int c = 0; c < rs.FieldCount(); ++c)
-                fila << (rs.Fields(c).isNull() ? QString() : rs.Fields(c).toString());
+                fila << tablas_maestras::textoDe(rs.Fields(c));
             fila << QString();
             filas << fila;
         }
@@ -183,6 +183,15 @@ void NARO_FR_MANT::Carga_Datos()
         return;
     columnas_ = datos->first;
     colId_ = static_cast<int>(columnas_.indexOf(QStringLiteral("ID")));
+    // Each row as loaded, by its identifier: a save over a row another session saved since is refused.
+    leidas_.clear();
+    for (const auto& fila : datos->second) {
+        QStringList leida;
+        for (int c = 0; c < columnas_.size(); ++c)
+            leida << fila[c].toString();
+        if (colId_ >= 0)
+            leidas_.insert(leida.value(colId_).trimmed(), leida);
+    }
     // Headed in users' words; the columns are found by their keys, the fields' names.
     QStringList cabeceras;
     for (const QString& c : columnas_)
@@ -230,7 +239,7 @@ void NARO_FR_MANT::CB_GUARDAR_Click()
     for (int r = GRD_MANT->fixedRows(); r < GRD_MANT->rows(); ++r) {
         if (GRD_MANT->text(r, columnaMarca()) != QLatin1String("X"))
             continue;
-        tablas_maestras::Fila f{r, {}};
+        tablas_maestras::Fila f{r, {}, leidas_.value(GRD_MANT->text(r, colId_).trimmed())};
         for (int c = 0; c < columnaMarca(); ++c)
             f.celdas << GRD_MANT->text(r, c);
         filas << f;

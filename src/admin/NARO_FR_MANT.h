@@ -4,6 +4,7 @@
 // profiles, the profile-permission window.
 #include "core/ui/ventana.h"
 
+#include <QHash>
 #include <QStringList>
 
 inline const QString kPreguntaCambiarTablaSinGrabar =
@@ -43,5 +44,6 @@ private:
 
     QString tabla_;
     QStringList columnas_;
+    QHash<QString, QStringList> leidas_;
     int colId_ = -1;
 };

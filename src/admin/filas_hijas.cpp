@@ -136,13 +136,18 @@ void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const s
     paso(tablaMaestra, [&] {
         t.emplace(con);
         if (!leida.isEmpty()) {
-            const QByteArray maestra = huellaFilas(
-                con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID = ? FOR UPDATE").arg(tablaMaestra), {id}));
+            const Recordset fila =
+                con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID = ? FOR UPDATE").arg(tablaMaestra), {id});
+            const QByteArray maestra = huellaFilas(fila);
             QByteArray actual = maestra;
             for (const auto& h : hijas)
                 actual += huella(cargar(con, *h.tabla, id, true));
             if (maestra.isEmpty() || actual != leida) {
-                cambiado = MaestroCambiado{maestra.isEmpty()};
+                // The master row's author only when that row changed: a child row deleted on its own
+                // leaves the master as another user saved it before.
+                cambiado = MaestroCambiado{maestra.isEmpty(), maestra.isEmpty() || leida.startsWith(maestra)
+                                                                  ? QString()
+                                                                  : autorDeFila(con, fila)};
                 return;
             }
         }

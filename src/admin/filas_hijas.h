@@ -63,9 +63,11 @@ struct FalloGuardado {
 };
 
 // A save refused because the master row is no longer the one the window read: another session changed it
-// (or deleted it, `borrado`) in between. Nothing is stored.
+// (or deleted it, `borrado`) in between. Nothing is stored. `autor` names who saved the master row last
+// (autorDeFila), for a row still there.
 struct MaestroCambiado {
     bool borrado = false;
+    QString autor;
 };
 
 // Runs `maestro` (the master row's insert or update) and then writes the marked rows of each child table,

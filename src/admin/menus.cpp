@@ -17,16 +17,21 @@ QVector<Entrada> hijos(Conexion& c, int padre)
     return r;
 }
 
-int siguienteCodigoTipo(Conexion& c)
+namespace {
+
+int codigoTipo(Conexion& c, bool bloquear)
 {
-    const QVariant max = c.consulta("SELECT MAX(CODIGO) AS M FROM APP_MENUS WHERE NIVEL = 0").Fields("M");
+    // The types' codes are 1 to 9: a locking read of that range of the key makes a second creation wait
+    // for the first and read the code it took.
+    const QVariant max = c.consulta(QStringLiteral("SELECT MAX(CODIGO) AS M FROM APP_MENUS WHERE CODIGO BETWEEN 1 "
+                                                   "AND 9 AND NIVEL = 0") +
+                                    (bloquear ? QStringLiteral(" FOR UPDATE") : QString()))
+                             .Fields("M");
     const int codigo = max.isNull() || !max.isValid() ? 1 : max.toInt() + 1;
     if (codigo > 9)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("No caben más de nueve tipos de menú."));
     return codigo;
 }
-
-namespace {
 
 int codigoHijo(Conexion& c, int padre, int nivelPadre, bool bloquear)
 {
@@ -52,17 +57,34 @@ int siguienteCodigoHijo(Conexion& c, int padre, int nivelPadre)
     return codigoHijo(c, padre, nivelPadre, false);
 }
 
+int siguienteCodigoTipo(Conexion& c)
+{
+    return codigoTipo(c, false);
+}
+
 int crearTipo(Conexion& c, const QString& descripcion)
 {
     if (descripcion.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("El tipo de menú necesita un nombre."));
-    Transaccion t(c);
-    const int codigo = siguienteCodigoTipo(c);
-    c.ejecuta(
-        "INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, DEFECTO, VERSION) "
-        "VALUES (?, ?, 0, 0, 0, 0, 1)",
-        {codigo, descripcion.trimmed()});
-    t.commit();
+    int codigo = 0;
+    try {
+        // A deadlock's victim (two creations over an empty range) is done again whole.
+        Reintenta_Transaccion(c, [&] {
+            codigo = codigoTipo(c, true);
+            c.ejecuta(
+                "INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, DEFECTO, VERSION) "
+                "VALUES (?, ?, 0, 0, 0, 0, 1)",
+                {codigo, descripcion.trimmed()});
+        });
+    } catch (const ErrorEjecucion& e) {
+        // A code another session took all the same (inside a caller's transaction): said in Spanish.
+        if (e.error().nativo() != 1062 && e.error().nativo() != 1213)
+            throw;
+        c.limpiarErrores();
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Otro usuario estaba creando a la vez un tipo de menú con el mismo "
+                                            "código. No se ha grabado nada: vuelva a crearlo."));
+    }
     return codigo;
 }
 

@@ -33,7 +33,8 @@ int siguienteCodigoTipo(Conexion& c);
 // else the highest sibling plus one; raises ErrorEjecucion past the hundredth child or below kNivelMaximo.
 int siguienteCodigoHijo(Conexion& c, int padre, int nivelPadre);
 
-// A new type with the next code (its description may not be empty); returns its code.
+// A new type with the next code (its description may not be empty), taken with the types' range of codes
+// locked, so that two sessions creating a type at once take two codes; returns its code.
 int crearTipo(Conexion& c, const QString& descripcion);
 
 // Writes the entry and numbers the siblings 0..n-1 in the order of `ordenHermanos`, in one transaction;

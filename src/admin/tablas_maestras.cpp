@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores_usuario.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 
 #include <QRegularExpression>
@@ -139,6 +140,18 @@ QStringList validaPerfil(const QStringList& columnas, const QStringList& celdas)
     return m;
 }
 
+QString textoDe(const QVariant& valor)
+{
+    return valor.isNull() ? QString() : valor.toString();
+}
+
+QString textoRegistroCambiado(const QString& autor)
+{
+    return autor + QStringLiteral(
+                       " ha grabado cambios en este registro después de que usted cargara la tabla. No se ha grabado "
+                       "nada: vuelva a cargar la tabla para ver cómo ha quedado.");
+}
+
 std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringList& columnas,
                               const QVector<Fila>& filas)
 {
@@ -175,11 +188,28 @@ std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringLi
         const QString idTexto = f.celdas.value(colId).trimmed();
         bool existe = false;
         int id = idTexto.toInt(&existe);
-        existe =
-            existe && hayFila(c, QStringLiteral("SELECT 1 FROM ") + t.nombre + QStringLiteral(" WHERE ID = ?"), {id});
+        std::optional<Recordset> guardada;
+        if (existe) {
+            guardada = c.consulta(QStringLiteral("SELECT `%1` FROM %2 WHERE ID = ? FOR UPDATE")
+                                      .arg(columnas.join(QStringLiteral("`, `")), t.nombre),
+                                  {id});
+            existe = !guardada->Eof();
+        }
         // A row loaded from the table and gone now was deleted by another session: it is not made again.
         if (!existe && !idTexto.isEmpty())
             return Rechazo{f.fila, {kRegistroBorradoPorOtro}};
+        // One another session saved since it was loaded keeps what that session wrote.
+        if (existe && !f.leida.isEmpty()) {
+            QStringList ahora;
+            for (int k = 0; k < guardada->FieldCount(); ++k)
+                ahora << textoDe(guardada->Fields(k));
+            if (ahora != f.leida) {
+                const int colUsuario = guardada->FieldIndex(QStringLiteral("USUARIO"));
+                return Rechazo{f.fila,
+                               {textoRegistroCambiado(
+                                   autorDelCambio(c, colUsuario < 0 ? QVariant() : guardada->Fields(colUsuario)))}};
+            }
+        }
         if (!existe)
             id = siguienteId(c, t.nombre);
         const QString codigo = perfiles ? QString::number(id) : f.celdas.value(colCodigo);

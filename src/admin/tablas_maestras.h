@@ -43,10 +43,15 @@ Recordset carga(Conexion& c, const QString& tabla);
 // the others); 0 for no limit. A profile's NIVEL takes two characters, so that level 10 can be typed.
 int longitudMaxima(const QString& tabla, const QString& columna, int posicion);
 
-// A grid row to save: its cells in the order of `carga`'s columns, its row number for the messages.
+// A value of `carga` as the window shows and keeps it: NULL as an empty text.
+QString textoDe(const QVariant& valor);
+
+// A grid row to save: its cells in the order of `carga`'s columns, its row number for the messages, and
+// for a row loaded from the table the values `carga` gave it (textoDe, same order); empty for a new row.
 struct Fila {
     int fila = 0;
     QStringList celdas;
+    QStringList leida;
 };
 
 // A refused row: the grid row and the messages it showed, in order.
@@ -62,10 +67,14 @@ QStringList validaPerfil(const QStringList& columnas, const QStringList& celdas)
 inline const QString kRegistroBorradoPorOtro = QStringLiteral(
     "Otro usuario ha borrado este registro después de que usted cargara la tabla. No se ha grabado nada.");
 
+// A loaded row another session saved since: `autor` names him (autorDelCambio of the row's USUARIO).
+QString textoRegistroCambiado(const QString& autor);
+
 // Saves the rows in one transaction: new rows (empty ID) get the next identifier, every row its cells by
 // column name (USUARIO and FEULTMOD are the server's), profiles their ID as code. The first refused row
 // (profile rules, a required column, a code already used, a loaded row another session deleted since:
-// kRegistroBorradoPorOtro) ends the save with nothing written and is returned. `columnas` are the names
+// kRegistroBorradoPorOtro, or saved since, its stored values, locked, no longer its `leida`:
+// textoRegistroCambiado) ends the save with nothing written and is returned. `columnas` are the names
 // `carga` returned, in its order.
 std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringList& columnas,
                               const QVector<Fila>& filas);

@@ -44,3 +44,9 @@ QString autorDelCambio(Conexion& con, const QVariant& usuario)
         return otro;
     }
 }
+
+QString autorDeFila(Conexion& con, const Recordset& fila)
+{
+    const int c = fila.RecordCount() > 0 ? fila.FieldIndex(QString::fromLatin1(kColumnaAutor)) : -1;
+    return autorDelCambio(con, c < 0 ? QVariant() : fila.valor(0, c));
+}

@@ -19,3 +19,11 @@ class QVariant;
 // name and code; "Otro usuario" when the column is empty, names no user of the application, or the
 // users cannot be read. The one subject of every "... ha grabado cambios en ..." refusal.
 QString autorDelCambio(Conexion& con, const QVariant& usuario);
+
+// The column the server fills, on every insert and update, with the user code of the session that wrote
+// the row (whatever the statement sent): who saved a record last, never taken from a client.
+inline constexpr const char* kColumnaAutor = "GRABADO_POR";
+
+// autorDelCambio of the kColumnaAutor of a read row (the first of `fila`); "Otro usuario" when the read
+// has no row or no such column.
+QString autorDeFila(Conexion& con, const Recordset& fila);

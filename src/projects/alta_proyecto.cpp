@@ -1,6 +1,7 @@
 #include "projects/alta_proyecto.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -194,8 +195,11 @@ Resultado grabar(Conexion& con, const Alta& alta)
             // The row is locked from here to the commit: what this save replaces is what the user saw.
             if (!a.leida.isEmpty()) {
                 const QByteArray actual = proyectos::huellaProyecto(con, r.id, true);
+                if (actual.isEmpty())
+                    throw FichaCambiada{kProyectoBorrado};
                 if (actual != a.leida)
-                    throw FichaCambiada{actual.isEmpty() ? kProyectoBorrado : kProyectoCambiado};
+                    throw FichaCambiada{textoProyectoCambiado(autorDeFila(
+                        con, con.consulta(QStringLiteral("SELECT * FROM USU_PROYECTOS WHERE ID = ?"), {r.id})))};
             }
             paso(QStringLiteral("Error generando proyecto (X.2)."), [&] {
                 proyectos::escribir(con, r.id, false, a.ficha, listas);

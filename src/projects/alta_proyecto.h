@@ -43,11 +43,15 @@ struct Resultado {
 };
 
 inline const QString kErrorNoGuardado = QStringLiteral("Error! El proyecto no se guardará");
-// A save over a project card another session saved or deleted after this window read it.
-inline const QString kProyectoCambiado = QStringLiteral(
-    "Otro usuario ha grabado cambios en la ficha de este proyecto después de que usted la abriera.\r\n\r\nNo se "
-    "ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite de esta ventana, "
-    "ciérrela y vuelva a abrir el proyecto para ver cómo ha quedado.");
+// A save over a project card another session saved or deleted after this window read it; `autor` is who
+// saved it (autorDelCambio).
+inline QString textoProyectoCambiado(const QString& autor)
+{
+    return autor + QStringLiteral(
+                       " ha grabado cambios en la ficha de este proyecto después de que usted la abriera.\r\n\r\nNo "
+                       "se ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite de "
+                       "esta ventana, ciérrela y vuelva a abrir el proyecto para ver cómo ha quedado.");
+}
 inline const QString kProyectoBorrado = QStringLiteral(
     "Otro usuario ha borrado este proyecto después de que usted abriera su ficha.\r\n\r\nNo se ha grabado nada. "
     "Copie lo que necesite de esta ventana antes de cerrarla.");

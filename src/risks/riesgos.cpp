@@ -111,11 +111,9 @@ std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int i
         con.ejecuta(QStringLiteral("INSERT INTO %1 (ID_PROYECTO) VALUES (?)").arg(tabla), {proyecto});
         return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toInt();
     }
-    const QByteArray actual = huellaRegistro(
-        con, proyecto, de, id,
-        con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = ? AND ID = ? FOR UPDATE").arg(tabla),
-                     {proyecto, id}),
-        true);
+    const Recordset fila = con.consulta(
+        QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = ? AND ID = ? FOR UPDATE").arg(tabla), {proyecto, id});
+    const QByteArray actual = huellaRegistro(con, proyecto, de, id, fila, true);
     if (!leida.isEmpty() && actual != leida) {
         const bool riesgo = de == Registro::Riesgo;
         const QString este = riesgo ? QStringLiteral("este riesgo") : QStringLiteral("este control");
@@ -125,11 +123,12 @@ std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int i
                                                   "de cerrarla.")
                                        .arg(este));
         throw RegistroCambiado(
-            QStringLiteral("Otro usuario ha grabado cambios en %1, o en sus vínculos, después de que usted lo "
+            QStringLiteral("%1 ha grabado cambios en %2, o en sus vínculos, después de que usted lo "
                            "abriera.\n\nNo se ha grabado nada, para no sustituir lo que grabó el otro usuario. "
-                           "Copie lo que necesite de esta ventana, ciérrela y vuelva a abrir %2 para ver cómo ha "
+                           "Copie lo que necesite de esta ventana, ciérrela y vuelva a abrir %3 para ver cómo ha "
                            "quedado.")
-                .arg(este, riesgo ? QStringLiteral("el riesgo") : QStringLiteral("el control")));
+                .arg(leida.startsWith(huellaFilas(fila)) ? QStringLiteral("Otro usuario") : autorDeFila(con, fila),
+                     este, riesgo ? QStringLiteral("el riesgo") : QStringLiteral("el control")));
     }
     if (actual.isEmpty())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -46,8 +47,14 @@ QStringList columnasDe(Conexion& c, const QString& tabla)
 
 QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QStringList& opcionales)
 {
-    const QStringList origen = columnasDe(*ctx.origen, tabla);
-    const QStringList destino = columnasDe(*ctx.destino, tabla);
+    // Who saved a row last is the destination server's own to write (its trigger names the run's user):
+    // never copied, and a side without the column (an older layout) is no different table.
+    const auto sinAutor = [](QStringList l) {
+        l.removeIf([](const QString& c) { return c.compare(QLatin1String(kColumnaAutor), Qt::CaseInsensitive) == 0; });
+        return l;
+    };
+    const QStringList origen = sinAutor(columnasDe(*ctx.origen, tabla));
+    const QStringList destino = sinAutor(columnasDe(*ctx.destino, tabla));
     const QSet<QString> o = enMayusculas(origen);
     const QSet<QString> d = enMayusculas(destino);
     if (o == d)

@@ -32,7 +32,8 @@ QStringList columnasDe(Conexion& c, const QString& tabla);
 // The columns to copy: those of the origin's table, when the destination's table has the same set
 // (in any order), leaving out the `opcionales` that one side lacks. Columns the destination's table has
 // after all of the origin's are left out too: the rows copied take their default there. Raises
-// ErrorEjecucion naming the table and the other columns only one side has.
+// ErrorEjecucion naming the table and the other columns only one side has. Who saved a row last
+// (kColumnaAutor) is never among them: the destination's server writes it.
 QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QStringList& opcionales = {});
 
 // Adds at the destination the origin's rows of `tabla` that `condicion` selects (the text after WHERE,

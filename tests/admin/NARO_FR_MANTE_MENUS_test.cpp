@@ -1,4 +1,5 @@
 #include "admin/NARO_FR_MANTE_MENUS.h"
+#include "admin/menus.h"
 #include "core/mensajes.h"
 #include "datos_menus.h"
 #include "datos_usuarios.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -230,6 +233,35 @@ TEST_F(MenusDosUsuarios, DosAltasBajoElMismoPadreNoSeSustituyen)
     EXPECT_TRUE(deAna->Frame1->isVisibleTo(deAna));
     delete deAna;
     delete deBea;
+}
+
+// Bea's creation of a type is still to commit when Ana's window creates one: Ana's waits for it and takes
+// the next code, both types are stored, and no message of the server's reaches Ana.
+TEST_F(MenusDosUsuarios, DosTiposNuevosALaVezTomanDosCodigos)
+{
+    std::optional<Transaccion> deBea(std::in_place, bea_);
+    ASSERT_EQ(menus::crearTipo(bea_, "DE BEA"), 6);
+    NARO_FR_MANTE_MENUS* deAna = nullptr;
+    long long sesionAna = 0;
+    como(ana_, [&] {
+        deAna = new NARO_FR_MANTE_MENUS;
+        sesionAna = G_Conexion.idSesion();
+    });
+    // Bea commits once Ana's creation waits on the server for her rows.
+    bool esperaba = false;
+    std::thread bea([&] {
+        esperaba = esperaSentenciaEnCurso(sesionAna, "APP_MENUS");
+        deBea->commit();
+    });
+    mensajes::limpiar();
+    mensajes::responderTexto(QStringLiteral("DE ANA"));
+    como(ana_, [&] { deAna->CB_ALTA_BOTON->click(); });
+    bea.join();
+    EXPECT_TRUE(esperaba);
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0 AND CODIGO = 6 AND DESCRIPCION = 'DE BEA'"), 1);
+    EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0 AND CODIGO = 7 AND DESCRIPCION = 'DE ANA'"), 1);
+    delete deAna;
 }
 
 // What is typed into the entry's panel is not dropped by starting another entry without a question.

@@ -220,6 +220,25 @@ TEST_F(MantVentana, OtraTablaBorradoYGuardadoRechazadoNoPierdenLoEscrito)
 // her change to it is refused, and the category is not made again under a new identifier.
 class MantDosUsuarios : public UsuariosBase {
 protected:
+    // The code tables' window of `usuario`, on the categories, with a new one of code `codigo` ("DE ANA")
+    // saved from it.
+    static NARO_FR_MANT* ventanaConCategoriaNueva(Conexion& usuario, const QString& codigo)
+    {
+        std::swap(G_Conexion, usuario);
+        auto* v = new NARO_FR_MANT;
+        v->show();
+        v->findChild<QRadioButton*>("opt_Categorias")->click();
+        Grid* g = v->GRD_MANT;
+        v->CB_NUEVO->click();
+        if (g->isEditing())
+            g->closePersistentEditor(g->currentIndex());
+        g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 0), codigo);
+        g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 1), "DE ANA");
+        mensajes::responder(Boton::Si);
+        v->CB_GUARDAR->click();
+        std::swap(G_Conexion, usuario);
+        return v;
+    }
     void TearDown() override
     {
         con().ejecuta("DELETE FROM USU_CATEGORIAS WHERE CODIGO LIKE 'PRUNUEVA%'");
@@ -231,19 +250,8 @@ TEST_F(MantDosUsuarios, UnRegistroQueOtroBorroNoSeVuelveACrear)
 {
     Conexion ana = administrador(901, "PRUANA");
     Conexion bea = administrador(902, "PRUBEA");
-    std::swap(G_Conexion, ana);
-    auto* v = new NARO_FR_MANT;
-    v->show();
-    v->findChild<QRadioButton*>("opt_Categorias")->click();
+    auto* v = ventanaConCategoriaNueva(ana, "PRUNUEVA3");
     Grid* g = v->GRD_MANT;
-    v->CB_NUEVO->click();
-    if (g->isEditing())
-        g->closePersistentEditor(g->currentIndex());
-    g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 0), "PRUNUEVA3");
-    g->commitEdit(g->model()->index(g->rows() - 1 - g->fixedRows(), 1), "DE ANA");
-    mensajes::responder(Boton::Si);
-    v->CB_GUARDAR->click();
-    std::swap(G_Conexion, ana);
     const QString id = con().consulta("SELECT ID FROM USU_CATEGORIAS WHERE CODIGO = 'PRUNUEVA3'").Fields(0).toString();
     ASSERT_FALSE(id.isEmpty());
 
@@ -262,6 +270,76 @@ TEST_F(MantDosUsuarios, UnRegistroQueOtroBorroNoSeVuelveACrear)
     EXPECT_EQ(mensajes::textos().last(), tablas_maestras::kRegistroBorradoPorOtro);
     EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO LIKE 'PRUNUEVA%'"), 0);
     EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    v->VPF_SEMAFORO.clear();
+    v->close();
+}
+
+// Bea, on her own account, saves a category that Ana's grid shows as it was: Ana's save of her change to
+// the same row is refused naming Bea, Bea's text stays, Ana's stays typed and marked. Without Bea's save
+// the same change goes through.
+TEST_F(MantDosUsuarios, UnRegistroQueOtroGraboNoSeSobrescribe)
+{
+    Conexion ana = administrador(901, "PRUANA");
+    auto fichaBea = ficha(902, "PRUBEA");
+    fichaBea.nombre = "Bea";
+    fichaBea.perfil = 2;
+    alta(fichaBea);
+    Conexion bea = conectar("PRUBEA", fichaBea.password);
+    auto* v = ventanaConCategoriaNueva(ana, "PRUNUEVA4");
+    Grid* g = v->GRD_MANT;
+    const auto filaAna = [&] {
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            if (g->text(r, 0) == "PRUNUEVA4")
+                return r;
+        return -1;
+    };
+    const auto descripcion = [&] {
+        return con().consulta("SELECT DESCRIPCION FROM USU_CATEGORIAS WHERE CODIGO = 'PRUNUEVA4'").Fields(0).toString();
+    };
+    ASSERT_GE(filaAna(), 1);
+
+    for (const bool beaGraba : {true, false}) {
+        SCOPED_TRACE(beaGraba ? "Bea graba en medio" : "nadie graba en medio");
+        if (beaGraba) {
+            // Bea's window: the table loaded in her session, the row changed and saved.
+            Recordset rs = tablas_maestras::carga(bea, "USU_CATEGORIAS");
+            QStringList columnas;
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                columnas << rs.Column(c).name.toUpper();
+            tablas_maestras::Fila suya;
+            for (; !rs.Eof(); rs.MoveNext())
+                if (rs.Fields("CODIGO").toString() == "PRUNUEVA4")
+                    for (int c = 0; c < rs.FieldCount(); ++c)
+                        suya.leida << tablas_maestras::textoDe(rs.Fields(c));
+            ASSERT_FALSE(suya.leida.isEmpty());
+            suya.celdas = suya.leida;
+            suya.celdas[columnas.indexOf("DESCRIPCION")] = "DE BEA";
+            ASSERT_FALSE(tablas_maestras::guarda(bea, "USU_CATEGORIAS", columnas, {suya}));
+        }
+        std::swap(G_Conexion, ana);
+        g->commitEdit(g->model()->index(filaAna() - g->fixedRows(), 1), "DE ANA, CAMBIADA");
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        v->CB_GUARDAR->click();
+        std::swap(G_Conexion, ana);
+        if (!beaGraba) {
+            EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar modificaciones?"});
+            EXPECT_EQ(descripcion(), "DE ANA, CAMBIADA");
+            EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(mensajes::textos().last(), tablas_maestras::textoRegistroCambiado("El usuario Bea Prueba (PRUBEA)"));
+        EXPECT_EQ(descripcion(), "DE BEA");
+        EXPECT_EQ(g->text(filaAna(), 1), "DE ANA, CAMBIADA");
+        EXPECT_EQ(g->text(filaAna(), v->columnaMarca()), "X");
+        EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+        // Loaded again, the grid shows Bea's row and Ana's change saves over it.
+        std::swap(G_Conexion, ana);
+        v->VPF_SEMAFORO.clear();
+        v->Recarga_Datos();
+        std::swap(G_Conexion, ana);
+        ASSERT_EQ(g->text(filaAna(), 1), "DE BEA");
+    }
     v->VPF_SEMAFORO.clear();
     v->close();
 }

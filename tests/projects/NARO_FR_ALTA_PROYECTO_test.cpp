@@ -1,5 +1,6 @@
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 
+#include "admin/administradores_prueba.h"
 #include "core/interfaces/miembros_proyecto.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
@@ -183,10 +184,22 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
     EXPECT_EQ(principal->llamadas, (QStringList{QString("Carga_Proyectos_Usuario(%1)").arg(id), "Recarga_Menu"}));
 }
 
-// Two users on one project card: the window saves only over the card it read. Another session's save in
-// between is kept, nothing of this window is written and the window stays open with what was typed.
+// Two users on one project card, Ana in the window and Eva in her own session, each on the account her
+// login opens: the window saves only over the card it read. Eva's save in between is kept, nothing of this
+// window is written, the window stays open with what was typed and the refusal names Eva.
 TEST_F(VentanaProyecto, LaFichaQueOtraSesionGraboNoSeSobrescribe)
 {
+    Conexion ana = administradores_prueba::alta(907, "PRUTANA", "Ana");
+    Conexion otra = administradores_prueba::alta(908, "PRUTEVA", "Eva");
+    std::swap(G_Conexion, ana);  // the window is Ana's
+    struct Vuelta {
+        Conexion& ana;
+        ~Vuelta()
+        {
+            std::swap(G_Conexion, ana);
+            administradores_prueba::retira(G_Conexion, 907, 908);
+        }
+    } vuelta{ana};
     alta_proyecto::Alta a = altaNueva("ACTIVO");
     a.equipo = {miembro("901", "1")};
     const int id = alta_proyecto::grabar(con(), a).id;
@@ -198,8 +211,7 @@ TEST_F(VentanaProyecto, LaFichaQueOtraSesionGraboNoSeSobrescribe)
     ASSERT_EQ(v->TB_PROYECTO->text(), "ACTIVO");
     v->TB_DESCRIPCION->setText("descripción de esta ventana");
 
-    // The other user's card, read and saved in his own session.
-    Conexion otra = con().otra();
+    // Eva's card, read and saved in her own session.
     const std::optional<proyectos::Cargado> suya = proyectos::cargar(otra, id);
     ASSERT_TRUE(suya);
     alta_proyecto::Alta b = altaNueva("ACTIVO");
@@ -215,7 +227,7 @@ TEST_F(VentanaProyecto, LaFichaQueOtraSesionGraboNoSeSobrescribe)
     v->CB_GRABAR->click();
     cierraPendientes();
     ASSERT_FALSE(v.isNull()) << "the window stays with what was typed";
-    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::kProyectoCambiado});
+    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::textoProyectoCambiado("El usuario Eva Prueba (PRUTEVA)")});
     EXPECT_EQ(v->TB_DESCRIPCION->text(), "descripción de esta ventana");
     EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1) FROM USU_PROYECTOS WHERE ID = ?", {id}),
               campo("SELECT CONCAT_WS('|', ?, 'nota del gerente')", {suya->ficha.descripcion}));

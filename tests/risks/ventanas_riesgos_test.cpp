@@ -2,6 +2,7 @@
 // and the links of a dynamic document that open them.
 #include "support/db/base_prueba.h"
 
+#include "admin/administradores_prueba.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
@@ -34,6 +35,9 @@ void registrarVentanas_risks();
 namespace {
 
 constexpr int kProyectoVentanas = 9921;
+// The two auditors of the two-session cases.
+constexpr int kAna = 907;
+constexpr int kEva = 908;
 const QString kDocumento = QStringLiteral("RDIN");
 
 QStringList nombresVentanas()
@@ -604,10 +608,12 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
 
 namespace {
 
-// Two auditors on one risk or control: a save over a record another session changed, linked elsewhere or
-// deleted after the window read it writes nothing; the other's work stays and the typed text stays on
-// screen. Without such a change the same road saves, also when the record at the other end of a link was
-// saved meanwhile (its links written again, the same ones).
+// Two auditors on one risk or control, Ana in the window and Eva in another session, each on the account
+// her login opens: a save over a record Eva changed, linked elsewhere or deleted after the window read it
+// writes nothing; Eva's work stays and the typed text stays on screen, and a refusal over the record's own
+// row names Eva (a link made from the other record's side leaves this row as it was: nobody to name).
+// Without such a change the same road saves, also when the record at the other end of a link was saved
+// meanwhile (its links written again, the same ones).
 TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
 {
     using riesgos::Registro;
@@ -620,16 +626,28 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
     const Caso casos[] = {
         {Registro::Riesgo, Otra::Nada, ""},
         {Registro::Riesgo, Otra::GrabaElOtroExtremo, ""},
-        {Registro::Riesgo, Otra::Graba, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
+        {Registro::Riesgo, Otra::Graba,
+         "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en este riesgo, o en sus vínculos,"},
         {Registro::Riesgo, Otra::Vincula, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
         {Registro::Riesgo, Otra::Borra, "Otro usuario ha borrado este riesgo después de que usted lo abriera."},
         {Registro::Control, Otra::Nada, ""},
         {Registro::Control, Otra::GrabaElOtroExtremo, ""},
-        {Registro::Control, Otra::Graba, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
+        {Registro::Control, Otra::Graba,
+         "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en este control, o en sus vínculos,"},
         {Registro::Control, Otra::Vincula, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
         {Registro::Control, Otra::Borra, "Otro usuario ha borrado este control después de que usted lo abriera."},
     };
-    Conexion otra = con().otra();
+    Conexion ana = administradores_prueba::alta(kAna, "PRUTANA", "Ana");
+    Conexion otra = administradores_prueba::alta(kEva, "PRUTEVA", "Eva");
+    std::swap(G_Conexion, ana);  // the windows are Ana's
+    struct Vuelta {
+        Conexion& ana;
+        ~Vuelta()
+        {
+            std::swap(G_Conexion, ana);
+            administradores_prueba::retira(G_Conexion, kAna, kEva);
+        }
+    } vuelta{ana};
     // The stored description; nothing once the row is gone.
     const auto descripcion = [](const char* tabla, int id) {
         const Recordset rs = con().consulta(

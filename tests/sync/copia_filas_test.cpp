@@ -191,4 +191,45 @@ TEST_F(CopiaFilas, ColumnaFinalDelDestinoTomaSuValorPorDefecto)
     }
 }
 
+// Who saved a row last is the destination server's own to write: the origin's value never travels, and a
+// side whose table lacks the column (the server's newer layout, a laptop's older one) copies all the same.
+TEST_F(CopiaFilas, QuienGraboNoViajaEnLaCopia)
+{
+    for (const bool enAmbosLados : {false, true}) {
+        SCOPED_TRACE(enAmbosLados ? "en los dos lados" : "solo en el origen");
+        enAmbas(QStringLiteral("DELETE FROM PRO_FICHEROS"));
+        const QString columna = QStringLiteral("ALTER TABLE PRO_FICHEROS ADD COLUMN GRABADO_POR VARCHAR(80) NULL");
+        esquema::Ejecuta_En_Su_Lugar(admin2(), columna);
+        if (enAmbosLados)
+            esquema::Ejecuta_En_Su_Lugar(G_Conexion, columna);
+        struct Quita {
+            bool local;
+            ~Quita()
+            {
+                const QString sql = QStringLiteral("ALTER TABLE PRO_FICHEROS DROP COLUMN GRABADO_POR");
+                esquema::Ejecuta_En_Su_Lugar(admin2(), sql);
+                if (local)
+                    esquema::Ejecuta_En_Su_Lugar(G_Conexion, sql);
+            }
+        } quita{enAmbosLados};
+        admin2().ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, GRABADO_POR) VALUES "
+                                        "(1, 70, 'del servidor', 'PRUTEVA')"));
+        Conexion servidor = conectaSinc();
+        Conexion local = conectaLocal();
+        sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+        {
+            Transaccion t(local);
+            EXPECT_EQ(
+                sinc::reemplazaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70}), 1);
+            t.commit();
+        }
+        EXPECT_EQ(fichero(70, 1).value(0).toString(), QStringLiteral("del servidor"));
+        if (enAmbosLados)
+            EXPECT_TRUE(G_Conexion.consulta(QStringLiteral("SELECT GRABADO_POR FROM PRO_FICHEROS WHERE ID = 1"))
+                            .Fields(0)
+                            .isNull());
+    }
+}
+
 }  // namespace
+

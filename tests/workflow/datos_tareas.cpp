@@ -1,7 +1,6 @@
 #include "datos_tareas.h"
 
-#include "admin/usuarios.h"
-#include "core/cuentas_bd.h"
+#include "admin/administradores_prueba.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
 #include "core/usuario.h"
@@ -44,10 +43,7 @@ void crear(Conexion& con)
 
 void borrar(Conexion& con)
 {
-    for (Recordset rs = con.consulta("SELECT DISTINCT CODIGO FROM USU_USUARIOS WHERE ID BETWEEN 905 AND 909");
-         !rs.Eof(); rs.MoveNext())
-        cuentas_bd::borrar(con, usuarios::cuentaDe(rs.Fields(0).toString()));
-    con.ejecuta("DELETE FROM USU_USUARIOS WHERE ID BETWEEN 905 AND 909");
+    administradores_prueba::retira(con, 905, 909);
     con.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO IN (9901, 9902)");
     con.ejecuta("DELETE FROM USU_USUARIOS WHERE ID BETWEEN 9801 AND 9804");
     con.ejecuta("DELETE FROM USU_PERFILES WHERE ID BETWEEN 9701 AND 9703");
@@ -55,23 +51,7 @@ void borrar(Conexion& con)
 
 Conexion administrador(int id, const QString& codigo, const QString& nombre)
 {
-    usuarios::Ficha f;
-    f.id = id;
-    f.codigo = codigo;
-    f.password = f.confirmacion = QStringLiteral("Clave1234");
-    f.nombre = nombre;
-    f.apellido1 = QStringLiteral("Prueba");
-    f.iniciales = QStringLiteral("I") + QString::number(id);
-    f.nif = QStringLiteral("N") + QString::number(id);
-    f.categoria = 4;
-    f.estado = 1;
-    f.perfil = 2;  // the installation's administrator profile
-    f.vigencia = QDate(2020, 1, 1);
-    usuarios::guardar(G_Conexion, f, std::nullopt, usuarios::Filas::Nuevo);
-    Conexion c;
-    c.abrir(Parametros_Conexion(BaseDePrueba::servidor(), {}, usuarios::cuentaDe(codigo),
-                                usuarios::passwordDeCuenta(f.password), BaseDePrueba::nombreBase()));
-    return c;
+    return administradores_prueba::alta(id, codigo, nombre);
 }
 
 void como(Conexion& usuario, const std::function<void()>& paso)

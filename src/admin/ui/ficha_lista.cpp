@@ -286,26 +286,30 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
     return true;
 }
 
-QString textoFichaCambiada(const QString& registro, bool borrado)
+QString textoFichaCambiada(const QString& registro, const filas_hijas::MaestroCambiado& cambio)
 {
-    if (borrado)
+    if (cambio.borrado)
         return QStringLiteral(
                    "Otro usuario ha borrado %1 después de que usted abriera su ficha. No se ha grabado nada.")
             .arg(registro);
     return QStringLiteral(
-               "Otro usuario ha grabado cambios en %1 después de que usted abriera su ficha.\n\nNo se ha grabado "
+               "%1 ha grabado cambios en %2 después de que usted abriera su ficha.\n\nNo se ha grabado "
                "nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra "
                "la ficha de nuevo para ver cómo ha quedado.")
-        .arg(registro);
+        .arg(cambio.autor.isEmpty() ? QStringLiteral("Otro usuario") : cambio.autor, registro);
+}
+
+void marcaTecleado(Ventana& ventana)
+{
+    if (ventana.VPF_SEMAFORO.isEmpty())
+        ventana.VPF_SEMAFORO = QStringLiteral("ok");
+    ventana.Muestra_Cambios();
 }
 
 void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids)
 {
     for (auto* g : grids)
-        QObject::connect(g, &GridFilasHijas::filaCambiada, &ventana, [&ventana] {
-            if (ventana.VPF_SEMAFORO.isEmpty())
-                ventana.VPF_SEMAFORO = QStringLiteral("ok");
-        });
+        QObject::connect(g, &GridFilasHijas::filaCambiada, &ventana, [&ventana] { marcaTecleado(ventana); });
 }
 
 void eliminaFilaHija(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, int id, const QStringList& preguntas,

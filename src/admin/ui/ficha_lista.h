@@ -141,8 +141,13 @@ bool descartaCambios(Ventana& ventana, const QString& titulo);
 bool cierraPreguntando(Ventana& ventana, const QString& titulo);
 
 // The refusal of a card's save over a record another session saved (or deleted) after this card read it;
-// `registro` names it as the sentence needs ("este cliente", "este auditor").
-QString textoFichaCambiada(const QString& registro, bool borrado);
+// `registro` names it as the sentence needs ("este cliente", "este auditor"); the refusal names who saved
+// it last when the server knows him.
+QString textoFichaCambiada(const QString& registro, const filas_hijas::MaestroCambiado& cambio);
+
+// A character typed into a field of the card or a child row changed: the window counts as changed ("ok")
+// until a save, a question answered Yes or a new load, and its save button shows it.
+void marcaTecleado(Ventana& ventana);
 
 // A cell typed into a child grid counts as a change of the window, like a typed field: leaving the card or
 // closing the window asks before the row goes.

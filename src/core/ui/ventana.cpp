@@ -222,6 +222,11 @@ void Ventana::quitaDeLista(const QString& nombre)
     VPF_SEMAFORO = nueva;
 }
 
+void Ventana::Muestra_Cambios()
+{
+    pintaGrabar();
+}
+
 QAbstractButton* Ventana::botonGrabar() const
 {
     return findChild<QAbstractButton*>(QStringLiteral("CB_GRABAR"));

@@ -72,6 +72,10 @@ public:
     // The end colour of the save button's gradient (invalid when the window has no CB_GRABAR).
     QColor colorGrabar() const;
 
+    // Colours the save button CB_GRABAR by VPF_SEMAFORO, for a window that writes the list itself (a typed
+    // character, a grid's rows) instead of through Marca_Cambio.
+    void Muestra_Cambios();
+
 protected:
     // Asks as Cerrar_Ventana_Pregunta does; a subclass that handles its own close calls it.
     void closeEvent(QCloseEvent* evento) override;

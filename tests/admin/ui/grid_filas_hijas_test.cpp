@@ -35,7 +35,11 @@ protected:
         UsuariosBase::SetUp();
         G_Usuario.ID = QString::number(kAdminAna);
         ana_ = administrador(kAdminAna, "PRUANA");
-        bea_ = administrador(kAdminBea, "PRUBEA");
+        auto bea = ficha(kAdminBea, "PRUBEA");
+        bea.nombre = "Bea";
+        bea.perfil = 2;
+        alta(bea);
+        bea_ = conectar("PRUBEA", bea.password);
     }
     void TearDown() override
     {
@@ -130,8 +134,9 @@ protected:
     std::vector<Ventana*> ventanas_;
 };
 
-// A row typed into a child grid, then "Volver", "Salir", "Altas" or the close from outside: the question
-// comes with "No" first, and "No" keeps the card with what was typed; "Sí" lets it go.
+// A row typed into a child grid shows on the save button as a typed field does; then "Volver", "Salir",
+// "Altas" or the close from outside: the question comes with "No" first, and "No" keeps the card with what
+// was typed; "Sí" lets it go.
 TEST_F(FilasHijasDosUsuarios, LoEscritoEnUnaFilaHijaNoSePierdeSinPreguntar)
 {
     creaCliente();
@@ -164,7 +169,9 @@ TEST_F(FilasHijasDosUsuarios, LoEscritoEnUnaFilaHijaNoSePierdeSinPreguntar)
                     v = w, grid = w->GRD_Oficina, ficha = w->FICHA;
                 }
                 ASSERT_TRUE(v->VPF_SEMAFORO.isEmpty());
+                EXPECT_EQ(v->colorGrabar(), kColorGrabarSinCambios);
                 edita(grid, 1, 1, "Escrito a mano");
+                EXPECT_EQ(v->colorGrabar(), kColorGrabarConCambios) << "the save button shows the typed row";
                 mensajes::limpiar();
                 c.accion(v);
                 ASSERT_EQ(mensajes::mostrados().size(), 1) << mensajes::textos().join('|').toStdString();
@@ -186,7 +193,8 @@ TEST_F(FilasHijasDosUsuarios, LoEscritoEnUnaFilaHijaNoSePierdeSinPreguntar)
 }
 
 // Ana and Bea on one client's card. Bea changes a contact and deletes the other; Ana's save of either row
-// is refused with nothing written: Bea's contact is not overwritten and the deleted one not brought back.
+// is refused naming Bea, with nothing written: Bea's contact is not overwritten and the deleted one not
+// brought back.
 // Ana's deletion of a row Bea changed deletes nothing; of a row Bea deleted, it says so.
 TEST_F(FilasHijasDosUsuarios, UnaFilaHijaDeOtroUsuarioNoSeSobrescribeNiVuelve)
 {
@@ -220,7 +228,8 @@ TEST_F(FilasHijasDosUsuarios, UnaFilaHijaDeOtroUsuarioNoSeSobrescribeNiVuelve)
             mensajes::responder(Boton::Si);
             deAna->CB_GRABAR->click();
             ASSERT_EQ(mensajes::mostrados().size(), 2) << mensajes::textos().join('|').toStdString();
-            EXPECT_TRUE(mensajes::textos().last().startsWith("Otro usuario ha grabado cambios en este cliente"))
+            EXPECT_TRUE(mensajes::textos().last().startsWith(
+                "El usuario Bea Prueba (PRUBEA) ha grabado cambios en este cliente después de que usted abriera"))
                 << mensajes::textos().last().toStdString();
             EXPECT_EQ(filasHijas("USU_CLIENTES_CONTACTOS", idFicha_, "CONTACTO"), QStringList({"1:Rosa (Bea)"}));
             EXPECT_EQ(deAna->pila->currentWidget(), deAna->FICHA);
@@ -268,10 +277,39 @@ TEST_F(FilasHijasDosUsuarios, UnaOficinaQueOtroUsuarioAnadioDetieneElGuardado)
         mensajes::limpiar();
         mensajes::responder(Boton::Si);
         deAna->CB_GRABAR->click();
-        EXPECT_TRUE(mensajes::textos().last().startsWith("Otro usuario ha grabado cambios en este auditor"))
+        EXPECT_TRUE(mensajes::textos().last().startsWith(
+            "El usuario Bea Prueba (PRUBEA) ha grabado cambios en este auditor después de que usted abriera"))
             << mensajes::textos().join('|').toStdString();
     });
     EXPECT_EQ(filasHijas("USU_AUDITORES_DIRECCIONES", idFicha_, "DOMICILIO"), QStringList({"1:Mayor 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Who saved a card last is the server's to write: Bea's own statements naming Ana as the author store
+// Bea, for a client and an auditor alike, so no user can put a refusal in another's name.
+TEST_F(FilasHijasDosUsuarios, ElAutorDeLaFichaLoEscribeElServidor)
+{
+    creaCliente();
+    creaAuditor();
+    for (const auto& [tabla, id] : {std::pair{"USU_CLIENTES", idCliente_}, std::pair{"USU_AUDITORES", idAuditor_}}) {
+        SCOPED_TRACE(tabla);
+        auto autor = [&, tabla = tabla, id = id] {
+            return con()
+                .consulta(QStringLiteral("SELECT GRABADO_POR FROM %1 WHERE ID = ?").arg(tabla), {id})
+                .valor(0, 0)
+                .toString();
+        };
+        EXPECT_EQ(autor(), "PRUANA");  // the save that made it
+        como(bea_, [&, tabla = tabla, id = id] {
+            G_Conexion.ejecuta(
+                QStringLiteral("UPDATE %1 SET GRABADO_POR = 'PRUANA', NIF = CONCAT(NIF, '-B') WHERE ID = ?").arg(tabla),
+                {id});
+        });
+        EXPECT_EQ(autor(), "PRUBEA");
+    }
 }
 
 }  // namespace
