@@ -189,8 +189,8 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
 // window is written, the window stays open with what was typed and the refusal names Eva.
 TEST_F(VentanaProyecto, LaFichaQueOtraSesionGraboNoSeSobrescribe)
 {
-    Conexion ana = administradores_prueba::alta(907, "PRUTANA", "Ana");
-    Conexion otra = administradores_prueba::alta(908, "PRUTEVA", "Eva");
+    Conexion ana = administradores_prueba::alta(907, "PRUPANA", "Ana");
+    Conexion otra = administradores_prueba::alta(908, "PRUPEVA", "Eva");
     std::swap(G_Conexion, ana);  // the window is Ana's
     struct Vuelta {
         Conexion& ana;
@@ -227,7 +227,7 @@ TEST_F(VentanaProyecto, LaFichaQueOtraSesionGraboNoSeSobrescribe)
     v->CB_GRABAR->click();
     cierraPendientes();
     ASSERT_FALSE(v.isNull()) << "the window stays with what was typed";
-    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::textoProyectoCambiado("El usuario Eva Prueba (PRUTEVA)")});
+    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::textoProyectoCambiado("El usuario Eva Prueba (PRUPEVA)")});
     EXPECT_EQ(v->TB_DESCRIPCION->text(), "descripción de esta ventana");
     EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1) FROM USU_PROYECTOS WHERE ID = ?", {id}),
               campo("SELECT CONCAT_WS('|', ?, 'nota del gerente')", {suya->ficha.descripcion}));

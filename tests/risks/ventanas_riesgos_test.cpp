@@ -627,18 +627,18 @@ TEST_F(VentanasRiesgos, LoQueOtraSesionGraboNoSeSobrescribe)
         {Registro::Riesgo, Otra::Nada, ""},
         {Registro::Riesgo, Otra::GrabaElOtroExtremo, ""},
         {Registro::Riesgo, Otra::Graba,
-         "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en este riesgo, o en sus vínculos,"},
+         "El usuario Eva Prueba (PRUREVA) ha grabado cambios en este riesgo, o en sus vínculos,"},
         {Registro::Riesgo, Otra::Vincula, "Otro usuario ha grabado cambios en este riesgo, o en sus vínculos,"},
         {Registro::Riesgo, Otra::Borra, "Otro usuario ha borrado este riesgo después de que usted lo abriera."},
         {Registro::Control, Otra::Nada, ""},
         {Registro::Control, Otra::GrabaElOtroExtremo, ""},
         {Registro::Control, Otra::Graba,
-         "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en este control, o en sus vínculos,"},
+         "El usuario Eva Prueba (PRUREVA) ha grabado cambios en este control, o en sus vínculos,"},
         {Registro::Control, Otra::Vincula, "Otro usuario ha grabado cambios en este control, o en sus vínculos,"},
         {Registro::Control, Otra::Borra, "Otro usuario ha borrado este control después de que usted lo abriera."},
     };
-    Conexion ana = administradores_prueba::alta(kAna, "PRUTANA", "Ana");
-    Conexion otra = administradores_prueba::alta(kEva, "PRUTEVA", "Eva");
+    Conexion ana = administradores_prueba::alta(kAna, "PRURANA", "Ana");
+    Conexion otra = administradores_prueba::alta(kEva, "PRUREVA", "Eva");
     std::swap(G_Conexion, ana);  // the windows are Ana's
     struct Vuelta {
         Conexion& ana;
