@@ -89,6 +89,30 @@ int sesionesDeCarga(Conexion& con, qint64 registros)
     return int(std::min<qint64>(sesiones, registros));
 }
 
+void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta)
+{
+    try {
+        con.ejecuta("CALL VELMO_PRUEBA_CARGA(?, ?, ?, ?, ?)", {proyecto, agno, version, desde, hasta});
+    } catch (const ErrorEjecucion& e) {
+        // 1305: no such routine (a database not converted yet); 1370: not granted yet
+        const long n = e.error().nativo();
+        if (n != 1305 && n != 1370)
+            throw;
+        con.limpiarErrores();
+    }
+}
+
+void quitaPruebaCarga(Conexion& con)
+{
+    try {
+        con.ejecuta("SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, "
+                    "@velmo_carga_caduca = NULL");
+    } catch (const ErrorEjecucion&) {
+        // a session gone takes its proof with it; one left passes only this load's lines, as proved
+        con.limpiarErrores();
+    }
+}
+
 qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
 {
     return con.consulta("SELECT COUNT(*) FROM " + kDiario + kClave + " AND ID BETWEEN ? AND ?",
