@@ -429,8 +429,8 @@ END$$
 
 -- The proof of an import's load (VELMO_PRUEBA_CARGA), as the journal's insert trigger reads it: the row is
 -- of the project, year and version the proof names, its ID in the proof's range, the proof not expired,
--- and the session's mark is the hash of all that with this session's number and the key `pClave`, which
--- only the installation account reads (VELMO_CARGA_CLAVE) and the triggers hold.
+-- and the session's mark is the hash of all that with this session's number and account and the key
+-- `pClave`, which only the installation account reads (VELMO_CARGA_CLAVE) and the triggers hold.
 DROP FUNCTION IF EXISTS VELMO_CARGA_PROBADA_TEXTO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_CARGA_PROBADA_TEXTO(pClave VARCHAR(64))
 RETURNS TEXT
@@ -438,7 +438,7 @@ DETERMINISTIC NO SQL SQL SECURITY INVOKER
 BEGIN
   RETURN CONCAT('@velmo_carga IS NOT NULL AND NEW.ID BETWEEN @velmo_carga_desde AND @velmo_carga_hasta',
                 ' AND SYSDATE() < @velmo_carga_caduca',
-                ' AND @velmo_carga = SHA2(CONCAT_WS(''/'', ', QUOTE(pClave), ', CONNECTION_ID(), NEW.ID_PROYECTO,',
+                ' AND @velmo_carga = SHA2(CONCAT_WS(''/'', ', QUOTE(pClave), ', CONNECTION_ID(), USER(), NEW.ID_PROYECTO,',
                 ' NEW.AGNO, NEW.VERSION, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca, ',
                 QUOTE(pClave), '), 256)');
 END$$
@@ -447,10 +447,10 @@ END$$
 -- whole load instead of by the trigger for every row: version `pVersion` of year `pAgno` of project
 -- `pProyecto`, lines with IDs `pDesde` to `pHasta`. A read-only member of the project is refused here as
 -- the trigger would refuse each row; anyone else gets the session's mark (@velmo_carga and its three
--- bounds) that lets the trigger pass those rows alone, written by this session (its number is in the
--- hash), for four hours. The mark is a hash with a key no account of the application reads: a session
--- can copy or keep a mark it was given, never make one for another project, version, range or session.
--- Any mark the session had goes first, also when this one is refused.
+-- bounds) that lets the trigger pass those rows alone, written by this session (its number and account
+-- are in the hash), for four hours. The mark is a hash with a key no account of the application reads: a
+-- session can copy or keep a mark it was given, never make one for another project, version, range or
+-- session. Any mark the session had goes first, also when this one is refused.
 DROP PROCEDURE IF EXISTS VELMO_PRUEBA_CARGA$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_PRUEBA_CARGA(
   IN pProyecto INT, IN pAgno INT, IN pVersion INT, IN pDesde BIGINT, IN pHasta BIGINT)
@@ -478,7 +478,7 @@ BEGIN
     SET @velmo_carga_desde = pDesde, @velmo_carga_hasta = pHasta,
         @velmo_carga_caduca = DATE_FORMAT(SYSDATE() + INTERVAL 4 HOUR, '%Y-%m-%d %H:%i:%s');
     EXECUTE IMMEDIATE CONCAT(
-      'SET @velmo_carga = (SELECT SHA2(CONCAT_WS(''/'', K.CLAVE, CONNECTION_ID(), ?, ?, ?, ?, ?, ?, K.CLAVE), 256) FROM ',
+      'SET @velmo_carga = (SELECT SHA2(CONCAT_WS(''/'', K.CLAVE, CONNECTION_ID(), USER(), ?, ?, ?, ?, ?, ?, K.CLAVE), 256) FROM ',
       vDatos, 'VELMO_CARGA_CLAVE K WHERE K.ID = 1)')
       USING pProyecto, pAgno, pVersion, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca;
   END IF;
