@@ -373,6 +373,7 @@ BEGIN
   DECLARE viejo TEXT;
   DECLARE nuevo TEXT;
   DECLARE clave VARCHAR(64);
+  DECLARE alta TEXT;  -- the insert trigger's body
   -- Read with single values: a table that is not there raises no condition the caller's cursor would take
   -- for its own end.
   SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
@@ -394,11 +395,10 @@ BEGIN
       -- The journal's rows of an import's load that VELMO_PRUEBA_CARGA proved for this session pass
       -- without the test: the mark is checked first, on its own, so the test's table is not even opened.
       SET clave = (SELECT MIN(K.CLAVE) FROM VELMO_CARGA_CLAVE K WHERE K.ID = 1);
-      IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL THEN
-        SET nuevo = CONCAT('IF NOT (', VELMO_CARGA_PROBADA_TEXTO(clave), ') THEN ', nuevo, '; END IF');
-      END IF;
+      SET alta = IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL,
+                    CONCAT('IF NOT (', VELMO_CARGA_PROBADA_TEXTO(clave), ') THEN ', nuevo, '; END IF'), nuevo);
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_INS')), ' BEFORE INSERT ON ',
-                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', nuevo);
+                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', alta);
       EXECUTE IMMEDIATE vSql;
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_UPD')), ' BEFORE UPDATE ON ',
                                VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW BEGIN ', viejo, '; ', nuevo, '; END');
