@@ -103,14 +103,20 @@ void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desd
     }
 }
 
-void quitaPruebaCarga(Conexion& con)
+PruebaCarga::PruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta)
+    : con_(con)
+{
+    pruebaCarga(con, proyecto, agno, version, desde, hasta);
+}
+
+PruebaCarga::~PruebaCarga()
 {
     try {
-        con.ejecuta("SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, "
-                    "@velmo_carga_caduca = NULL");
-    } catch (const ErrorEjecucion&) {
+        con_.ejecuta("SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, "
+                     "@velmo_carga_caduca = NULL");
+    } catch (...) {
         // a session gone takes its proof with it; one left passes only this load's lines, as proved
-        con.limpiarErrores();
+        con_.limpiarErrores();
     }
 }
 

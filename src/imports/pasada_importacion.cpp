@@ -504,10 +504,10 @@ bool pasadaEnBlanco(const char* l, qsizetype n)
 // (the same account), each a contiguous part of the file's records with a contiguous part of the reserved
 // identifiers, each in its own open transaction. Each part reads and converts its own records; the main
 // session's reading of the whole file gives the messages, counts and log. Each part's session proves the
-// user's right to write the load's lines once (asientos_pendientes::pruebaCarga) before its rows go. A part's row is the same as the
-// one session's load would send: records before the part are read past, counting the blank ones (they
-// take no identifier). Nothing is committed until `confirma`; destroyed before that, every part is
-// rolled back.
+// user's right to write the load's lines once (asientos_pendientes::pruebaCarga) before its rows go. A
+// part's row is the same as the one session's load would send: records before the part are read past,
+// counting the blank ones (they take no identifier). Nothing is committed until `confirma`; destroyed
+// before that, every part is rolled back.
 class CargaRepartida {
 public:
     CargaRepartida(Conexion& con, const Pasada& plantilla, const QString& ruta, const QString& destino, int colId,
@@ -876,21 +876,11 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     };
     qint64 cargadas = 0;
     if (con && !repartida) {
-        // the journal's lines of one session: the right proved once for them, the proof taken off after
-        const bool probada = alDiario && total > 0;
-        if (probada)
-            asientos_pendientes::pruebaCarga(*con, p->proyecto, p->fechaDatos.year(), version, primerId,
-                                             primerId + total - 1);
-        try {
-            cargadas =
-                con->cargaMasiva(destino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
-        } catch (...) {
-            if (probada)
-                asientos_pendientes::quitaPruebaCarga(*con);
-            throw;
-        }
-        if (probada)
-            asientos_pendientes::quitaPruebaCarga(*con);
+        // the journal's lines of one session: the right proved once for them, taken off the session after
+        std::optional<asientos_pendientes::PruebaCarga> prueba;
+        if (alDiario && total > 0)
+            prueba.emplace(*con, p->proyecto, p->fechaDatos.year(), version, primerId, primerId + total - 1);
+        cargadas = con->cargaMasiva(destino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
     }
     while (avanza(nullptr)) {
     }
