@@ -26,10 +26,12 @@ namespace {
 // each session's lines into the journal's indexes side by side. Four sessions took 0.74-0.81x one
 // session's time at 100,000 lines and gained nothing at 30,000. Each session keeps two cores busy, one
 // in this program reading and converting its part of the file and one in the server writing it, so a
-// machine gets one session per two cores, three at most: on eight cores three sessions took a 1M-line
-// journal to trial balance in the time six did, for a quarter less CPU (the program's and the server's),
-// which the server's other users get instead. VELMO_CARGA_REPARTIDA_DESDE (records) and
-// VELMO_CARGA_SESIONES set them for a run.
+// machine gets one session per two cores, three at most: on a quiet eight-core machine three sessions
+// took a 1M-line journal to trial balance in the time six did, for a quarter less CPU (the program's and
+// the server's), which the server's other users get instead; on one busy with other work the load takes
+// longer with fewer sessions (1M lines: 1.46x `ledger`'s time with three, 1.04x with six, in two runs of
+// such a machine, about the same CPU). VELMO_CARGA_REPARTIDA_DESDE (records) and VELMO_CARGA_SESIONES
+// set them for a run.
 constexpr qint64 kRepartirDesde = 100000;
 constexpr int kSesionesMaximas = 3;
 const QString kClave = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?");
