@@ -131,8 +131,9 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
 TEST_F(Importador, ASecondVersionMadeOperativeIsShownAndListedAtOnce)
 {
     abre();
-    const QByteArray diario = "1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
-                              "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n";
+    const QByteArray diario =
+        "1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
+        "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n";
     v_->TB_FICHERO->setText(fichero(diario));
     mensajes::responder(Boton::Si);  // operative
     mensajes::responder(Boton::Si);  // number format
@@ -151,8 +152,10 @@ TEST_F(Importador, ASecondVersionMadeOperativeIsShownAndListedAtOnce)
     mensajes::responder(Boton::Si);  // number format
     mensajes::responder(Boton::Aceptar);
     v_->CB_GRABAR->click();
-    ASSERT_EQ(mensajes::textos().last(), "Fichero Importado correctamente") << mensajes::textos().join('|').toStdString();
-    EXPECT_TRUE(mensajes::textos().first().contains("(Versión 1) por la versión 2")) << mensajes::textos().first().toStdString();
+    ASSERT_EQ(mensajes::textos().last(), "Fichero Importado correctamente")
+        << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(mensajes::textos().first().contains("(Versión 1) por la versión 2"))
+        << mensajes::textos().first().toStdString();
     EXPECT_EQ(filasTexto("SELECT VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' "
                          "ORDER BY VERSION",
                          {kProyecto_importador}),

@@ -132,8 +132,8 @@ TEST_F(Revision, ChecksReadOnlyTheirVersion)
     EXPECT_FALSE(compruebaGrupos(con(), v2, log));
     EXPECT_FALSE(compruebaHuecos(con(), v2, log));
     EXPECT_EQ(log, (QStringList{"La cuenta :999000001 no se encuentra en el plan de cuentas.",
-                                "Se han procesado 2 cuentas correctamente.",
-                                "Asiento descuadrado:1 --> Saldo:-180,20", "Asiento descuadrado:4 --> Saldo:50,00",
+                                "Se han procesado 2 cuentas correctamente.", "Asiento descuadrado:1 --> Saldo:-180,20",
+                                "Asiento descuadrado:4 --> Saldo:50,00",
                                 "La cuenta 430000001 tiene un saldo inesperado:-100,10.Saldo esperado:POSITIVO",
                                 "Grupos 1 a 5 vs 6 y 7 no cuadran", "Faltan:2 asientos"}));
 }
