@@ -17,7 +17,7 @@
 //   VELMO_TEST_SOCKET=... build/bench/carga_paralela [lines] [repetitions] coste
 // measures instead what the server spends per line written, one session into the empty table: through the
 // journal's view as the import writes (its check of the rows' project and of the waiting and retired
-// lines), into the table itself (the row check of read-only members' writes, the indexes), without that
+// lines; and with the load's right proved once, as the import's sessions do), into the table itself (the row check of read-only members' writes, the indexes), without that
 // trigger (and with one that checks nothing), and without each secondary index in turn and all of them.
 // Prints the server's CPU microseconds per line of each side (cpu_us_linea_<side>=, the median) beside its
 // wall time.
@@ -69,16 +69,20 @@ struct Lineas {
 };
 
 // The lines `de` says (the session's lines, in order) loaded into the journal by `sesiones` sessions
-// side by side, each its own transaction, all committed once all have loaded; returns the seconds.
+// side by side, each its own transaction, all committed once all have loaded; returns the seconds. With
+// `prueba`, each session first proves the load's right once, as the import's sessions do.
 double carga(Conexion& c, const Lineas& l, int version, int sesiones,
              const std::function<std::vector<std::pair<qint64, qint64>>(int)>& de,
-             const QString& tabla = QStringLiteral("PRO_CON_DATOS_ASIENTOS"))
+             const QString& tabla = QStringLiteral("PRO_CON_DATOS_ASIENTOS"), bool prueba = false)
 {
     QElapsedTimer t;
     t.start();
     std::vector<Conexion> conexiones;
-    for (int k = 0; k < sesiones; ++k)
+    for (int k = 0; k < sesiones; ++k) {
         conexiones.push_back(c.otra());
+        if (prueba)
+            conexiones.back().ejecuta("CALL VELMO_PRUEBA_CARGA(?, ?, ?, 1, ?)", {kProyecto, kAgno, version, l.size()});
+    }
     std::vector<std::exception_ptr> errores(sesiones);
     std::vector<std::thread> hilos;
     for (int k = 0; k < sesiones; ++k)
@@ -170,16 +174,18 @@ int coste(Conexion& c, const Lineas& l, const generador_diario::Generado& g, con
         QStringList sinIndices;
         bool disparadorVacio = false;  // a trigger that checks nothing: what a row trigger costs by itself
         bool marcaAjena = false;       // another project's version waits for its review meanwhile
+        bool prueba = false;           // the load's right proved once (VELMO_PRUEBA_CARGA), as the import does
         std::vector<double> cpu, segundos;
     };
-    std::vector<Lado> lados{{"vista", true, true, {}, false, false, {}, {}},
-                            {"vista_con_pendiente_ajeno", true, true, {}, false, true, {}, {}},
-                            {"tabla", false, true, {}, false, false, {}, {}},
-                            {"disparador_vacio", false, false, {}, true, false, {}, {}},
-                            {"sin_disparador", false, false, {}, false, false, {}, {}}};
+    std::vector<Lado> lados{{"vista", true, true, {}, false, false, false, {}, {}},
+                            {"vista_con_prueba", true, true, {}, false, false, true, {}, {}},
+                            {"vista_con_pendiente_ajeno", true, true, {}, false, true, false, {}, {}},
+                            {"tabla", false, true, {}, false, false, false, {}, {}},
+                            {"disparador_vacio", false, false, {}, true, false, false, {}, {}},
+                            {"sin_disparador", false, false, {}, false, false, false, {}, {}}};
     for (const QString& ix : indices.keys())
-        lados.push_back({"sin_" + ix.toLower(), false, false, {ix}, false, false, {}, {}});
-    lados.push_back({"solo_clave", false, false, indices.keys(), false, false, {}, {}});
+        lados.push_back({"sin_" + ix.toLower(), false, false, {ix}, false, false, false, {}, {}});
+    lados.push_back({"solo_clave", false, false, indices.keys(), false, false, false, {}, {}});
     const auto estructura = [&](const Lado& lado) {
         d.ejecuta("DROP TRIGGER IF EXISTS " + disparador);
         if (lado.conDisparador && !crea.isEmpty())
@@ -211,7 +217,8 @@ int coste(Conexion& c, const Lineas& l, const generador_diario::Generado& g, con
                           "ID_REGISTRO) VALUES (?, ?, 1, 1, 10, 10, 0)",
                           {kProyecto + 1, kAgno});
             const double antes = medidas::cpuSegundos(pid);
-            const double s = carga(lado.vista ? c : d, l, kVersion, 1, [&](int x) { return todas(n, x); });
+            const double s = carga(lado.vista ? c : d, l, kVersion, 1, [&](int x) { return todas(n, x); },
+                                   QStringLiteral("PRO_CON_DATOS_ASIENTOS"), lado.prueba);
             lado.cpu.push_back((medidas::cpuSegundos(pid) - antes) * 1e6 / n);
             d.ejecuta("DELETE FROM PRO_ASIENTOS_PENDIENTES");
             lado.segundos.push_back(s);

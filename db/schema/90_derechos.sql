@@ -804,6 +804,8 @@ BEGIN
   -- Which other projects use a linked or merged document model, for every user (97_avisos_compartidos.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PROYECTOS_CON_MODELO` TO ', rolUsuario, ', ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_ASIENTOS_RETIRADOS` TO ', rolUsuario, ', ', rolAdmin);
+  -- The proof of an import's load, once for the load instead of the read-only test of every row (93_miembros.sql).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PRUEBA_CARGA` TO ', rolUsuario, ', ', rolAdmin);
   -- The update packages' changes of structure, for the administrators (96_paquetes.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_ESTRUCTURA` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_TERMINADO` TO ', rolAdmin);

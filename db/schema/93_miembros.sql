@@ -312,6 +312,16 @@ END$$
 
 DELIMITER ;
 
+-- The key of the proofs of an import's load (VELMO_PRUEBA_CARGA), made once per database; only the
+-- installation account reads it.
+CREATE TABLE IF NOT EXISTS VELMO_CARGA_CLAVE (
+  ID TINYINT NOT NULL,
+  CLAVE CHAR(64) CHARACTER SET ascii NOT NULL,
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+INSERT IGNORE INTO VELMO_CARGA_CLAVE (ID, CLAVE) VALUES (1, HEX(RANDOM_BYTES(32)));
+INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE, OCULTAS) VALUES ('VELMO_CARGA_CLAVE', 'INTERNA', 'CLAVE');
+
 DELIMITER $$
 
 -- The writes of a member whose state in a project is "Solo lectura" (LECTURA 1 in VELMO_MIEMBROS): every
@@ -362,6 +372,8 @@ BEGIN
                                                          WHEN 'PRO_TAREAS' THEN 'PROYECTO' ELSE 'ID_PROYECTO' END;
   DECLARE viejo TEXT;
   DECLARE nuevo TEXT;
+  DECLARE clave VARCHAR(64);
+  DECLARE alta TEXT;  -- the insert trigger's body
   -- Read with single values: a table that is not there raises no condition the caller's cursor would take
   -- for its own end.
   SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
@@ -380,8 +392,13 @@ BEGIN
       SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
       SET viejo = CONCAT('IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
       SET nuevo = CONCAT('IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      -- The journal's rows of an import's load that VELMO_PRUEBA_CARGA proved for this session pass
+      -- without the test: the mark is checked first, on its own, so the test's table is not even opened.
+      SET clave = (SELECT MIN(K.CLAVE) FROM VELMO_CARGA_CLAVE K WHERE K.ID = 1);
+      SET alta = IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL,
+                    CONCAT('IF NOT (', VELMO_CARGA_PROBADA_TEXTO(clave), ') THEN ', nuevo, '; END IF'), nuevo);
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_INS')), ' BEFORE INSERT ON ',
-                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', nuevo);
+                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', alta);
       EXECUTE IMMEDIATE vSql;
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_UPD')), ' BEFORE UPDATE ON ',
                                VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW BEGIN ', viejo, '; ', nuevo, '; END');
@@ -408,6 +425,63 @@ BEGIN
                           VELMO_NOMBRE_SQL(pColumna), ')'),
                    CONCAT(pFila, '.', VELMO_NOMBRE_SQL(pColumna))),
                 ') AND VELMO_ES_ORDINARIO())');
+END$$
+
+-- The proof of an import's load (VELMO_PRUEBA_CARGA), as the journal's insert trigger reads it: the row is
+-- of the project, year and version the proof names, its ID in the proof's range, the proof not expired,
+-- and the session's mark is the hash of all that with this session's number and account and the key
+-- `pClave`, which only the installation account reads (VELMO_CARGA_CLAVE) and the triggers hold.
+DROP FUNCTION IF EXISTS VELMO_CARGA_PROBADA_TEXTO$$
+CREATE FUNCTION IF NOT EXISTS VELMO_CARGA_PROBADA_TEXTO(pClave VARCHAR(64))
+RETURNS TEXT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  RETURN CONCAT('@velmo_carga IS NOT NULL AND NEW.ID BETWEEN @velmo_carga_desde AND @velmo_carga_hasta',
+                ' AND SYSDATE() < @velmo_carga_caduca',
+                ' AND @velmo_carga = SHA2(CONCAT_WS(''/'', ', QUOTE(pClave), ', CONNECTION_ID(), USER(), NEW.ID_PROYECTO,',
+                ' NEW.AGNO, NEW.VERSION, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca, ',
+                QUOTE(pClave), '), 256)');
+END$$
+
+-- The right of the session's user to write the journal lines of one import's load, proved once for the
+-- whole load instead of by the trigger for every row: version `pVersion` of year `pAgno` of project
+-- `pProyecto`, lines with IDs `pDesde` to `pHasta`. A read-only member of the project is refused here as
+-- the trigger would refuse each row; anyone else gets the session's mark (@velmo_carga and its three
+-- bounds) that lets the trigger pass those rows alone, written by this session (its number and account
+-- are in the hash), for four hours. The mark is a hash with a key no account of the application reads: a
+-- session can copy or keep a mark it was given, never make one for another project, version, range or
+-- session. Any mark the session had goes first, also when this one is refused.
+DROP PROCEDURE IF EXISTS VELMO_PRUEBA_CARGA$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_PRUEBA_CARGA(
+  IN pProyecto INT, IN pAgno INT, IN pVersion INT, IN pDesde BIGINT, IN pHasta BIGINT)
+SQL SECURITY DEFINER READS SQL DATA
+BEGIN
+  DECLARE vDatos VARCHAR(200) DEFAULT CONCAT('`', IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
+                                                      CONCAT(DATABASE(), '_datos')), '`.');
+  SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, @velmo_carga_caduca = NULL;
+  IF pProyecto IS NOT NULL AND pAgno IS NOT NULL AND pVersion IS NOT NULL AND pDesde IS NOT NULL
+     AND pHasta IS NOT NULL THEN
+    SET @velmo_carga_lector = NULL;
+    EXECUTE IMMEDIATE CONCAT(
+      'SELECT EXISTS (SELECT 1 FROM ', vDatos, 'VELMO_MIEMBROS M WHERE M.LECTURA = 1',
+      ' AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
+      ' AND M.ID_PROYECTO = ?)',
+      ' AND EXISTS (SELECT 1 FROM ', vDatos, 'VELMO_CUENTAS C',
+      ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
+      ' AND C.ADMINISTRADOR = 0) INTO @velmo_carga_lector')
+      USING pProyecto;
+    IF @velmo_carga_lector <> 0 THEN
+      SET @velmo_carga_lector = NULL;
+      CALL VELMO_SIN_ESCRITURA();
+    END IF;
+    SET @velmo_carga_lector = NULL;
+    SET @velmo_carga_desde = pDesde, @velmo_carga_hasta = pHasta,
+        @velmo_carga_caduca = DATE_FORMAT(SYSDATE() + INTERVAL 4 HOUR, '%Y-%m-%d %H:%i:%s');
+    EXECUTE IMMEDIATE CONCAT(
+      'SET @velmo_carga = (SELECT SHA2(CONCAT_WS(''/'', K.CLAVE, CONNECTION_ID(), USER(), ?, ?, ?, ?, ?, ?, K.CLAVE), 256) FROM ',
+      vDatos, 'VELMO_CARGA_CLAVE K WHERE K.ID = 1)')
+      USING pProyecto, pAgno, pVersion, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca;
+  END IF;
 END$$
 
 -- The test is made for every row, from the server's own rows: a pass that a row's test left for the next

@@ -478,8 +478,12 @@ void NARO_FR_IMPORTADOR::Graba()
         LB_NO->setText(QString::number(r.criticos));
         LB_NO_CRITICOS->setText(QString::number(r.noCriticos));
         CB_IMPRIMIR->setEnabled(Grid_->rows() > Grid_->fixedRows());
-        if (r.cargado && m.tipo == "DIARIO" && Llamante)
+        // The opener reads its list again at once, on the version just stored: its review, which the user
+        // may open while this window stays open, is then of that version and not of the one selected before.
+        if (r.cargado && m.tipo == "DIARIO" && Llamante) {
             Llamante->Version_Importada(fecha.year(), r.version);
+            Llamante->Carga_Importaciones();
+        }
         if (!r.cargado) {
             if (r.criticos > 0 || !r.motivos.isEmpty())
                 MsgBox((r.criticos > 0 ? textoErroresCriticos(r.criticos) + ". No se importarán los datos"

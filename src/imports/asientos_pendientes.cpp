@@ -24,13 +24,16 @@ namespace asientos_pendientes {
 namespace {
 // Where a journal's load starts to be spread over several sessions, and over how many: the server writes
 // each session's lines into the journal's indexes side by side. Four sessions took 0.74-0.81x one
-// session's time at 100,000 lines and gained nothing at 30,000. On eight cores six sessions took a 1M-line
-// journal's import to trial balance in 7.6 s (8.8 s with another version of that size in the table) and a
-// 3M one in 23.2 s (28.2 s), where four took 9.1 (8.8) and 27.0-29.9 s (31.0-32.8 s); a machine with fewer
-// cores gets one session per core. VELMO_CARGA_REPARTIDA_DESDE (records) and VELMO_CARGA_SESIONES set them
-// for a run.
+// session's time at 100,000 lines and gained nothing at 30,000. Each session keeps two cores busy, one
+// in this program reading and converting its part of the file and one in the server writing it, so a
+// machine gets one session per two cores, three at most: on a quiet eight-core machine three sessions
+// took a 1M-line journal to trial balance in the time six did, for a quarter less CPU (the program's and
+// the server's), which the server's other users get instead; on one busy with other work the load takes
+// longer with fewer sessions (1M lines: 1.46x `ledger`'s time with three, 1.04x with six, in two runs of
+// such a machine, about the same CPU). VELMO_CARGA_REPARTIDA_DESDE (records) and VELMO_CARGA_SESIONES
+// set them for a run.
 constexpr qint64 kRepartirDesde = 100000;
-constexpr int kSesionesMaximas = 6;
+constexpr int kSesionesMaximas = 3;
 const QString kClave = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?");
 }
 
@@ -80,13 +83,43 @@ int sesionesDeCarga(Conexion& con, qint64 registros)
         desde = kRepartirDesde;
     int sesiones = qEnvironmentVariableIntValue("VELMO_CARGA_SESIONES", &ok);
     if (!ok || sesiones <= 0)
-        sesiones = std::min(kSesionesMaximas, QThread::idealThreadCount());
+        sesiones = std::min(kSesionesMaximas, QThread::idealThreadCount() / 2);
     if (registros < desde || sesiones < 2)
         return 1;
     // The parts write in READ COMMITTED, which a server that logs statements (not rows) refuses.
     if (con.consulta("SELECT @@log_bin = 0 OR @@binlog_format <> 'STATEMENT'").Fields(0).toInt() != 1)
         return 1;
     return int(std::min<qint64>(sesiones, registros));
+}
+
+void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta)
+{
+    try {
+        con.ejecuta("CALL VELMO_PRUEBA_CARGA(?, ?, ?, ?, ?)", {proyecto, agno, version, desde, hasta});
+    } catch (const ErrorEjecucion& e) {
+        // 1305: no such routine (a database not converted yet); 1370: not granted yet
+        const long n = e.error().nativo();
+        if (n != 1305 && n != 1370)
+            throw;
+        con.limpiarErrores();
+    }
+}
+
+PruebaCarga::PruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta)
+    : con_(con)
+{
+    pruebaCarga(con, proyecto, agno, version, desde, hasta);
+}
+
+PruebaCarga::~PruebaCarga()
+{
+    try {
+        con_.ejecuta("SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, "
+                     "@velmo_carga_caduca = NULL");
+    } catch (...) {
+        // a session gone takes its proof with it; one left passes only this load's lines, as proved
+        con_.limpiarErrores();
+    }
 }
 
 qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)

@@ -83,6 +83,24 @@ int retiradasEnCurso();
 // (see importacion's spread load), one otherwise.
 int sesionesDeCarga(Conexion& con, qint64 registros);
 
+// Proves on the server, once, that `con`'s user may write the load's lines (version `version` of year
+// `agno` of project `proyecto`, identifiers `desde` to `hasta`): the journal's trigger then passes those
+// rows of this session without the read-only test of each one. A read-only member of the project is
+// refused here with the server's words, as each row would be. A database whose routine is missing or
+// not granted yet leaves the test to each row.
+void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta);
+// pruebaCarga on a session that goes on after the load: the proof is taken off the session as this goes.
+class PruebaCarga {
+public:
+    PruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta);
+    ~PruebaCarga();
+    PruebaCarga(const PruebaCarga&) = delete;
+    PruebaCarga& operator=(const PruebaCarga&) = delete;
+
+private:
+    Conexion& con_;
+};
+
 // The lines the journal holds in the identifiers `p` names (by the journal's primary key): fewer than
 // `p.lineas` when a load spread over several sessions ended after its mark was written and before every
 // part of it was.

@@ -503,18 +503,23 @@ bool pasadaEnBlanco(const char* l, qsizetype n)
 // The rows of a large journal loaded by several sessions at once, each on its own thread and connection
 // (the same account), each a contiguous part of the file's records with a contiguous part of the reserved
 // identifiers, each in its own open transaction. Each part reads and converts its own records; the main
-// session's reading of the whole file gives the messages, counts and log. A part's row is the same as the
-// one session's load would send: records before the part are read past, counting the blank ones (they
-// take no identifier). Nothing is committed until `confirma`; destroyed before that, every part is
-// rolled back.
+// session's reading of the whole file gives the messages, counts and log. Each part's session proves the
+// user's right to write the load's lines once (asientos_pendientes::pruebaCarga) before its rows go. A
+// part's row is the same as the one session's load would send: records before the part are read past,
+// counting the blank ones (they take no identifier). Nothing is committed until `confirma`; destroyed
+// before that, every part is rolled back.
 class CargaRepartida {
 public:
     CargaRepartida(Conexion& con, const Pasada& plantilla, const QString& ruta, const QString& destino, int colId,
-                   qint64 primerId, qint64 registros, int sesiones)
+                   qint64 primerId, qint64 registros, int sesiones, int proyecto, int agno, int version)
         : ruta_(ruta),
           destino_(destino),
           colId_(colId),
-          primerId_(primerId)
+          primerId_(primerId),
+          registros_(registros),
+          proyecto_(proyecto),
+          agno_(agno),
+          version_(version)
     {
         // the connections first, on this thread: a failure to open one ends here, before any row
         for (int k = 0; k < sesiones; ++k) {
@@ -590,6 +595,9 @@ private:
             // the journal's check of each row reads the waiting marks with shared locks; in READ COMMITTED
             // they lock no gap, so the main session can still write this load's mark before the parts commit
             p.con.ejecuta("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+            if (proyecto_ > 0)
+                asientos_pendientes::pruebaCarga(p.con, proyecto_, agno_, version_, primerId_,
+                                                 primerId_ + registros_ - 1);
             p.con.BeginTrans();
             abierta = true;
             LectorRegistros lector(ruta_);
@@ -674,7 +682,8 @@ private:
 
     QString ruta_, destino_;
     int colId_ = -1;
-    qint64 primerId_ = 0;
+    qint64 primerId_ = 0, registros_ = 0;
+    int proyecto_ = 0, agno_ = 0, version_ = 0;  // the journal version loaded (0: not the journal)
     std::vector<std::unique_ptr<Parte>> partes_;
     std::atomic<bool> parar_{false};
     std::atomic<qint64> enviadas_{0};
@@ -783,7 +792,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     // the parts start loading while this session reads the whole file for its messages and figures
     std::optional<CargaRepartida> repartida;
     if (sesiones > 1)
-        repartida.emplace(*con, pas, ruta, destino, colId, primerId, total, sesiones);
+        repartida.emplace(*con, pas, ruta, destino, colId, primerId, total, sesiones, alDiario ? p->proyecto : 0,
+                          p->fechaDatos.year(), version);
     bool primeraTitulos = false;   // the first record was refused, and reads as a row of column titles
     bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
     bool cargando = con != nullptr;
@@ -865,8 +875,13 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         return false;
     };
     qint64 cargadas = 0;
-    if (con && !repartida)
+    if (con && !repartida) {
+        // the journal's lines of one session: the right proved once for them, taken off the session after
+        std::optional<asientos_pendientes::PruebaCarga> prueba;
+        if (alDiario && total > 0)
+            prueba.emplace(*con, p->proyecto, p->fechaDatos.year(), version, primerId, primerId + total - 1);
         cargadas = con->cargaMasiva(destino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
+    }
     while (avanza(nullptr)) {
     }
     // the parts' rows, once every part has sent them (the file goes on being imported only without faults)

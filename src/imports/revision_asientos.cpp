@@ -148,7 +148,8 @@ QString razonDelServidor(const ErrorEjecucion& err)
 // A version the workbook import registered (ESTADO 0) waits for its commit out of use: that import asks
 // nothing about the operative version, so the commit that makes its lines available also puts the
 // version in use, the year's former operative version leaving the mark in the same transaction. A
-// version of the text importer keeps the mark its user chose there.
+// version of the text importer keeps the mark its user chose there. A later version the user made operative
+// meanwhile keeps the mark: the commit of an older workbook never takes it back.
 bool activaVersionDeLibro(Conexion& con, const Version& v)
 {
     const Recordset rs = con.consulta(
@@ -156,6 +157,11 @@ bool activaVersionDeLibro(Conexion& con, const Version& v)
         "TIPO = 'DIARIO'",
         claveVersion(v));
     if (rs.Eof() || rs.Fields(0).isNull() || rs.Fields(0).toInt() != 0 || rs.Fields(1).toInt() == 1)
+        return false;
+    if (!con.consulta("SELECT 1 FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION > ? AND "
+                      "TIPO = 'DIARIO' AND OPERATIVA = 1",
+                      claveVersion(v))
+             .Eof())
         return false;
     return versiones_datos::marcaOperativa(con, v.proyecto, v.agno, v.version);
 }
@@ -316,23 +322,26 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
                                " y la version: " + QString::number(v.version));
     const long total = ctas.RecordCount();
     progreso.inicio("Comprobando cuentas...", total);
-    bool ok = true;
+    // an account that fails both checks is one account wrong, not two
     long fallos = 0, n = 0;
     for (; !ctas.Eof(); ctas.MoveNext()) {
         progreso.avanza(++n);
         const QString c = ctas.Fields("CUENTA").toString();
+        bool erronea = false;
         if (c.size() < 5) {
             log << "La cuenta :" + c + " es erronea. Tiene menos de 5 dígitos.";
-            ++fallos;
-            ok = false;
+            erronea = true;
         }
         if (!codigos.contains(c) && !codigos.contains(c.left(3)) && !codigos.contains(c.left(4))) {
             log << "La cuenta :" + c + " no se encuentra en el plan de cuentas.";
-            ++fallos;
-            ok = false;
+            erronea = true;
         }
+        fallos += erronea ? 1 : 0;
     }
-    log << "Se han procesado " + decimal_value::formatCount(total - fallos) + " asignandose correctamente.";
+    const bool ok = fallos == 0;
+    const long correctas = total - fallos;
+    log << (correctas == 1 ? QStringLiteral("Se ha procesado 1 cuenta correctamente.")
+                           : "Se han procesado " + decimal_value::formatCount(correctas) + " cuentas correctamente.");
     progreso.fin();
     return ok;
 }

@@ -407,6 +407,103 @@ TEST_F(Miembros, ElRelojAdelantadoNoConservaLaEscrituraTrasLaDegradacion)
     }
 }
 
+// An import's load proves the member's right once (VELMO_PRUEBA_CARGA) and its rows then pass the journal's
+// trigger without the read-only test of each: a read-only member gets no proof, and the proof passes only
+// the rows it names (project, year, version, identifiers) written by the session it was given to, whatever
+// the session sets its variables to. Changes and deletions keep their test of every row.
+TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCarga)
+{
+    const QString prueba = QStringLiteral("CALL VELMO_PRUEBA_CARGA(?, 2025, 1, 1900170, 1900179)");
+    const QString marca = QStringLiteral("SELECT @velmo_carga, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca");
+    const auto pon = [&](Conexion& c, const Recordset& r) {
+        c.ejecuta("SET @velmo_carga = ?, @velmo_carga_desde = ?, @velmo_carga_hasta = ?, @velmo_carga_caduca = ?",
+                  {r.valor(0, 0), r.valor(0, 1), r.valor(0, 2), r.valor(0, 3)});
+    };
+    // A read-only member from the start: refused with the trigger's words, no mark left.
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    {
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        try {
+            u.ejecuta(prueba, {kPropio});
+            ADD_FAILURE() << "la prueba de un lector no se rechaza";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.error().descripcion.contains("solo lectura")) << e.error().descripcion.toStdString();
+            u.limpiarErrores();
+        }
+        EXPECT_TRUE(u.consulta(marca).valor(0, 0).isNull());
+        EXPECT_THROW(cargar(u, 1900170, {kPropio}, "2"), ErrorEjecucion);
+        u.limpiarErrores();
+    }
+    EXPECT_EQ(todas(kPropio), 3);
+
+    // A member who may write: his proved load goes in.
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    u.ejecuta(prueba, {kPropio});
+    const Recordset dada = u.consulta(marca);
+    ASSERT_FALSE(dada.valor(0, 0).isNull());
+    ASSERT_EQ(cargar(u, 1900170, {kPropio, kPropio}, "2"), 2);
+
+    // Set to "Solo lectura" during his load: the rows of the proved load still go in, as proved once for
+    // the load; nothing else does.
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    EXPECT_EQ(cargar(u, 1900172, {kPropio}, "2"), 1);
+    EXPECT_EQ(todas(kPropio), 6);
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900180, ?, 2025, "
+              "1, 1)",
+              {kPropio});
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900173, ?, 2025, "
+              "2, 1)",
+              {kPropio});
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900173, ?, 2024, "
+              "1, 1)",
+              {kPropio});
+    rechazada(u, "UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Después' WHERE ID_PROYECTO = ?", {kPropio});
+    rechazada(u, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kPropio});
+
+    // Marks he makes or moves himself: the bounds widened, another version, the hash without the key,
+    // the mark expired; and his own mark in another session of his.
+    struct Falsa {
+        const char* nombre;
+        const char* sql;
+        int id;  // a line the forged mark would let in
+    };
+    const Falsa falsas[] = {
+        {"rango ampliado", "SET @velmo_carga_hasta = 1900199", 1900190},
+        {"caducidad ampliada", "SET @velmo_carga_caduca = '2999-01-01 00:00:00'", 1900174},
+        {"hash sin clave",
+         "SET @velmo_carga_hasta = 1900199, @velmo_carga = SHA2(CONCAT_WS('/', '', CONNECTION_ID(), 7701, 2025, 1, "
+         "@velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca, ''), 256)",
+         1900190},
+    };
+    for (const Falsa& f : falsas) {
+        SCOPED_TRACE(f.nombre);
+        pon(u, dada);
+        u.ejecuta(f.sql);
+        rechazada(u,
+                  "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (?, ?, "
+                  "2025, 1, 1)",
+                  {f.id, kPropio});
+    }
+    {
+        Conexion otra = conectar("PRUUSU", "Usu12345");
+        pon(otra, dada);
+        EXPECT_THROW(cargar(otra, 1900175, {kPropio}, "2"), ErrorEjecucion);
+        otra.limpiarErrores();
+    }
+    // A new proof asked as a read-only member is refused and takes the one he had away.
+    pon(u, dada);
+    EXPECT_THROW(u.ejecuta(prueba, {kPropio}), ErrorEjecucion);
+    u.limpiarErrores();
+    EXPECT_THROW(cargar(u, 1900176, {kPropio}, "2"), ErrorEjecucion);
+    u.limpiarErrores();
+    EXPECT_EQ(todas(kPropio), 6);
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID BETWEEN 1900170 AND 1900199");
+}
+
 // A user whose validity ended: his account is locked by the next login or save of anyone (the routine they
 // run), and opens again when a dated row of his is in force; the session he had open changes neither his
 // projects, nor their register of open papers, nor takes them to a laptop.

@@ -57,7 +57,12 @@ protected:
         G_Path_Control = controlAntes_;
         VentanaPrueba::TearDown();
     }
-    void Carga_Importaciones() override { ++avisos_; }
+    void Carga_Importaciones() override
+    {
+        ++avisos_;
+        eventos_ << "lista";
+    }
+    void Version_Importada(int agno, int version) override { eventos_ << QString("%1/%2").arg(agno).arg(version); }
     NARO_FR_IMPORTADOR* abre()
     {
         // as the main window's menu entry opens it: by name
@@ -79,6 +84,7 @@ protected:
     QTemporaryDir dir_;
     NARO_FR_IMPORTADOR* v_ = nullptr;
     int avisos_ = 0;
+    QStringList eventos_;  // what the opener was told, in order
     QString controlAntes_;
 };
 
@@ -113,10 +119,49 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
               QStringList{"10.50 10.50"});
     const int antes = mensajes::textos().size();
     v_->CB_CANCELAR->click();
-    EXPECT_EQ(avisos_, 1);
+    EXPECT_EQ(avisos_, 2);  // at once after the import, and on leaving
     // the import is stored: leaving asks nothing about unsaved changes
     EXPECT_EQ(mensajes::textos().size(), antes) << mensajes::textos().join("|").toStdString();
     v_ = nullptr;  // closed and deleted on close
+}
+
+// A second journal import into a new version made operative ("Sí" to replacing the operative version): the
+// register marks it as the year's only operative version, the window shows it so, and the opener is told
+// at once to read its list again on it, so that a review opened while the importer stays open is of it.
+TEST_F(Importador, ASecondVersionMadeOperativeIsShownAndListedAtOnce)
+{
+    abre();
+    const QByteArray diario =
+        "1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
+        "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n";
+    v_->TB_FICHERO->setText(fichero(diario));
+    mensajes::responder(Boton::Si);  // operative
+    mensajes::responder(Boton::Si);  // number format
+    mensajes::responder(Boton::Aceptar);
+    v_->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
+    ASSERT_EQ(v_->LB_VER_ACT->text() + "/" + v_->LB_OPERATIVA->text(), "1/1");
+    EXPECT_EQ(eventos_, (QStringList{"2009/1", "lista"}));
+
+    eventos_.clear();
+    mensajes::limpiar();
+    v_->TB_FICHERO->setText(fichero(diario));
+    v_->OPT_NUEVA->setChecked(true);  // "Añadir nueva versión", "Versión operativa"
+    v_->OPT_OPE->setChecked(true);
+    mensajes::responder(Boton::Si);  // replace the operative version 1 by version 2
+    mensajes::responder(Boton::Si);  // number format
+    mensajes::responder(Boton::Aceptar);
+    v_->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().last(), "Fichero Importado correctamente")
+        << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(mensajes::textos().first().contains("(Versión 1) por la versión 2"))
+        << mensajes::textos().first().toStdString();
+    EXPECT_EQ(filasTexto("SELECT VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' "
+                         "ORDER BY VERSION",
+                         {kProyecto_importador}),
+              (QStringList{"1 0", "2 1"}));
+    EXPECT_EQ(v_->LB_VER_ACT->text() + "/" + v_->LB_OPERATIVA->text(), "2/2");
+    EXPECT_EQ(eventos_, (QStringList{"2009/2", "lista"}));
 }
 
 // An auditor outside the project's team, on her own account: the import is refused by the team rule, said

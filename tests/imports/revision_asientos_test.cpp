@@ -123,7 +123,7 @@ TEST_F(Revision, ChecksReadOnlyTheirVersion)
     EXPECT_TRUE(compruebaSaldoEsperado(con(), v1, {}, log));
     EXPECT_TRUE(compruebaGrupos(con(), v1, log));
     EXPECT_TRUE(compruebaHuecos(con(), v1, log));
-    EXPECT_EQ(log, QStringList{"Se han procesado 3 asignandose correctamente."});
+    EXPECT_EQ(log, QStringList{"Se han procesado 3 cuentas correctamente."});
 
     log.clear();
     EXPECT_FALSE(validaCuentas(con(), v2, log, sinProgreso()));
@@ -132,10 +132,22 @@ TEST_F(Revision, ChecksReadOnlyTheirVersion)
     EXPECT_FALSE(compruebaGrupos(con(), v2, log));
     EXPECT_FALSE(compruebaHuecos(con(), v2, log));
     EXPECT_EQ(log, (QStringList{"La cuenta :999000001 no se encuentra en el plan de cuentas.",
-                                "Se han procesado 2 asignandose correctamente.",
-                                "Asiento descuadrado:1 --> Saldo:-180,20", "Asiento descuadrado:4 --> Saldo:50,00",
+                                "Se han procesado 2 cuentas correctamente.", "Asiento descuadrado:1 --> Saldo:-180,20",
+                                "Asiento descuadrado:4 --> Saldo:50,00",
                                 "La cuenta 430000001 tiene un saldo inesperado:-100,10.Saldo esperado:POSITIVO",
                                 "Grupos 1 a 5 vs 6 y 7 no cuadran", "Faltan:2 asientos"}));
+}
+
+// The accounts check counts accounts, one wrong account once even when both of its checks fail, in the
+// singular for one.
+TEST_F(Revision, TheAccountsCheckCountsEachAccountOnce)
+{
+    staging(3, {"1 430000001 10 0", "1 99 0 10"});
+    QStringList log;
+    EXPECT_FALSE(validaCuentas(con(), {kProyecto_revisionasientos, 2009, 3}, log, sinProgreso()));
+    EXPECT_EQ(log, (QStringList{"La cuenta :99 es erronea. Tiene menos de 5 dígitos.",
+                                "La cuenta :99 no se encuentra en el plan de cuentas.",
+                                "Se ha procesado 1 cuenta correctamente."}));
 }
 
 TEST_F(Revision, GroupsCompareExactDecimals)
@@ -213,6 +225,23 @@ TEST_F(Revision, CommitPutsAWorkbooksVersionInUse)
         EXPECT_EQ(avisa, c.avisa);
         EXPECT_EQ(log.last().texto, "Proceso de grabación terminado correctamente");
     }
+}
+
+// A workbook version committed after the user made a later text import operative leaves that choice alone.
+TEST_F(Revision, AnOlderWorkbookCommitKeepsTheLaterOperativeVersion)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, ESTADO) VALUES "
+        "(900101, ?, 'E', 'DIARIO', 2009, 1, 0, 0), (900102, ?, 'E', 'DIARIO', 2009, 2, 1, 1)",
+        {kProyecto_revisionasientos, kProyecto_revisionasientos});
+    staging(1, {"1 430000001 10 0", "1 700000001 0 10"});
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), {kProyecto_revisionasientos, 2009, 1}, {}, log));
+    EXPECT_EQ(filasTexto("SELECT VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY VERSION",
+                         {kProyecto_revisionasientos}, '/'),
+              (QStringList{"1/0", "2/1"}));
+    for (const Linea& l : log)
+        EXPECT_NE(l.texto, kVersionActivada.arg(1).arg(2009));
 }
 
 TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)

@@ -1,11 +1,13 @@
 #include "visor_prueba.h"
 
+#include "core/configuracion.h"
 #include "core/interfaces/visor_contable.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
+#include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/NARO_FR_PROCESOS.h"
 #include "ledger/NARO_FR_VISOR.h"
 #include "platform/widgets/grid.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -27,6 +31,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -715,4 +720,44 @@ TEST_F(VisorVentana, LosMilesSeMuestranAgrupados)
     EXPECT_TRUE(agrupado.match(v->LB_ASTOS_SELECT->text()).hasMatch()) << v->LB_ASTOS_SELECT->text().toStdString();
     EXPECT_TRUE(agrupado.match(v->LB_APUNTES->text()).hasMatch()) << v->LB_APUNTES->text().toStdString();
     EXPECT_EQ(v->LB_APUNTES->text().remove('.').toInt(), lineasDelDiario(v->Grid_));
+}
+
+// A journal imported from the viewer while the importer stays open: "Revisión" opens on the version the
+// import wrote, not on the one the list had selected before.
+TEST_F(VisorVentana, LaRevisionTrasImportarEsDeLaVersionImportada)
+{
+    NARO_FR_VISOR* v = abre();
+    v->CB_IMPORTAR->click();
+    auto* imp = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().findLoaded("NARO_FR_IMPORTADOR"));
+    ASSERT_TRUE(imp);
+    QTemporaryDir dir;
+    const QString controlAntes = G_Path_Control;
+    G_Path_Control = dir.path();
+    imp->CBB_TIPO->setCurrentIndex(imp->CBB_TIPO->findData("DIARIO"));
+    imp->CBB_MODELO->setCurrentIndex(imp->CBB_MODELO->findData("SEP_TAB"));
+    imp->DT_DATOS->setDate(QDate(2009, 12, 31));
+    imp->OPT_NUEVA->setChecked(true);
+    const QString ruta = dir.filePath("diario.txt");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n");
+    f.close();
+    imp->TB_FICHERO->setText(ruta);
+    mensajes::responder(Boton::Si);  // operative
+    mensajes::responder(Boton::Si);  // number format
+    mensajes::responder(Boton::Aceptar);
+    imp->CB_GRABAR->click();
+    G_Path_Control = controlAntes;
+    ASSERT_EQ(mensajes::textos().last(), "Fichero Importado correctamente")
+        << mensajes::textos().join('|').toStdString();
+    Recordset rs = con().consulta(
+        "SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = 4201 AND AGNO = 2009 AND TIPO = 'DIARIO'");
+    ASSERT_FALSE(rs.Eof());
+    const QString escrita = rs.Fields(0).toString();
+    ASSERT_GT(escrita.toInt(), 1);
+    v->CB_REVISAR->click();
+    auto* revision = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
+    ASSERT_TRUE(revision);
+    EXPECT_EQ(revision->TB_AÑO->text() + "/" + revision->TB_VERSION->text(), "2009/" + escrita);
+    imp->close();
 }

@@ -120,14 +120,15 @@ TEST_F(Conversion, LaBaseAnteriorQuedaComoUnaNuevaConSusFilas)
     EXPECT_EQ(admin_.consulta("SELECT SUM(IMPORTE_DEBE) FROM PRO_CON_DATOS_ASIENTOS").valor(0, 0).toString(), "11.00");
 
     // Laid out as the database this suite built from the same files: the tables, triggers and routines (the
-    // read-only triggers' secret is drawn afresh for each database).
+    // read-only triggers' secret and the key of the loads' proofs are drawn afresh for each database).
     const QString fresca = nombreBase();
     const QString columnas =
         "SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME), CONCAT(COLUMN_TYPE, ' ', ORDINAL_POSITION) "
         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? ORDER BY 1";
     EXPECT_EQ(diferencias(columnas, datos, esquema::baseDeDatos(fresca)), "");
     const QString disparadores =
-        "SELECT TRIGGER_NAME, REGEXP_REPLACE(ACTION_STATEMENT, '[0-9A-F]{48}/', '<secreto>/') "
+        "SELECT TRIGGER_NAME, REGEXP_REPLACE(REGEXP_REPLACE(ACTION_STATEMENT, '[0-9A-F]{48}/', '<secreto>/'), "
+        "'''[0-9A-F]{64}''', '<clave>') "
         "FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ? ORDER BY 1";
     EXPECT_EQ(diferencias(disparadores, datos, esquema::baseDeDatos(fresca)), "");
     const QString rutinas =
