@@ -65,7 +65,7 @@ ALTER TABLE PRO_SINCRONIZACION ADD INDEX IF NOT EXISTS IX_PRO_SINCRONIZACION_PEN
 -- made again under the same name (a laptop made again) is never taken for the one it replaced. Nobody
 -- but the server's administrators writes it.
 CREATE TABLE IF NOT EXISTS VELMO_IDENTIDAD_BASE (
-  ID TINYINT NOT NULL PRIMARY KEY,
+  ID INT NOT NULL PRIMARY KEY,
   IDENTIDAD CHAR(36) NOT NULL,
   CREADA DATETIME NOT NULL
 );
