@@ -110,12 +110,22 @@ QString Titular::texto(const QString& propia) const
 
 QString maquinaDe(Conexion& c)
 {
-    return c
+    // A database whose accounts were given their rights before it had an identity names itself as before.
+    const auto soloNombre = [&c] {
+        return c.consulta(QStringLiteral("SELECT CONCAT(@@hostname, '/', DATABASE())")).valor(0, 0).toString();
+    };
+    try {
+        return c
         .consulta(QStringLiteral("SELECT CONCAT(@@hostname, '/', DATABASE(), COALESCE((SELECT CONCAT('#', "
                                  "DATE_FORMAT(CREADA, '%d/%m/%Y %H:%i'), '#', IDENTIDAD) FROM VELMO_IDENTIDAD_BASE "
                                  "WHERE ID = 1), ''))"))
-        .valor(0, 0)
-        .toString();
+            .valor(0, 0)
+            .toString();
+    } catch (const ErrorEjecucion&) {
+        if (c.perdida())
+            throw;
+        return soloNombre();
+    }
 }
 
 EstadoOrigen Es_Master(const Contexto& ctx, const QString& nombre, const QString& grupo, const QString& codigo)
