@@ -14,14 +14,6 @@ const QString kFinDeLinea = QStringLiteral("\r\n");
 // Elements listed by name in the export's question; the rest are counted.
 constexpr qsizetype kElementosNombrados = 15;
 
-// An element row as the user knows it: its name and, when it has one, its reference.
-QString nombreElemento(const FilaElemento& f)
-{
-    if (f.codigoElemento == QLatin1String("PLAN_CONTABLE"))
-        return f.referencia;
-    return f.referencia.isEmpty() ? f.grupos : f.grupos + QStringLiteral(" (") + f.referencia + QLatin1Char(')');
-}
-
 // Whether the run will refuse to send the element, as the ownership rows of both sides read now: refused
 // elements are no part of what the server's rows are replaced by.
 bool seRechazara(const Contexto& ctx, const FilaElemento& f)

@@ -13,6 +13,7 @@
 #include "sync/traspasos.h"
 #include "sync/usuarios_sinc.h"
 
+#include <QHash>
 #include <QSet>
 #include <limits>
 
@@ -22,10 +23,81 @@ namespace {
 const QString kCrlf = QStringLiteral("\r\n");
 const QString kMenuProyecto = QStringLiteral("usu_usuario_menu_proyecto");
 
-// The table's name without its four-letter prefix, as the progress label shows it.
-QString sinPrefijo(const QString& tabla)
+// What a table holds, in the words of the progress label.
+QString nombreParaUsuario(const QString& tabla)
 {
-    return tabla.mid(4);
+    static const QHash<QString, QString> nombres{
+        {QStringLiteral("usu_auditores"), QStringLiteral("auditores")},
+        {QStringLiteral("usu_auditores_comunicaciones"), QStringLiteral("comunicaciones de los auditores")},
+        {QStringLiteral("usu_auditores_direcciones"), QStringLiteral("direcciones de los auditores")},
+        {QStringLiteral("usu_auditores_logotipos"), QStringLiteral("logotipos de los auditores")},
+        {QStringLiteral("usu_auditores_oficinas"), QStringLiteral("oficinas de los auditores")},
+        {QStringLiteral("usu_categorias"), QStringLiteral("categorías")},
+        {QStringLiteral("usu_centros"), QStringLiteral("centros")},
+        {QStringLiteral("usu_clientes"), QStringLiteral("clientes")},
+        {QStringLiteral("usu_clientes_contactos"), QStringLiteral("contactos de los clientes")},
+        {QStringLiteral("usu_clientes_direcciones"), QStringLiteral("direcciones de los clientes")},
+        {QStringLiteral("usu_clientes_tipos"), QStringLiteral("tipos de cliente")},
+        {QStringLiteral("usu_departamentos"), QStringLiteral("departamentos")},
+        {QStringLiteral("usu_documentos"), QStringLiteral("documentos")},
+        {QStringLiteral("usu_documentos_carpetas"), QStringLiteral("carpetas de documentos")},
+        {QStringLiteral("usu_documentos_sistemas"), QStringLiteral("documentos de los sistemas")},
+        {QStringLiteral("usu_ficheros"), QStringLiteral("ficheros")},
+        {QStringLiteral("usu_filtros_guardados"), QStringLiteral("filtros guardados")},
+        {QStringLiteral("usu_impresion_configuracion"), QStringLiteral("configuración de impresión")},
+        {QStringLiteral("usu_informes"), QStringLiteral("informes")},
+        {QStringLiteral("usu_informes_grupos"), QStringLiteral("grupos de informes")},
+        {QStringLiteral("usu_perfiles"), QStringLiteral("perfiles")},
+        {QStringLiteral("usu_perfiles_menus"), QStringLiteral("menús de los perfiles")},
+        {QStringLiteral("usu_programas"), QStringLiteral("programas de trabajo")},
+        {QStringLiteral("usu_programas_grupos"), QStringLiteral("grupos de programas de trabajo")},
+        {QStringLiteral("usu_provincias"), QStringLiteral("provincias")},
+        {QStringLiteral("usu_proyectos"), QStringLiteral("proyectos")},
+        {QStringLiteral("usu_sistemas_referencias"), QStringLiteral("referencias de los sistemas")},
+        {QStringLiteral("usu_tipos_trabajo"), QStringLiteral("tipos de trabajo")},
+        {QStringLiteral("usu_usuarios_coste"), QStringLiteral("coste de los usuarios")},
+        {QStringLiteral("usu_usuarios_menus"), QStringLiteral("menús de los usuarios")},
+        {QStringLiteral("usu_usuarios_parametros"), QStringLiteral("parámetros de los usuarios")},
+        {QStringLiteral("usu_vinculos_contractuales"), QStringLiteral("vínculos contractuales")},
+        {QStringLiteral("usu_usuario_menu_proyecto"), QStringLiteral("menús de los usuarios en los proyectos")},
+        {QStringLiteral("usu_proyectos_horas_usuarios"), QStringLiteral("horas de los usuarios en los proyectos")},
+        {QStringLiteral("usu_modelos_importacion_cab"), QStringLiteral("modelos de importación")},
+        {QStringLiteral("usu_modelos_importacion_det"), QStringLiteral("detalle de los modelos de importación")},
+        {QStringLiteral("usu_documentos_vinculados_cab"), QStringLiteral("documentos vinculados")},
+        {QStringLiteral("usu_documentos_vinculados_det"), QStringLiteral("detalle de los documentos vinculados")},
+        {QStringLiteral("pro_con_balances_cab"), QStringLiteral("balances")},
+        {QStringLiteral("pro_con_balances_comentarios"), QStringLiteral("comentarios de los balances")},
+        {QStringLiteral("pro_con_balances_det"), QStringLiteral("detalle de los balances")},
+        {QStringLiteral("pro_con_balances_y_sumarias_parametros"), QStringLiteral("parámetros de balances y sumarias")},
+        {QStringLiteral("pro_con_cuentas_contables"), QStringLiteral("cuentas contables")},
+        {QStringLiteral("pro_con_datos_asientos"), QStringLiteral("asientos contables")},
+        {QStringLiteral("pro_con_datos_asientos_especiales"), QStringLiteral("asientos especiales")},
+        {QStringLiteral("pro_con_datos_cuentas"), QStringLiteral("saldos de las cuentas")},
+        {QStringLiteral("pro_con_planes_contables"), QStringLiteral("planes contables")},
+        {QStringLiteral("pro_con_sumaria_cab"), QStringLiteral("sumarias")},
+        {QStringLiteral("pro_con_sumaria_det"), QStringLiteral("detalle de las sumarias")},
+        {QStringLiteral("pro_con_sumaria_grupos"), QStringLiteral("grupos de las sumarias")},
+        {QStringLiteral("pro_con_sumaria_ii_cab"), QStringLiteral("sumarias II")},
+        {QStringLiteral("pro_con_sumaria_ii_det"), QStringLiteral("detalle de las sumarias II")},
+        {QStringLiteral("pro_con_sumarias_comentarios"), QStringLiteral("comentarios de las sumarias")},
+        {QStringLiteral("pro_controles"), QStringLiteral("controles")},
+        {QStringLiteral("pro_datos_asientos_importados"), QStringLiteral("asientos importados")},
+        {QStringLiteral("pro_datos_cuentas_importadas"), QStringLiteral("cuentas importadas")},
+        {QStringLiteral("pro_datos_documentos_dinamicos"), QStringLiteral("datos de los documentos dinámicos")},
+        {QStringLiteral("pro_documentos_abiertos"), QStringLiteral("documentos abiertos")},
+        {QStringLiteral("pro_documentos_carpetas"), QStringLiteral("carpetas de documentos del proyecto")},
+        {QStringLiteral("pro_documentos_ficheros"), QStringLiteral("papeles de trabajo")},
+        {QStringLiteral("pro_enlaces_documentos"), QStringLiteral("enlaces entre documentos")},
+        {QStringLiteral("pro_ficheros"), QStringLiteral("ficheros del proyecto")},
+        {QStringLiteral("pro_import_export"), QStringLiteral("importaciones y exportaciones")},
+        {QStringLiteral("pro_programas_sel"), QStringLiteral("programas de trabajo del proyecto")},
+        {QStringLiteral("pro_referencias"), QStringLiteral("referencias")},
+        {QStringLiteral("pro_riesgos"), QStringLiteral("riesgos")},
+        {QStringLiteral("pro_riesgos_controles"), QStringLiteral("controles de los riesgos")},
+        {QStringLiteral("pro_sincronizacion"), QStringLiteral("estado de la sincronización")},
+        {QStringLiteral("pro_tareas"), QStringLiteral("tareas")},
+    };
+    return nombres.value(tabla, tabla.mid(4).replace(QLatin1Char('_'), QLatin1Char(' ')));
 }
 
 QString marcas(qsizetype n)
@@ -349,7 +421,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     try {
         if (!o.sinMaestras) {
             for (const QString& tabla : tablasMaestras()) {
-                siguiente(QStringLiteral("Sincronizando: ") + sinPrefijo(tabla));
+                siguiente(QStringLiteral("Sincronizando: ") + nombreParaUsuario(tabla));
                 const bool soloProyecto = !inicial && tabla == kMenuProyecto;
                 if (!seleccionCopia(ctx, tabla, soloProyecto, alcance))
                     continue;  // nothing of it may reach this machine: its rows here stay as they are
@@ -418,7 +490,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
             // Emptied row by row inside the transaction, never by TRUNCATE (which would commit everything
             // before it and could not be undone).
             for (const QString& tabla : tablasProyecto()) {
-                siguiente(QStringLiteral("Limpiando : ") + sinPrefijo(tabla));
+                siguiente(QStringLiteral("Limpiando: ") + nombreParaUsuario(tabla));
                 try {
                     ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
                 } catch (const ErrorEjecucion& e) {

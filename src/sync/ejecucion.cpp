@@ -14,7 +14,9 @@
 #include <QDeadlineTimer>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace sinc {
 namespace {
@@ -391,6 +393,65 @@ private:
 };
 
 // The final message of a committed run in which not every element came as asked.
+}  // namespace
+
+QString detalleAvisos(const QStringList& avisos)
+{
+    // Lines the box may hold below its summary: an element's line may wrap once and a remedy takes up to
+    // five, so that the box of any run stays within 768 pixels with its button.
+    constexpr int kPresupuesto = 22;
+    constexpr int kLineasElemento = 2;
+    constexpr int kLineasRemedio = 5;
+    struct Grupo {
+        QString remedio;
+        QStringList lineas;
+    };
+    std::vector<Grupo> grupos;
+    for (const QString& aviso : avisos) {
+        const qsizetype corte = aviso.indexOf(kAntesDelRemedio);
+        const QString linea = corte < 0 ? aviso : aviso.left(corte);
+        const QString remedio = corte < 0 ? QString() : aviso.mid(corte + kAntesDelRemedio.size());
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) { return x.remedio == remedio; });
+        if (g == grupos.end())
+            g = grupos.insert(grupos.end(), Grupo{remedio, {}});
+        g->lineas << linea;
+    }
+    // Lines are given out a round at a time, so that every holder's remedy is shown before a second
+    // element of any one holder.
+    std::vector<qsizetype> mostradosDe(grupos.size(), 0);
+    int usadas = 0;
+    for (bool otra = true; otra;) {
+        otra = false;
+        for (std::size_t i = 0; i < grupos.size(); ++i) {
+            const Grupo& g = grupos[i];
+            const int coste = kLineasElemento + (mostradosDe[i] == 0 && !g.remedio.isEmpty() ? kLineasRemedio : 0);
+            if (mostradosDe[i] < g.lineas.size() && usadas + coste <= kPresupuesto) {
+                ++mostradosDe[i];
+                usadas += coste;
+                otra = true;
+            }
+        }
+    }
+    QStringList partes;
+    qsizetype mostrados = 0;
+    for (std::size_t i = 0; i < grupos.size(); ++i) {
+        if (mostradosDe[i] == 0)
+            continue;
+        QStringList bloque;
+        for (qsizetype j = 0; j < mostradosDe[i]; ++j)
+            bloque << QStringLiteral("- ") + grupos[i].lineas[j];
+        mostrados += mostradosDe[i];
+        if (!grupos[i].remedio.isEmpty())
+            bloque << grupos[i].remedio;
+        partes << bloque.join(QStringLiteral("\r\n"));
+    }
+    if (mostrados < avisos.size())
+        partes << QStringLiteral("(y %1 avisos más)").arg(avisos.size() - mostrados);
+    return partes.join(QStringLiteral("\r\n\r\n"));
+}
+
+namespace {
+
 QString resumenParcial(bool importar, int traidos, int copias, int rechazados, int fallidos)
 {
     const QString hecho = importar ? QStringLiteral("traído") : QStringLiteral("enviado");
@@ -464,9 +525,11 @@ int recuperaPendientes(Conexion& servidor, Conexion& local)
     // This machine's exports that the server still holds as marked: those committed here (their row here done,
     // held by no branch) give the server its masters; one still held, or unknown here (another database of
     // the same name, made again), is left.
+    const QString propia = maquinaDe(local);
     const Recordset marcadas = servidor.consulta(
-        QStringLiteral("SELECT DISTINCT PENDIENTE FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL AND MAQUINA = ?"),
-        {maquinaDe(local)});
+        QStringLiteral(
+            "SELECT DISTINCT PENDIENTE FROM PRO_SINCRONIZACION WHERE PENDIENTE IS NOT NULL AND MAQUINA IN (?, ?)"),
+        {propia, partesMaquina(propia).legible});
     for (long i = 0; i < marcadas.RecordCount(); ++i) {
         const QString xid = marcadas.valor(i, 0).toString();
         if (ramaResuelta(local, xid) == std::optional<bool>(true)) {
@@ -683,14 +746,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
     }
     const QString resumen = resumenParcial(ctx.importar, traidos, copias, rechazados, fallidos);
     progreso(100, resumen);
-    QStringList detalle = ctx.comoCopia + ctx.rechazos;
-    constexpr int kMaximo = 15;
-    if (detalle.size() > kMaximo) {
-        const qsizetype mas = detalle.size() - kMaximo;
-        detalle = detalle.mid(0, kMaximo);
-        detalle << QStringLiteral("(y %1 avisos más)").arg(mas);
-    }
-    MsgBox(resumen + QStringLiteral("\r\n\r\n") + detalle.join(QStringLiteral("\r\n\r\n")), Boton::Aceptar,
+    MsgBox(resumen + QStringLiteral("\r\n\r\n") + detalleAvisos(ctx.comoCopia + ctx.rechazos), Boton::Aceptar,
            rechazados + fallidos > 0 ? Icono::Exclamacion : Icono::Informacion);
     return Resultado::Parcial;
 }

@@ -111,4 +111,9 @@ DestinosRecuperacion destinosRecuperacion(const QString& rutaIni);
 // later. Returns the branches settled.
 int recuperaAlIniciar(const DestinosRecuperacion& destinos);
 
+// The closing message's detail from a run's notices (copies, then refusals): one line per element, the lines
+// that share a remedy (one holder, one thing to do) together and the remedy once after them. It stays short
+// enough for the box to fit a 1366x768 screen: past the first lines it counts the rest ("y N avisos más").
+QString detalleAvisos(const QStringList& avisos);
+
 }  // namespace sinc

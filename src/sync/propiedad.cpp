@@ -45,6 +45,9 @@ Titular titularDe(const std::optional<EstadoOrigen>& servidor)
     return {servidor->propietario, servidor->maquina.isEmpty() ? QStringLiteral("?") : servidor->maquina};
 }
 
+// The one way the grids and the messages name the firm's server as a holder.
+const QString kServidorCentral = QStringLiteral("SERVIDOR CENTRAL");
+
 const QString kPorNombre = QStringLiteral("AND GRUPO_ELEMENTO = ? AND COD_ELEMENTO = ? AND NOMBRE_ELEMENTO = ?");
 const QString kPorReferencia = QStringLiteral("AND GRUPO_ELEMENTO = ? AND COD_ELEMENTO = ? AND REFERENCIA = ?");
 
@@ -56,18 +59,73 @@ bool esGrupoDeDocumentos(const QString& grupo)
 
 }  // namespace
 
-QString Titular::texto() const
+NombreMaquina partesMaquina(const QString& maquina)
+{
+    // "host/base#creada#identidad"; the host and the database may hold '#' themselves: split from the right.
+    const qsizetype ultimo = maquina.lastIndexOf(QLatin1Char('#'));
+    const qsizetype anterior = ultimo > 0 ? maquina.lastIndexOf(QLatin1Char('#'), ultimo - 1) : -1;
+    if (anterior < 0)
+        return {maquina, {}, {}};
+    return {maquina.left(anterior), maquina.mid(anterior + 1, ultimo - anterior - 1), maquina.mid(ultimo + 1)};
+}
+
+bool mismaBase(const QString& a, const QString& b)
+{
+    const NombreMaquina x = partesMaquina(a);
+    const NombreMaquina y = partesMaquina(b);
+    if (x.identidad.isEmpty() || y.identidad.isEmpty())
+        return x.legible == y.legible;
+    return x.identidad == y.identidad;
+}
+
+QString nombreElemento(const FilaElemento& f)
+{
+    // The accounting plan's row carries its key as its name: the user knows it by its description.
+    if (f.codigoElemento == QLatin1String("PLAN_CONTABLE"))
+        return f.referencia.isEmpty() ? QStringLiteral("Plan contable del proyecto") : f.referencia;
+    if (f.referencia.isEmpty() || f.referencia == f.grupos)
+        return f.grupos;
+    // A reference with its own parentheses (a version and its date) is not wrapped in another pair.
+    if (f.referencia.contains(QLatin1Char('(')))
+        return f.grupos + QStringLiteral(": ") + f.referencia;
+    return f.grupos + QStringLiteral(" (") + f.referencia + QLatin1Char(')');
+}
+
+QString Titular::texto(const QString& propia) const
 {
     if (esServidor())
         return QStringLiteral("el servidor central");
-    const QString donde =
-        maquina == QLatin1String("?") ? QStringLiteral("otra máquina") : QStringLiteral("la máquina ") + maquina;
+    const NombreMaquina n = partesMaquina(maquina);
+    QString donde;
+    if (maquina == QLatin1String("?"))
+        donde = QStringLiteral("otra máquina");
+    else if (!propia.isEmpty() && !n.identidad.isEmpty() && !mismaBase(maquina, propia) &&
+             partesMaquina(propia).legible == n.legible)
+        donde = QStringLiteral("una base anterior de esta máquina (") + n.legible +
+                (n.creada.isEmpty() ? QString() : QStringLiteral(", creada el ") + n.creada) + QLatin1Char(')');
+    else
+        donde = QStringLiteral("la máquina ") + n.legible;
     return usuario.trimmed().isEmpty() ? donde : usuario.trimmed() + QStringLiteral(" en ") + donde;
 }
 
 QString maquinaDe(Conexion& c)
 {
-    return c.consulta(QStringLiteral("SELECT CONCAT(@@hostname, '/', DATABASE())")).valor(0, 0).toString();
+    // A database whose accounts were given their rights before it had an identity names itself as before.
+    const auto soloNombre = [&c] {
+        return c.consulta(QStringLiteral("SELECT CONCAT(@@hostname, '/', DATABASE())")).valor(0, 0).toString();
+    };
+    try {
+        return c
+        .consulta(QStringLiteral("SELECT CONCAT(@@hostname, '/', DATABASE(), COALESCE((SELECT CONCAT('#', "
+                                 "DATE_FORMAT(CREADA, '%d/%m/%Y %H:%i'), '#', IDENTIDAD) FROM VELMO_IDENTIDAD_BASE "
+                                 "WHERE ID = 1), ''))"))
+            .valor(0, 0)
+            .toString();
+    } catch (const ErrorEjecucion&) {
+        if (c.perdida())
+            throw;
+        return soloNombre();
+    }
 }
 
 EstadoOrigen Es_Master(const Contexto& ctx, const QString& nombre, const QString& grupo, const QString& codigo)
@@ -138,11 +196,9 @@ bool comoCopia(const FilaElemento& fila)
 DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e,
                                   bool copiaSiOtraMaquina)
 {
-    const QString nombre = fila.referencia.isEmpty() || fila.referencia == fila.grupos
-                               ? fila.grupos
-                               : fila.grupos + QStringLiteral(" (") + fila.referencia + QLatin1Char(')');
+    const QString nombre = nombreElemento(fila);
     const QString m = QStringLiteral("M");
-    const QString titular = e.titularServidor.texto();
+    const QString titular = e.titularServidor.texto(ctx.maquina);
     // An export whose machine has not committed yet: the server's master stays with that machine until it has.
     const QString quien = e.titularServidor.usuario.trimmed().isEmpty() ? QStringLiteral("quien lo tiene")
                                                                         : e.titularServidor.usuario.trimmed();
@@ -168,14 +224,13 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
                           .arg(quien);
             if (!copiaSiOtraMaquina)
                 return {Decision::Rechazar,
-                        QStringLiteral("No se ha traído \"%1\": lo pidió como master y el master lo tiene %2. "
-                                       "Puede traerlo como copia. ")
+                        QStringLiteral("No se ha traído \"%1\": lo pidió como master y el master lo tiene %2.")
                                 .arg(nombre, titular) +
-                            remedio};
+                            kAntesDelRemedio + QStringLiteral("Puede traerlo como copia. ") + remedio};
             return {Decision::Mover,
-                    QStringLiteral("\"%1\" se ha traído como copia, no como master: el master lo tiene %2. ")
+                    QStringLiteral("\"%1\" se ha traído como copia, no como master: el master lo tiene %2.")
                             .arg(nombre, titular) +
-                        remedio,
+                        kAntesDelRemedio + remedio,
                     true};
         }
         return {Decision::Mover, {}, comoCopia(fila)};
@@ -183,22 +238,26 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
     if (e.pendiente)
         return {
             Decision::Rechazar,
-            QStringLiteral("No se ha exportado \"%1\": el master lo tiene %2. ").arg(nombre, titular) + sinConfirmar};
+            QStringLiteral("No se ha exportado \"%1\": el master lo tiene %2.").arg(nombre, titular) +
+                kAntesDelRemedio + sinConfirmar};
     // An element this machine never took from the server and the server has never recorded was made here.
     const bool masterAqui = e.local == m || (e.local.isEmpty() && e.servidor.isEmpty());
     if (!masterAqui)
         // The server holds the master when it records it so, or records nothing of it.
         return {Decision::Rechazar,
-                QStringLiteral("No se ha exportado \"%1\": esta máquina no tiene su master (tiene una copia), así que "
-                               "sus cambios no llegarían al servidor; el master lo tiene %2. Tráigalo antes como "
-                               "master, o pida a quien lo tiene que lo exporte.")
-                    .arg(nombre, titular)};
+                QStringLiteral("No se ha exportado \"%1\": esta máquina no tiene su master (tiene una copia); el "
+                               "master lo tiene %2.")
+                        .arg(nombre, titular) +
+                    kAntesDelRemedio +
+                    QStringLiteral("Sus cambios no llegarían al servidor: tráigalo antes como master, o pida a quien "
+                                   "lo tiene que lo exporte.")};
     if (e.servidor == m)
         return {Decision::Rechazar,
-                QStringLiteral("No se ha exportado \"%1\": el servidor central también lo tiene como master. Un "
-                               "administrador puede devolver el master al servidor con \"Actualizar servidor a "
-                               "master\"; después tráigalo de nuevo.")
-                    .arg(nombre)};
+                QStringLiteral("No se ha exportado \"%1\": el servidor central también lo tiene como master.")
+                        .arg(nombre) +
+                    kAntesDelRemedio +
+                    QStringLiteral("Un administrador puede devolver el master al servidor con \"Actualizar servidor "
+                                   "a master\"; después tráigalo de nuevo.")};
     return {Decision::Mover, {}, comoCopia(fila)};
 }
 
@@ -251,7 +310,7 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
         Conexion& servidor = ctx.importar ? *ctx.origen : *ctx.destino;
         titular = titularDe(leer(servidor, ctx.proyecto, kPorNombre + QStringLiteral(" AND REFERENCIA = ?"),
                                  {clave.grupo, clave.codigo, clave.nombre, clave.referencia}));
-        if (titular.maquina == aqui.maquina && titular.usuario.trimmed().toUpper() == aqui.usuario.trimmed().toUpper())
+        if (mismaBase(titular.maquina, aqui.maquina) && titular.usuario.trimmed().toUpper() == aqui.usuario.trimmed().toUpper())
             titular = {};
     }
     // One statement on the row's key: an existing row keeps its folder.
@@ -288,6 +347,9 @@ int Dame_Max_Id_Sinc(const Contexto& ctx, QChar l, const QString& tabla)
 
 void Carga_Estados(const Contexto& ctx, Filas& filas)
 {
+    // This machine's name, to tell a former database of it from another machine.
+    QString propia = ctx.maquina;
+    bool conPropia = !propia.isEmpty();
     for (FilaElemento& f : filas) {
         f.propietario.clear();
         f.fecha.clear();
@@ -298,7 +360,7 @@ void Carga_Estados(const Contexto& ctx, Filas& filas)
         if (f.tipo == TipoFila::Usuarios) {
             f.estado = ctx.importar ? QStringLiteral("M") : QStringLiteral("C");
             if (!ctx.importar)
-                f.propietario = QStringLiteral("CENTRAL");
+                f.propietario = kServidorCentral;
             continue;
         }
         const bool porClave = f.grupoElemento == QLatin1String("GRUPO_RIESGOS") ||
@@ -312,7 +374,11 @@ void Carga_Estados(const Contexto& ctx, Filas& filas)
             const Titular t{e.propietario, e.maquina.isEmpty() && !e.propietario.isEmpty() && ctx.importar
                                                ? QStringLiteral("?")
                                                : e.maquina};
-            f.propietario = t.esServidor() ? QStringLiteral("SERVIDOR CENTRAL") : t.texto();
+            if (!conPropia && !t.esServidor()) {
+                propia = maquinaDe(ctx.importar ? *ctx.destino : *ctx.origen);
+                conPropia = true;
+            }
+            f.propietario = t.esServidor() ? kServidorCentral : t.texto(propia);
             if (!e.pendiente.isEmpty())
                 f.propietario += QStringLiteral(" (exportación sin confirmar)");
             f.fecha = e.fecha;

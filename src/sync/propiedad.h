@@ -24,14 +24,35 @@ struct ClaveElemento {
 };
 
 // Who holds an element's master, as an ownership row names it: the user and the machine (its database's host
-// and name); no machine is the server's own database.
+// and name, when that database was made and its own identity); no machine is the server's own database.
 struct Titular {
     QString usuario;
     QString maquina;
     bool esServidor() const { return maquina.isEmpty(); }
-    // "el servidor central", or the user and the machine as the user reads them.
-    QString texto() const;
+    // "el servidor central", or the user and the machine as the user reads them. Given this machine's own
+    // name (`propia`), a holder that is another database of this same host and name reads as a former one.
+    QString texto(const QString& propia = {}) const;
 };
+
+// A notice of a run is one line naming the element and its holder, then, after this separator, what to do:
+// the run's closing message lists the lines of one remedy together and gives the remedy once.
+inline const QString kAntesDelRemedio = QStringLiteral("\n");
+
+// An element row as the user reads it in messages: its name and, when it has one, its reference; never an
+// internal key, never parentheses within parentheses.
+QString nombreElemento(const FilaElemento& f);
+
+// A machine's name split for the texts: host and database as the user reads them, when that database was
+// made, and its identity (both empty in rows written before databases had one).
+struct NombreMaquina {
+    QString legible;
+    QString creada;
+    QString identidad;
+};
+NombreMaquina partesMaquina(const QString& maquina);
+// Whether two machine names are one database: the same identity, or the same host and name when either row
+// was written before databases had an identity.
+bool mismaBase(const QString& a, const QString& b);
 
 struct EstadoOrigen {
     QString estado;       // "M" or "C"
@@ -42,7 +63,9 @@ struct EstadoOrigen {
                           // it came from (the row stays a copy naming that machine until then)
 };
 
-// This machine as the ownership rows name it: the host and the database of connection `c`.
+// This machine as the ownership rows name it: the host and the database of connection `c`, with the date and
+// the identity that database got when it was made (VELMO_IDENTIDAD_BASE), so that a database made again
+// under the same name is never the same holder as the one it replaced.
 QString maquinaDe(Conexion& c);
 
 // State of an element at the origin for the grid (looked up by group, code and name).

@@ -278,12 +278,19 @@ TEST_F(CopiaProyecto, FalloEnUnaTablaDejaElDestinoComoEstaba)
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&servidor, &local, 0, true, QStringLiteral("SINCADM")};
     sinc::OpcionesCopia o = opciones(sinc::ModoCopia::Proyecto);
+    QStringList etiquetas;
     o.progreso = [&](int, const QString& texto) {
-        if (texto == QLatin1String("Sincronizando: informes_grupos"))
+        etiquetas << texto;
+        if (texto == QLatin1String("Sincronizando: grupos de informes"))
             corta(local, false);
     };
     mensajes::responder(Boton::Si);
     EXPECT_NE(sinc::Crea_Proyecto_En_Destino(ctx, o), sinc::ResultadoCopia::Hecha);
+    // The progress names what it copies in the user's words, never a table.
+    EXPECT_TRUE(etiquetas.contains(QStringLiteral("Sincronizando: comunicaciones de los auditores")))
+        << etiquetas.join("\n").toStdString();
+    for (const QString& e : etiquetas)
+        EXPECT_FALSE(e.contains(QLatin1Char('_'))) << e.toStdString();
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9"), 1);
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 2"), 0);
 }

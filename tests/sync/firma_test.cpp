@@ -596,6 +596,10 @@ TEST_F(Firma, PortatilRehechoTraeElDiarioQueTenia)
         G_Conexion.ejecuta(QStringLiteral("DELETE FROM ") + t);
     for (const char* t : {"VELMO_SINC_EJECUCIONES", "USU_USUARIO_MENU_PROYECTO", "USU_PROYECTOS"})
         G_Conexion.ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    // A database made again gets an identity of its own, under the same host and name as the old one.
+    G_Conexion.ejecuta(QStringLiteral("DELETE FROM VELMO_IDENTIDAD_BASE"));
+    G_Conexion.ejecuta(
+        QStringLiteral("INSERT INTO VELMO_IDENTIDAD_BASE (ID, IDENTIDAD, CREADA) VALUES (1, UUID(), NOW())"));
 
     struct Caso {
         const char* nombre;
@@ -634,6 +638,10 @@ TEST_F(Firma, PortatilRehechoTraeElDiarioQueTenia)
         if (caso.comoLoTenia) {
             EXPECT_TRUE(mensajes::textos().join("\n").contains(
                 QStringLiteral("\"Diario 2024 (2024/ver.1)\" se ha traído como copia, no como master")))
+                << mensajes::textos().join("\n").toStdString();
+            // The holder is her former database, not the one she is on.
+            EXPECT_TRUE(mensajes::textos().join("\n").contains(
+                QStringLiteral("el master lo tiene %1 en una base anterior de esta máquina (").arg(a.usuario)))
                 << mensajes::textos().join("\n").toStdString();
         }
     }
@@ -696,8 +704,7 @@ TEST_F(Firma, ExportarUnaCopiaNombraAlServidorComoMaster)
         << mensajes::textos().join("\n").toStdString();
     const QString avisos = mensajes::textos().join("\n");
     EXPECT_TRUE(avisos.contains(QStringLiteral("No se ha exportado \"Fraude\": esta máquina no tiene su master "
-                                               "(tiene una copia), así que sus cambios no llegarían al servidor; el "
-                                               "master lo tiene el servidor central.")))
+                                               "(tiene una copia); el master lo tiene el servidor central.")))
         << avisos.toStdString();
     EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")),
               "Fraude");

@@ -705,14 +705,14 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
     // Every element she took, the plan too.
     EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND NOT (ESTADO = 'C' AND "
                         "PROPIETARIO = ? AND MAQUINA LIKE ?)",
-                     {firma().proyecto, G_Usuario.CODIGO, QStringLiteral("%/") + portatil().base}),
+                     {firma().proyecto, G_Usuario.CODIGO, QStringLiteral("%/") + portatil().base + QStringLiteral("#%")}),
               0);
     ASSERT_EQ(lineasDelDiario(G_Conexion, firma().proyecto), lineasCentral);
     // The central server names the holder of what Eva took: her, on her laptop's database.
     const QString holder = QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND "
                                           "COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2025$1' AND ESTADO = 'C' AND "
                                           "PROPIETARIO = ? AND MAQUINA LIKE ?");
-    EXPECT_EQ(cuenta(s, holder, {firma().proyecto, G_Usuario.CODIGO, QStringLiteral("%/") + portatil().base}), 1);
+    EXPECT_EQ(cuenta(s, holder, {firma().proyecto, G_Usuario.CODIGO, QStringLiteral("%/") + portatil().base + QStringLiteral("#%")}), 1);
 
     // Noa's laptop, set up by the firm's administrator.
     const Maquina suya = portatilDeNoa();
@@ -750,9 +750,9 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
     EXPECT_EQ(cuenta(G_Conexion,
                      "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND COD_ELEMENTO = 'ASIENTOS' "
                      "AND REFERENCIA = '2025$1' AND ESTADO = 'C' AND PROPIETARIO = ? AND MAQUINA LIKE ?",
-                     {firma().proyecto, codigoEva, QStringLiteral("%/") + portatil().base}),
+                     {firma().proyecto, codigoEva, QStringLiteral("%/") + portatil().base + QStringLiteral("#%")}),
               1);
-    EXPECT_EQ(cuenta(s, holder, {firma().proyecto, codigoEva, QStringLiteral("%/") + portatil().base}), 1);
+    EXPECT_EQ(cuenta(s, holder, {firma().proyecto, codigoEva, QStringLiteral("%/") + portatil().base + QStringLiteral("#%")}), 1);
 
     // Noa's own account on the central server: the ownership record and the run record are the runs' alone.
     Conexion ella;
