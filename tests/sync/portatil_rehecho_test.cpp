@@ -5,6 +5,7 @@
 // the program's own logic: scripts/base and the first login, the users, client and project saves, the journal
 // entry saves and the synchronisation window itself.
 #include "sync/dos_servidores.h"
+#include "sync/firma_prueba.h"
 
 #include "admin/auditores.h"
 #include "admin/clientes.h"
@@ -45,44 +46,23 @@
 
 namespace portatil_rehecho {
 
-QString variable(const char* nombre)
-{
-    return QProcessEnvironment::systemEnvironment().value(QLatin1String(nombre));
-}
-
-QString numero()
-{
-    return QString::number(QCoreApplication::applicationPid());
-}
-
-// A database of a private server of the test run, and how the program reaches it.
-struct Base {
-    QString socket;
-    QString clave;  // of the server's root
-    QString nombre;
-    QString direccion = socket;
-    ParametrosConexion root(const QString& b = {}) const
-    {
-        return Parametros_Conexion(socket, {}, QStringLiteral("root"), clave, b);
-    }
-};
+using namespace firma_prueba;
+using Base = Maquina;
 
 // Each test's people and machines carry its letter.
 Base central(const QString& r)
 {
-    const QString red = variable("VELMO_TEST2_DIRECCION");
-    return {variable("VELMO_TEST2_SOCKET"), variable("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_RCE") + r + numero(),
-            red.isEmpty() ? variable("VELMO_TEST2_SOCKET") : red};
+    return firma_prueba::central(QStringLiteral("VELMO_RCE") + r + numero());
 }
 // Her laptop's database on the third server; on the same server again once made again.
 Base laptop(const QString& r)
 {
-    return {variable("VELMO_TEST3_SOCKET"), variable("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_RPO") + r + numero()};
+    return enServidor(3, QStringLiteral("VELMO_RPO") + r + numero());
 }
 // Her new machine: a database of the first server, whose accounts no database of hers made.
 Base laptopNuevo(const QString& r)
 {
-    return {variable("VELMO_TEST_SOCKET"), variable("VELMO_TEST_PASSWORD"), QStringLiteral("VELMO_RNU") + r + numero()};
+    return enServidor(1, QStringLiteral("VELMO_RNU") + r + numero());
 }
 
 QString jefe(const QString& r)
@@ -105,19 +85,8 @@ QStringList& letras()
 void limpia()
 {
     for (const QString& r : letras())
-        for (const Base& b : {central(r), laptop(r), laptopNuevo(r)}) {
-            try {
-                Conexion c;
-                c.abrir(b.root());
-                esquema::Borra_Base_Datos(c, b.nombre);
-                for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
-                    c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + b.nombre.toUpper() + clase));
-                for (const QString& codigo : {jefe(r), auditora(r)})
-                    c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo)) + "@'%'");
-                c.ejecuta(QStringLiteral("DROP USER IF EXISTS 'Admin'@'%'"));
-            } catch (const std::exception&) {
-            }
-        }
+        for (const Base& b : {central(r), laptop(r), laptopNuevo(r)})
+            firma_prueba::borra(b, {jefe(r), auditora(r)});
 }
 
 long long uno(Conexion& c, const QString& sql, const QVector<QVariant>& p = {})
@@ -140,13 +109,11 @@ QStringList lineas(Conexion& c, int proyecto)
     return v;
 }
 
-class PortatilRehecho : public DosServidores {
+class PortatilRehecho : public EnLaFirma {
 protected:
     static void SetUpTestSuite()
     {
-        DosServidores::SetUpTestSuite();
-        if (variable("VELMO_TEST3_SOCKET").isEmpty())
-            FAIL() << "No third test server: run the tests through scripts/test (VELMO_TEST3_SOCKET unset)";
+        EnLaFirma::SetUpTestSuite();
         static bool registrada = false;
         if (!registrada) {
             registrada = true;
@@ -154,91 +121,19 @@ protected:
             std::atexit(limpia);
         }
     }
-    void SetUp() override
-    {
-        DosServidores::SetUp();
-        mensajes::guion();
-        mensajes::limpiar();
-        propia_ = std::move(G_Conexion);
-        usuario_ = G_Usuario;
-        Pon_Fin_Programa([] { throw FinDelPrograma{}; });
-    }
-    void TearDown() override
-    {
-        G_Conexion.cerrar();
-        G_Conexion = std::move(propia_);
-        G_Usuario = usuario_;
-        G_Servidor_Activo.clear();
-        G_CA_Servidor.clear();
-        qunsetenv("VELMO_INI");
-        DosServidores::TearDown();
-    }
 
     // The database as scripts/run makes it: scripts/base, then the shipped Admin with its first password
     // (adopted when the server has it already).
-    void haz(const Base& b)
-    {
-        const QString cnf = dir_.filePath(b.nombre + QStringLiteral(".cnf"));
-        QFile f(cnf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[client]\nuser=root\npassword=%1\nsocket=%2\n").arg(b.clave, b.socket).toUtf8());
-        f.close();
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("VELMO_DB_OPCIONES"), cnf);
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QDir(esquema::carpeta() + QStringLiteral("/../scripts")).absoluteFilePath(QStringLiteral("base")),
-                {b.nombre});
-        ASSERT_TRUE(p.waitForFinished(-1));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-        Conexion c;
-        c.abrir(b.root(b.nombre));
-        if (cuentas_bd::existe(c, QStringLiteral("Admin")))
-            cuentas_bd::adoptar(c, b.nombre, secretos::passwordAdminInicial());
-        else
-            cuentas_bd::crear(c, QStringLiteral("Admin"), secretos::passwordAdminInicial(), b.nombre, true);
-    }
+    void haz(const Base& b) { construye(b, dir_); }
 
     // This machine's program: its own database `local` and the firm's central server.
-    void programaDe(const Base& local)
-    {
-        const QString ini = dir_.filePath(local.nombre + QStringLiteral(".INI"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[BASE_DATOS]\nDIRECCION_SERVIDOR=%1\nNOMBRE_BD_SERVIDOR=%2\nDIRECCION_LOCAL=%3\n"
-                               "NOMBRE_BD_LOCAL=%4\nCA_SERVIDOR=%5\n")
-                    .arg(central(letra_).direccion, central(letra_).nombre, local.socket, local.nombre,
-                         variable("VELMO_TEST2_CA"))
-                    .toUtf8());
-        f.close();
-        qputenv("VELMO_INI", ini.toUtf8());
-        G_CA_Servidor = variable("VELMO_TEST2_CA");
-        G_Direccion_Servidor = central(letra_).direccion;
-        G_IP_Servidor.clear();
-        G_Nombre_BD_Servidor = central(letra_).nombre;
-        G_Direccion_Local = local.socket;
-        G_IP_Local.clear();
-        G_Nombre_BD_Local = local.nombre;
-    }
+    void programaDe(const Base& local) { ajustes(local, central(letra_), dir_); }
 
-    // The start-up window's login (0 the central server, 1 this machine's database); true when the main
-    // window would open. `alta` is "Alta del usuario administrador", which the login opens for Admin.
-    static bool entra(const QString& codigo, const QString& clave, int base, const std::function<void()>& alta = {})
+    // The firm's administrator as the first-run set-up is given him.
+    config_inicial::Administrador administrador() const
     {
-        G_Conexion.cerrar();
-        login::Login l(login::Acciones{[](int) {}, alta, [] {}, [] {}, [](const QString&) {},
-                                       [](const QString&) { return true; }});
-        try {
-            if (!l.Inicia_Version(codigo, clave, base))
-                return false;
-        } catch (const FinDelPrograma&) {
-            return false;
-        }
-        if (const auto s = login::servidorElegido(base))
-            G_Conexion_Servidor = s->direccion;
-        Carga_Servidor_Activo();
-        return true;
+        return {jefe(letra_),          kClaveJefe,           kClaveJefe,            QStringLiteral("Juan"),
+                QStringLiteral("Jefe"), QStringLiteral("Firma"), QStringLiteral("JJF"), QStringLiteral("01/01/2020")};
     }
 
     // The laptop's first login, as Admin, makes the firm's administrator its administrator. The messages.
@@ -246,9 +141,7 @@ protected:
     {
         programaDe(local);
         bool hecha = false;
-        const config_inicial::Administrador d{jefe(letra_),       kClaveJefe,         kClaveJefe,
-                                              QStringLiteral("Juan"), QStringLiteral("Jefe"), QStringLiteral("Firma"),
-                                              QStringLiteral("JJF"), QStringLiteral("01/01/2020")};
+        const config_inicial::Administrador d = administrador();
         mensajes::limpiar();
         EXPECT_FALSE(entra(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 1,
                            [&] { hecha = config_inicial::Guarda_Usuario(d); }));
@@ -266,72 +159,23 @@ protected:
         const Base c = central(letra_);
         haz(c);
         programaDe(laptop(letra_));
-        bool hecha = false;
-        const config_inicial::Administrador d{jefe(letra_),       kClaveJefe,         kClaveJefe,
-                                              QStringLiteral("Juan"), QStringLiteral("Jefe"), QStringLiteral("Firma"),
-                                              QStringLiteral("JJF"), QStringLiteral("01/01/2020")};
-        ASSERT_FALSE(entra(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 0,
-                           [&] { hecha = config_inicial::Guarda_Usuario(d); }));
-        ASSERT_TRUE(hecha) << mensajes::textos().join("\n").toStdString();
-        ASSERT_TRUE(entra(jefe(letra_), kClaveJefe, 0)) << mensajes::textos().join("\n").toStdString();
-        const int idAuditora = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
-        altaAuditor(G_Conexion, idAuditora, auditora(letra_), kClaveAuditora);
-
-        clientes::FichaCliente cl;
-        cl.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_CLIENTES")));
-        cl.estado = clientes::kEstadoActivo;
-        cl.tipoId = QString::fromLatin1(clientes::kTipoSociedadId);
-        cl.tipo = G_Conexion.consulta(QStringLiteral("SELECT CODIGO FROM APP_CLIENTES_TIPOS WHERE ID = ?"), {cl.tipoId})
-                      .valor(0, 0)
-                      .toString();
-        cl.codigo = QStringLiteral("CLR");
-        cl.razonSocial = QStringLiteral("Harinas del Sur, S.A.");
-        cl.nif = QStringLiteral("A11223344");
-        QVector<filas_hijas::FilaHija> nada;
-        clientes::guardar(G_Conexion, cl, true, nada, nada);
-        auditores::FichaAuditor a;
-        a.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_AUDITORES")));
-        a.codigo = QStringLiteral("AUR");
-        a.tipo = QStringLiteral("S");
-        a.razonSocial = QStringLiteral("Revisores Unidos, S.L.");
-        a.roac = QStringLiteral("S0002");
-        a.nif = QStringLiteral("B44332211");
-        a.fechaInicio = QStringLiteral("01/01/2020");
-        a.fechaFin = QStringLiteral("31/12/2222");
-        QVector<filas_hijas::FilaHija> d1, d2, d3;
-        auditores::guardar(G_Conexion, a, true, d1, d2, d3);
-
-        alta_proyecto::Alta p;
-        p.ficha.codigo = QStringLiteral("HS25");
-        p.ficha.descripcion = QStringLiteral("Auditoría Harinas 2025");
-        p.ficha.cliente = cl.id;
-        p.ficha.auditor = a.id;
-        p.ficha.estado = QStringLiteral("0");
-        p.ficha.ejercicioAuditado = QStringLiteral("2025");
-        p.ficha.fechaCierre = QDate(2025, 12, 31);
-        p.ficha.moneda = QStringLiteral("0");
-        p.ficha.sistemaRef = QStringLiteral("0");
-        p.ficha.padre = QStringLiteral("0");
-        p.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
-        p.importadoPor = G_Usuario.CODIGO;
-        p.equipo = {proyectos::Miembro{G_Usuario.ID, G_Usuario.Nombre, G_Usuario.Descripcion_Perfil,
-                                       proyectos::kPermitido, G_Usuario.Perfil},
-                    proyectos::Miembro{QString::number(idAuditora), QStringLiteral("Eva"), QStringLiteral("AUDITOR"),
-                                       proyectos::kPermitido, QStringLiteral("6")}};
-        const alta_proyecto::Resultado r = alta_proyecto::grabar(G_Conexion, p);
-        ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join("\n").toStdString();
-        for (int i = 0; i < 3; ++i) {
-            asientos::Asiento as;
-            as.version = {r.id, 2025, 1};
-            as.fecha = QDate(2025, 9, 30);
-            as.marca = QStringLiteral("AJU");
-            const QString concepto = QStringLiteral("Venta de harina %1").arg(i + 1);
-            as.lineas = {asientos::Linea{QStringLiteral("43000000"), concepto, 250025 + i, 0, {}, {}},
-                         asientos::Linea{QStringLiteral("70000000"), concepto, 0, 250025 + i, {}, {}}};
-            ASSERT_GT(asientos::Graba_Asiento(G_Conexion, as), 0);
-        }
-        proyecto_ = r.id;
-        codigoProyecto_ = p.ficha.codigo;
+        int proyecto = 0;
+        ASSERT_NO_FATAL_FAILURE(primerDia({administrador(),
+                                           {{auditora(letra_), kClaveAuditora, QStringLiteral("Eva")}},
+                                           QStringLiteral("CLR"),
+                                           QStringLiteral("Harinas del Sur, S.A."),
+                                           QStringLiteral("A11223344"),
+                                           QStringLiteral("AUR"),
+                                           QStringLiteral("Revisores Unidos, S.L."),
+                                           QStringLiteral("S0002"),
+                                           QStringLiteral("B44332211"),
+                                           QStringLiteral("HS25"),
+                                           QStringLiteral("Auditoría Harinas 2025")},
+                                          proyecto));
+        ASSERT_NO_FATAL_FAILURE(tresAsientos(proyecto, QDate(2025, 9, 30), QStringLiteral("43000000"),
+                                             QStringLiteral("70000000"), QStringLiteral("Venta de harina"), 250025));
+        proyecto_ = proyecto;
+        codigoProyecto_ = QStringLiteral("HS25");
         mensajes::limpiar();
     }
 
@@ -341,34 +185,7 @@ protected:
     {
         programaDe(local);
         EXPECT_TRUE(entra(jefe(letra_), kClaveJefe, 0)) << mensajes::textos().join("\n").toStdString();
-        NARO_FR_SINCRONIZAR v;
-        v.CBB_BBDD->setCurrentIndex(0);
-        v.Servidor_Cambiado(0);
-        mensajes::limpiar();
-        for (int i = 0; i < 5; ++i)
-            mensajes::responder(Boton::Si);
-        try {
-            v.CB_SINCRONIZA_USUARIOS->click();
-        } catch (const FinDelPrograma&) {
-        }
-        const QStringList t = mensajes::textos();
-        mensajes::limpiar();
-        return t;
-    }
-
-    // The window on the road's project, the central server chosen, in the direction given.
-    bool eligeProyecto(NARO_FR_SINCRONIZAR& v, bool importar)
-    {
-        (importar ? v.chk_Importar : v.chk_Export)->click();
-        v.CBB_BBDD->setCurrentIndex(0);
-        v.Servidor_Cambiado(0);
-        for (int i = 0; i < v.CBB_PROYECTOS->count(); ++i)
-            if (v.CBB_PROYECTOS->itemText(i).contains(codigoProyecto_)) {
-                v.CBB_PROYECTOS->setCurrentIndex(i);
-                v.Proyecto_Cambiado(i);
-                return true;
-            }
-        return false;
+        return firma_prueba::sincronizacionInicial(5);
     }
 
     // The auditor's import on `local`, every element asked for as master: the messages and the window's
@@ -379,17 +196,10 @@ protected:
         if (!entra(auditora(letra_), kClaveAuditora, 1))
             return {QStringLiteral("NO ENTRA: ") + mensajes::textos().join("\n")};
         NARO_FR_SINCRONIZAR v;
-        if (!eligeProyecto(v, true))
+        if (!eligeProyecto(v, true, codigoProyecto_))
             return {QStringLiteral("SIN PROYECTO EN LA LISTA: ") + mensajes::textos().join("\n")};
-        if (!v.chk_Ori->isChecked())
-            v.chk_Ori->click();
-        mensajes::limpiar();
-        for (int i = 0; i < 4; ++i)
-            mensajes::responder(Boton::Si);
-        v.CB_ACCION->click();
-        QStringList t = mensajes::textos();
+        QStringList t = lanza(v);
         t << v.LB_Proceso->text();
-        mensajes::limpiar();
         return t;
     }
 
@@ -404,7 +214,7 @@ protected:
         const QStringList t = importa(local);
         ASSERT_EQ(t.last().toStdString(), "Sincronización finalizada.") << t.join("\n").toStdString();
         Conexion s;
-        s.abrir(central(letra_).root(central(letra_).nombre));
+        s.abrir(central(letra_).root(central(letra_).base));
         ASSERT_EQ(lineas(G_Conexion, proyecto_), lineas(s, proyecto_));
     }
 
@@ -421,7 +231,7 @@ protected:
         programaDe(local);
         ASSERT_TRUE(entra(auditora(letra_), kClaveAuditora, 1)) << mensajes::textos().join("\n").toStdString();
         Conexion l;
-        l.abrir(local.root(local.nombre));
+        l.abrir(local.root(local.base));
         EXPECT_EQ(uno(l, "SELECT COUNT(*) FROM VELMO_CUENTAS WHERE CUENTA IN (?, ?)",
                       {usuarios::cuentaDe(jefe(letra_)), usuarios::cuentaDe(auditora(letra_))}),
                   2);
@@ -435,7 +245,7 @@ protected:
         const QString todo = t.join("\n");
         std::printf("importacion en el portatil rehecho: %s\n", t.join(" | ").toUtf8().constData());
         Conexion s;
-        s.abrir(central(letra_).root(central(letra_).nombre));
+        s.abrir(central(letra_).root(central(letra_).base));
         ASSERT_GE(lineas(s, proyecto_).size(), 6);
         EXPECT_EQ(lineas(G_Conexion, proyecto_), lineas(s, proyecto_)) << todo.toStdString();
         if (t.last() != QStringLiteral("Sincronización finalizada.")) {
@@ -450,7 +260,7 @@ protected:
         programaDe(local);
         EXPECT_TRUE(entra(jefe(letra_), kClaveJefe, 1)) << mensajes::textos().join("\n").toStdString();
         NARO_FR_SINCRONIZAR v;
-        if (!eligeProyecto(v, true))
+        if (!eligeProyecto(v, true, codigoProyecto_))
             return {QStringLiteral("SIN PROYECTO EN LA LISTA")};
         mensajes::limpiar();
         mensajes::responderTexto(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
@@ -472,8 +282,6 @@ protected:
     QString letra_;
     int proyecto_ = 0;
     QString codigoProyecto_;
-    Conexion propia_;
-    CLS_USUARIO usuario_;
 };
 
 // Her laptop's database is lost and scripts/run makes it again, on the same server and under the same name:
@@ -489,7 +297,7 @@ TEST_F(PortatilRehecho, EnElMismoServidor)
     {
         Conexion root;
         root.abrir(local.root());
-        esquema::Borra_Base_Datos(root, local.nombre);
+        esquema::Borra_Base_Datos(root, local.base);
     }
     ASSERT_NO_FATAL_FAILURE(segundaPuesta(local));
     ASSERT_NO_FATAL_FAILURE(importaEnFull(local));
@@ -511,7 +319,7 @@ TEST_F(PortatilRehecho, EnOtroServidor)
     const QStringList t = importa(nuevo);
     EXPECT_EQ(t.last().toStdString(), "Sincronización finalizada.") << t.join("\n").toStdString();
     Conexion s;
-    s.abrir(central(letra_).root(central(letra_).nombre));
+    s.abrir(central(letra_).root(central(letra_).base));
     EXPECT_EQ(lineas(G_Conexion, proyecto_), lineas(s, proyecto_));
     EXPECT_EQ(uno(G_Conexion, "SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND ESTADO = 'C'",
                   {proyecto_}),
@@ -527,12 +335,12 @@ TEST_F(PortatilRehecho, LaCuentaDeUnaBaseQueSigueNoSeToma)
     ASSERT_NO_FATAL_FAILURE(primeraVida(laptop(letra_)));
     // A second database on the same server while the first still exists.
     Base otra = laptop(letra_);
-    otra.nombre += QStringLiteral("X");
+    otra.base += QStringLiteral("X");
     ASSERT_NO_FATAL_FAILURE(haz(otra));
     const QStringList alta = altaDelAdministrador(otra);
     ASSERT_EQ(alta.value(0).toStdString(), "NO CREADO");
     const QString t = alta.join("\n");
-    EXPECT_TRUE(t.contains(QStringLiteral("la usa la base de datos ") + laptop(letra_).nombre, Qt::CaseInsensitive))
+    EXPECT_TRUE(t.contains(QStringLiteral("la usa la base de datos ") + laptop(letra_).base, Qt::CaseInsensitive))
         << t.toStdString();
     EXPECT_TRUE(t.contains("DROP USER '" + usuarios::cuentaDe(jefe(letra_)) + "'@'%'")) << t.toStdString();
     // The first database's administrator still enters it.
@@ -540,9 +348,9 @@ TEST_F(PortatilRehecho, LaCuentaDeUnaBaseQueSigueNoSeToma)
     EXPECT_TRUE(entra(jefe(letra_), kClaveJefe, 1)) << mensajes::textos().join("\n").toStdString();
     Conexion root;
     root.abrir(otra.root());
-    esquema::Borra_Base_Datos(root, otra.nombre);
+    esquema::Borra_Base_Datos(root, otra.base);
     for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
-        root.ejecuta("DROP ROLE IF EXISTS " + root.literal("VELMO_" + otra.nombre.toUpper() + clase));
+        root.ejecuta("DROP ROLE IF EXISTS " + root.literal("VELMO_" + otra.base.toUpper() + clase));
 }
 
 // The users and their accounts are one outcome: the accounts' step failing half way (here, at a user whose

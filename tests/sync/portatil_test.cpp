@@ -6,6 +6,7 @@
 // risk, working paper and journal entry saves. Each road has machines and people of its own (a letter in their names),
 // so that two roads never share a server's accounts.
 #include "sync/dos_servidores.h"
+#include "sync/firma_prueba.h"
 
 #include "admin/auditores.h"
 #include "admin/clientes.h"
@@ -53,15 +54,7 @@
 
 namespace portatil {
 
-QString env(const char* nombre)
-{
-    return QProcessEnvironment::systemEnvironment().value(QLatin1String(nombre));
-}
-
-QString pid()
-{
-    return QString::number(QCoreApplication::applicationPid());
-}
+using namespace firma_prueba;
 
 // The road being walked: its letter names its machines and its people (after the process number, so that
 // no name meets another test's, such as "EVA" and the number).
@@ -77,30 +70,10 @@ QStringList& recorridos()
     return r;
 }
 
-// A private server of the test run and the database scripts/base builds on it.
-struct Maquina {
-    QString socket;
-    QString password;  // of the server's root
-    QString base;
-    // How the laptops reach it: the socket for a server of this machine, else its address on the network.
-    QString direccion = socket;
-    ParametrosConexion root(const QString& b = {}) const
-    {
-        return Parametros_Conexion(socket, {}, QStringLiteral("root"), password, b);
-    }
-};
-
-// The firm's central server: the laptops reach it over the network, through TLS, where scripts/test could
-// give it an address that is not the loopback (VELMO_TEST2_DIRECCION, with the authority that signs its
-// certificate, VELMO_TEST2_CA); its administrator enters through its socket, on its own machine.
-bool porLaRed()
-{
-    return !env("VELMO_TEST2_DIRECCION").isEmpty();
-}
+// The firm's central server.
 Maquina central(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST2_SOCKET"), env("VELMO_TEST2_PASSWORD"), QStringLiteral("VELMO_CEN") + r + pid(),
-            porLaRed() ? env("VELMO_TEST2_DIRECCION") : env("VELMO_TEST2_SOCKET")};
+    return firma_prueba::central(QStringLiteral("VELMO_CEN") + r + numero());
 }
 
 // The cipher of a connection's TLS session (empty: not encrypted).
@@ -112,87 +85,49 @@ QString cifrado(Conexion& c)
 // of one server, whose accounts serve both.
 Maquina portatil(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POR") + r + pid()};
+    return enServidor(3, QStringLiteral("VELMO_POR") + r + numero());
 }
 Maquina portatilDeAuditora(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST3_SOCKET"), env("VELMO_TEST3_PASSWORD"), QStringLiteral("VELMO_POA") + r + pid()};
+    return enServidor(3, QStringLiteral("VELMO_POA") + r + numero());
 }
 
 // A second auditor's laptop, a database of the first test server: no other laptop's database made accounts
 // there.
 Maquina portatilDeNoa(const QString& r = recorrido())
 {
-    return {env("VELMO_TEST_SOCKET"), env("VELMO_TEST_PASSWORD"), QStringLiteral("VELMO_PON") + r + pid()};
+    return enServidor(1, QStringLiteral("VELMO_PON") + r + numero());
 }
 
 const QString kClaveJefa = QStringLiteral("Jefa.Firma.2026");
 const QString kClaveEva = QStringLiteral("Eva.Auditora.26");
 QString jefa(const QString& r = recorrido())
 {
-    return QStringLiteral("JF") + pid() + r;
+    return QStringLiteral("JF") + numero() + r;
 }
 QString eva(const QString& r = recorrido())
 {
-    return QStringLiteral("EV") + pid() + r;
+    return QStringLiteral("EV") + numero() + r;
 }
 // An auditor who sets her own laptop up (a person of her own: accounts belong to the server).
 // Her code as the users window keeps it, as typed: "Lu…"; her laptop's first-run set-up keeps it in capitals.
 QString luz(const QString& r = recorrido())
 {
-    return QStringLiteral("Lu") + pid() + r;
+    return QStringLiteral("Lu") + numero() + r;
 }
 const QString kClaveLuz = QStringLiteral("Luz.Auditora.26");
 // A second auditor in the project's team.
 QString noa(const QString& r = recorrido())
 {
-    return QStringLiteral("NO") + pid() + r;
+    return QStringLiteral("NO") + numero() + r;
 }
 const QString kClaveNoa = QStringLiteral("Noa.Auditora.26");
-
-// scripts/base for the machine's database, as scripts/run runs it, then the shipped administrator's account
-// with its first password, as scripts/run makes it.
-void construye(const Maquina& m, const QTemporaryDir& dir)
-{
-    const QString cnf = dir.filePath(m.base + QStringLiteral(".cnf"));
-    QFile f(cnf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[client]\nuser=root\npassword=%1\nsocket=%2\n").arg(m.password, m.socket).toUtf8());
-    f.close();
-    QFile::setPermissions(cnf, QFile::ReadOwner | QFile::WriteOwner);
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("VELMO_DB_OPCIONES"), cnf);
-    p.setProcessEnvironment(e);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QDir(esquema::carpeta() + QStringLiteral("/../scripts")).absoluteFilePath(QStringLiteral("base")),
-            {m.base});
-    ASSERT_TRUE(p.waitForFinished(-1));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-    Conexion c;
-    c.abrir(m.root(m.base));
-    if (cuentas_bd::existe(c, QStringLiteral("Admin")))
-        cuentas_bd::adoptar(c, m.base, secretos::passwordAdminInicial());
-    else
-        cuentas_bd::crear(c, QStringLiteral("Admin"), secretos::passwordAdminInicial(), m.base, true);
-}
 
 void borra()
 {
     for (const QString& r : recorridos())
-        for (const Maquina& m : {central(r), portatil(r), portatilDeAuditora(r), portatilDeNoa(r)}) {
-            try {
-                Conexion c;
-                c.abrir(m.root());
-                esquema::Borra_Base_Datos(c, m.base);
-                for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
-                    c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + m.base.toUpper() + clase));
-                for (const QString& codigo : {jefa(r), eva(r), luz(r), noa(r)})
-                    c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo)) + "@'%'");
-                c.ejecuta(QStringLiteral("DROP USER IF EXISTS 'Admin'@'%'"));
-            } catch (const std::exception&) {
-            }
-        }
+        for (const Maquina& m : {central(r), portatil(r), portatilDeAuditora(r), portatilDeNoa(r)})
+            firma_prueba::borra(m, {jefa(r), eva(r), luz(r), noa(r)});
 }
 
 struct Firma {
@@ -201,7 +136,7 @@ struct Firma {
     QString codigoProyecto;
 };
 
-class Portatil : public DosServidores {
+class Portatil : public EnLaFirma {
 protected:
     void caminoDeLaFirma(bool luzTieneYaSuPortatil);
     void sincronizacionInicialDeLaAuditora();
@@ -218,9 +153,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        DosServidores::SetUpTestSuite();
-        if (env("VELMO_TEST3_SOCKET").isEmpty())
-            FAIL() << "No third test server: run the tests through scripts/test (VELMO_TEST3_SOCKET unset)";
+        EnLaFirma::SetUpTestSuite();
         static bool hecho = false;
         if (hecho)
             return;
@@ -240,69 +173,8 @@ protected:
             construye(m, carpeta());
     }
 
-    void SetUp() override
-    {
-        DosServidores::SetUp();
-        mensajes::guion();
-        mensajes::limpiar();
-        guardada_ = std::move(G_Conexion);
-        usuario_ = G_Usuario;
-        Pon_Fin_Programa([] { throw FinDelPrograma{}; });
-    }
-    void TearDown() override
-    {
-        G_Conexion.cerrar();
-        G_Conexion = std::move(guardada_);
-        G_Usuario = usuario_;
-        G_Servidor_Activo.clear();
-        G_CA_Servidor.clear();
-        qunsetenv("VELMO_INI");
-        DosServidores::TearDown();
-    }
-
     // The settings of a laptop's program: its own database and the firm's central server.
-    static void ajustes(const Maquina& laptop)
-    {
-        const QString ini = carpeta().filePath(laptop.base + QStringLiteral(".INI"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[BASE_DATOS]\nDIRECCION_SERVIDOR=%1\nNOMBRE_BD_SERVIDOR=%2\nDIRECCION_LOCAL=%3\n"
-                               "NOMBRE_BD_LOCAL=%4\nCA_SERVIDOR=%5\n")
-                    .arg(central().direccion, central().base, laptop.socket, laptop.base, env("VELMO_TEST2_CA"))
-                    .toUtf8());
-        f.close();
-        qputenv("VELMO_INI", ini.toUtf8());
-        G_CA_Servidor = env("VELMO_TEST2_CA");
-        G_Direccion_Servidor = central().direccion;
-        G_IP_Servidor.clear();
-        G_Nombre_BD_Servidor = central().base;
-        G_Direccion_Local = laptop.socket;
-        G_IP_Local.clear();
-        G_Nombre_BD_Local = laptop.base;
-    }
-
-    // A login as the start-up window makes it (0 central server, 1 this machine's database); true when it
-    // reached the main window. `primera` is the first-run set-up the login opens for the shipped Admin.
-    static bool entrar(const QString& codigo, const QString& clave, int base,
-                       const std::function<void()>& primera = {})
-    {
-        G_Conexion.cerrar();
-        login::Login l(login::Acciones{[](int) {}, primera, [] {}, [] {}, [](const QString&) {},
-                                       [](const QString&) { return true; }});
-        bool dentro = false;
-        try {
-            dentro = l.Inicia_Version(codigo, clave, base);
-        } catch (const FinDelPrograma&) {
-            return false;
-        }
-        if (!dentro)
-            return false;
-        // What the main window reads once the login is done.
-        if (const auto s = login::servidorElegido(base))
-            G_Conexion_Servidor = s->direccion;
-        Carga_Servidor_Activo();
-        return true;
-    }
+    static void ajustes(const Maquina& laptop) { firma_prueba::ajustes(laptop, central(), carpeta()); }
 
     static config_inicial::Administrador administradora()
     {
@@ -318,96 +190,45 @@ protected:
         if (firma().proyecto)
             return;
         ajustes(portatil());
-        bool guardado = false;
-        ASSERT_FALSE(entrar(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 0,
-                            [&] { guardado = config_inicial::Guarda_Usuario(administradora()); }));
-        ASSERT_TRUE(guardado) << mensajes::textos().join("\n").toStdString();
-        ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
-        const int idEva = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
-        altaAuditor(G_Conexion, idEva, eva(), kClaveEva);
-        const int idNoa = Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS"));
-        altaAuditor(G_Conexion, idNoa, noa(), kClaveNoa);
-
-        clientes::FichaCliente c;
-        c.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_CLIENTES")));
-        c.estado = clientes::kEstadoActivo;
-        c.tipoId = QString::fromLatin1(clientes::kTipoSociedadId);
-        c.tipo = G_Conexion.consulta(QStringLiteral("SELECT CODIGO FROM APP_CLIENTES_TIPOS WHERE ID = ?"), {c.tipoId})
-                     .valor(0, 0)
-                     .toString();
-        c.codigo = QStringLiteral("CLI1");
-        c.razonSocial = QStringLiteral("Conservas del Norte, S.A.");
-        c.nif = QStringLiteral("A12345678");
-        QVector<filas_hijas::FilaHija> ninguna;
-        ASSERT_FALSE(clientes::validar(G_Conexion, c));
-        clientes::guardar(G_Conexion, c, true, ninguna, ninguna);
-
-        auditores::FichaAuditor a;
-        a.id = QString::number(Dame_Max_Id(G_Conexion, QStringLiteral("USU_AUDITORES")));
-        a.codigo = QStringLiteral("AUD1");
-        a.tipo = QStringLiteral("S");
-        a.razonSocial = QStringLiteral("Auditores Asociados, S.L.");
-        a.roac = QStringLiteral("S0001");
-        a.nif = QStringLiteral("B87654321");
-        a.fechaInicio = QStringLiteral("01/01/2020");
-        a.fechaFin = QStringLiteral("31/12/2222");
-        QVector<filas_hijas::FilaHija> d, co, of;
-        auditores::guardar(G_Conexion, a, true, d, co, of);
-
-        alta_proyecto::Alta p;
-        p.ficha.codigo = QStringLiteral("CN25");
-        p.ficha.descripcion = QStringLiteral("Auditoría Conservas 2025");
-        p.ficha.cliente = c.id;
-        p.ficha.auditor = a.id;
-        p.ficha.estado = QStringLiteral("0");
-        p.ficha.ejercicioAuditado = QStringLiteral("2025");
-        p.ficha.fechaCierre = QDate(2025, 12, 31);
-        p.ficha.moneda = QStringLiteral("0");
-        p.ficha.sistemaRef = QStringLiteral("0");
-        p.ficha.padre = QStringLiteral("0");
-        p.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
-        p.importadoPor = G_Usuario.CODIGO;
-        p.equipo = {proyectos::Miembro{G_Usuario.ID, G_Usuario.Nombre, G_Usuario.Descripcion_Perfil,
-                                       proyectos::kPermitido, G_Usuario.Perfil},
-                    proyectos::Miembro{QString::number(idEva), QStringLiteral("Eva"), QStringLiteral("AUDITOR"),
-                                       proyectos::kPermitido, QStringLiteral("6")},
-                    proyectos::Miembro{QString::number(idNoa), QStringLiteral("Noa"), QStringLiteral("AUDITOR"),
-                                       proyectos::kPermitido, QStringLiteral("6")}};
-        const alta_proyecto::Resultado r = alta_proyecto::grabar(G_Conexion, p);
-        ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join("\n").toStdString();
+        int proyecto = 0;
+        ASSERT_NO_FATAL_FAILURE(primerDia({administradora(),
+                                           {{eva(), kClaveEva, QStringLiteral("Eva")},
+                                            {noa(), kClaveNoa, QStringLiteral("Noa")}},
+                                           QStringLiteral("CLI1"),
+                                           QStringLiteral("Conservas del Norte, S.A."),
+                                           QStringLiteral("A12345678"),
+                                           QStringLiteral("AUD1"),
+                                           QStringLiteral("Auditores Asociados, S.L."),
+                                           QStringLiteral("S0001"),
+                                           QStringLiteral("B87654321"),
+                                           QStringLiteral("CN25"),
+                                           QStringLiteral("Auditoría Conservas 2025")},
+                                          proyecto));
 
         for (const char* tabla : {"PRO_TAREAS WHERE PROYECTO = ?", "PRO_RIESGOS WHERE ID_PROYECTO = ?",
                                   "PRO_CONTROLES WHERE ID_PROYECTO = ?",
                                   "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND TIPO IN (4, 5)"})
-            ASSERT_EQ(cuenta(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla), {r.id}), 0)
+            ASSERT_EQ(cuenta(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla), {proyecto}), 0)
                 << tabla;
 
         // A working paper of the project, saved as the rich-text editor's save panel stores it.
-        G_Proyecto.ID = QString::number(r.id);
-        const auto carpetas = papeles_rtf::carpetasProyecto(G_Conexion, r.id);
+        G_Proyecto.ID = QString::number(proyecto);
+        const auto carpetas = papeles_rtf::carpetasProyecto(G_Conexion, proyecto);
         ASSERT_FALSE(carpetas.isEmpty());
         papeles_rtf::NuevoPapel papel;
         papel.nombre = QStringLiteral("Memorándum de existencias");
         papel.referencia = QStringLiteral("E.1");
         papel.carpeta = carpetas.first().clave.mid(1);
         papel.rtf = QByteArrayLiteral("{\\rtf1\\ansi Pendiente de recuento\\par}");
-        const papeles_rtf::PapelCreado creado = papeles_rtf::guardaEnProyecto(G_Conexion, r.id, papel);
+        const papeles_rtf::PapelCreado creado = papeles_rtf::guardaEnProyecto(G_Conexion, proyecto, papel);
         ASSERT_TRUE(creado.rechazo.mensaje.isEmpty()) << creado.rechazo.mensaje.toStdString();
         ASSERT_TRUE(creado.documento.id);
         // The year's journal on the central server: entries saved there before any laptop takes the project.
-        for (int i = 0; i < 3; ++i) {
-            asientos::Asiento a;
-            a.version = {r.id, 2025, 1};
-            a.fecha = QDate(2025, 6, 30);
-            a.marca = QStringLiteral("AJU");
-            const QString concepto = QStringLiteral("Compra de envases %1").arg(i + 1);
-            a.lineas = {asientos::Linea{QStringLiteral("61000000"), concepto, 10000 + i, 0, {}, {}},
-                        asientos::Linea{QStringLiteral("30000000"), concepto, 0, 10000 + i, {}, {}}};
-            ASSERT_GT(asientos::Graba_Asiento(G_Conexion, a), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(tresAsientos(proyecto, QDate(2025, 6, 30), QStringLiteral("61000000"),
+                                             QStringLiteral("30000000"), QStringLiteral("Compra de envases"), 10000));
         firma().papel = creado.documento.id;
-        firma().codigoProyecto = p.ficha.codigo;
-        firma().proyecto = r.id;
+        firma().codigoProyecto = QStringLiteral("CN25");
+        firma().proyecto = proyecto;
         mensajes::limpiar();
     }
 
@@ -416,64 +237,26 @@ protected:
     {
         ajustes(laptop);
         bool guardado = false;
-        ASSERT_FALSE(entrar(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 1,
+        ASSERT_FALSE(entra(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 1,
                             [&] { guardado = config_inicial::Guarda_Usuario(admin); }));
         ASSERT_TRUE(guardado) << mensajes::textos().join("\n").toStdString();
         mensajes::limpiar();
     }
 
-    // "Sincronización inicial desde el servidor", logged in to the central server, every question answered
-    // Yes. Returns the messages shown.
-    static QStringList sincronizacionInicial()
-    {
-        NARO_FR_SINCRONIZAR v;
-        v.CBB_BBDD->setCurrentIndex(0);
-        v.Servidor_Cambiado(0);
-        mensajes::limpiar();
-        for (int i = 0; i < 4; ++i)
-            mensajes::responder(Boton::Si);
-        try {
-            v.CB_SINCRONIZA_USUARIOS->click();
-        } catch (const FinDelPrograma&) {
-        }
-        const QStringList t = mensajes::textos();
-        mensajes::limpiar();
-        return t;
-    }
 
     // One run of the synchronisation window for the road's project, every element asked for as master in
     // the direction given.
     static QStringList ejecuta(NARO_FR_SINCRONIZAR& v, bool importar)
     {
-        (importar ? v.chk_Importar : v.chk_Export)->click();
-        v.CBB_BBDD->setCurrentIndex(0);
-        v.Servidor_Cambiado(0);
-        int fila = -1;
-        for (int i = 0; i < v.CBB_PROYECTOS->count(); ++i)
-            if (v.CBB_PROYECTOS->itemText(i).contains(firma().codigoProyecto))
-                fila = i;
-        if (fila < 0)
+        if (!eligeProyecto(v, importar, firma().codigoProyecto))
             return {QStringLiteral("sin proyecto en la lista")};
-        v.CBB_PROYECTOS->setCurrentIndex(fila);
-        v.Proyecto_Cambiado(fila);
-        if (!v.chk_Ori->isChecked())
-            v.chk_Ori->click();
-        mensajes::limpiar();
-        for (int i = 0; i < 4; ++i)
-            mensajes::responder(Boton::Si);
-        v.CB_ACCION->click();
-        const QStringList t = mensajes::textos();
-        mensajes::limpiar();
-        return t;
+        return lanza(v);
     }
 
     static long long cuenta(Conexion& c, const QString& sql, const QVector<QVariant>& p = {})
     {
         return c.consulta(sql, p).valor(0, 0).toLongLong();
     }
-
-    Conexion guardada_;
-    CLS_USUARIO usuario_;
 };
 
 // The road: the firm's administrator sets the laptop up and brings the users; the auditor, who may not run
@@ -490,7 +273,7 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
     primeraEntradaPortatil(laptop, administradora());
 
     // The firm's administrator, from the laptop, logged in to the central server.
-    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     const QStringList inicial = sincronizacionInicial();
     ASSERT_TRUE(inicial.join("\n").contains("La sincronización ha sido realizada")) << inicial.join("\n").toStdString();
     // An account of that name made by the other laptop's database is neither taken nor changed: its user
@@ -511,7 +294,7 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
 
     // The auditor cannot run the initial synchronisation on a laptop she does not administer: she is told
     // why before any question, and the laptop stays as it was.
-    ASSERT_TRUE(entrar(eva(), kClaveEva, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(eva(), kClaveEva, 0)) << mensajes::textos().join("\n").toStdString();
     if (porLaRed()) {
         EXPECT_FALSE(cifrado(G_Conexion).isEmpty()) << "the login's connection to the central server in clear";
     }
@@ -530,7 +313,7 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
     }
 
     // The auditor on her laptop, with her code and password of the central server.
-    ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(G_Servidor_Activo, "SERVIDOR_LOCAL");
     {
         // The connection the synchronisation window opens to the central server.
@@ -646,7 +429,7 @@ void Portatil::caminoDeLaFirma(bool luzTieneYaSuPortatil)
 
     // She can still enter her laptop, once the window has closed its connections.
     v.reset();
-    EXPECT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(entra(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
 }
 
 // The firm's laptop first, then an auditor who sets her own laptop up on the same server.
@@ -665,7 +448,7 @@ TEST_F(Portatil, ElPortatilDeLaAuditoraAntesQueElDeLaFirma)
     ASSERT_NO_FATAL_FAILURE(sincronizacionInicialDeLaAuditora());
     ASSERT_NO_FATAL_FAILURE(caminoDeLaFirma(true));
     ajustes(portatilDeAuditora());
-    EXPECT_TRUE(entrar(luz(), kClaveLuz, 1)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(entra(luz(), kClaveLuz, 1)) << mensajes::textos().join("\n").toStdString();
 }
 
 // The journal lines of the road's project, year 2025 version 1, on a database.
@@ -687,12 +470,12 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
     empiezaRecorrido(QStringLiteral("C"));
     ASSERT_NO_FATAL_FAILURE(preparaCentral());
     primeraEntradaPortatil(portatil(), administradora());
-    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     ASSERT_TRUE(sincronizacionInicial().join("\n").contains("La sincronización ha sido realizada"));
     // The administrator ran it logged in to the central server; the auditor's first login on the laptop
     // proposes the laptop's own database.
     EXPECT_EQ(Lee_INI("BASE_DATOS", "ULTIMA_ENTRADA", "", Ruta_Fichero_INI(), false), "1");
-    ASSERT_TRUE(entrar(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(eva(), kClaveEva, 1)) << mensajes::textos().join("\n").toStdString();
     {
         NARO_FR_SINCRONIZAR v;
         const QStringList t = ejecuta(v, true);
@@ -718,9 +501,9 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
     const Maquina suya = portatilDeNoa();
     construye(suya, carpeta());
     primeraEntradaPortatil(suya, administradora());
-    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     ASSERT_TRUE(sincronizacionInicial().join("\n").contains("La sincronización ha sido realizada"));
-    ASSERT_TRUE(entrar(noa(), kClaveNoa, 1)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(noa(), kClaveNoa, 1)) << mensajes::textos().join("\n").toStdString();
     const QString codigoEva = s.consulta(QStringLiteral("SELECT CODIGO FROM USU_USUARIOS WHERE UPPER(CODIGO) = ?"),
                                          {eva().toUpper()})
                                   .valor(0, 0)
@@ -833,7 +616,7 @@ void Portatil::sincronizacionInicialDeLaAuditora()
     // A new auditor of the firm, made now: a laptop database on this server whose initial synchronisation
     // ran before would have made her account for itself, and that account is no other database's to take.
     ajustes(portatilDeAuditora());
-    ASSERT_TRUE(entrar(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(jefa(), kClaveJefa, 0)) << mensajes::textos().join("\n").toStdString();
     altaAuditor(G_Conexion, Dame_Max_Id(G_Conexion, QStringLiteral("USU_USUARIOS")), luz(), kClaveLuz);
     const Maquina laptop = portatilDeAuditora();
     config_inicial::Administrador ella = administradora();
@@ -843,7 +626,7 @@ void Portatil::sincronizacionInicialDeLaAuditora()
     ella.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));  // as the window proposes it
     primeraEntradaPortatil(laptop, ella);
 
-    ASSERT_TRUE(entrar(luz(), kClaveLuz, 0)) << mensajes::textos().join("\n").toStdString();
+    ASSERT_TRUE(entra(luz(), kClaveLuz, 0)) << mensajes::textos().join("\n").toStdString();
     const QStringList t = sincronizacionInicial();
     const bool hecha = t.join("\n").contains("La sincronización ha sido realizada");
     std::printf("sincronizacion inicial de la auditora: %s\n", t.join(" | ").toUtf8().constData());
@@ -855,7 +638,7 @@ void Portatil::sincronizacionInicialDeLaAuditora()
         l.abrir(laptop.root(laptop.base));
         EXPECT_EQ(cuenta(l, "SELECT COUNT(*) FROM USU_CLIENTES"), 0);
     }
-    EXPECT_TRUE(entrar(luz(), kClaveLuz, 1)) << t.join("\n").toStdString() << "\n"
+    EXPECT_TRUE(entra(luz(), kClaveLuz, 1)) << t.join("\n").toStdString() << "\n"
                                              << mensajes::textos().join("\n").toStdString();
 }
 
