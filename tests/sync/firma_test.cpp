@@ -87,6 +87,20 @@ sinc::FilaElemento fila(const char* grupo, const char* cod, const QString& nombr
 
 class Firma : public DosServidores {
 protected:
+    // The masters of project 70's journal 2024/1 across the three databases: a row 'M', or, centrally, no row.
+    static int masters()
+    {
+        int n = 0;
+        for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
+            const Recordset r =
+                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
+                ++n;
+        }
+        return n;
+    }
+
     static void SetUpTestSuite()
     {
         DosServidores::SetUpTestSuite();
@@ -719,18 +733,6 @@ TEST_F(Firma, ExportarUnaCopiaNombraAlServidorComoMaster)
 // takes it. Luis's own account can neither clear nor move the mark, nor Ana's by hand make one.
 TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
 {
-    // The journal's masters across the three databases: a row 'M', or, centrally, no row.
-    const auto masters = [] {
-        int n = 0;
-        for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
-            const Recordset r =
-                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
-                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
-            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
-                ++n;
-        }
-        return n;
-    };
     const auto estadoCentral = [] {
         return valor(admin2(), QStringLiteral("SELECT CONCAT(ESTADO, ':', COALESCE(PROPIETARIO, ''), ':', "
                                               "PENDIENTE IS NOT NULL) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 "
@@ -890,17 +892,6 @@ TEST_F(Firma, ExportacionSinConfirmarNoDaElMasterANadie)
 // after; her laptop's next connection leaves exactly one.
 TEST_F(Firma, ProgramaMatadoEnCadaPasoNuncaDosMasters)
 {
-    const auto masters = [] {
-        int n = 0;
-        for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
-            const Recordset r =
-                c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
-                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
-            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
-                ++n;
-        }
-        return n;
-    };
     // Every session a run left on either side has gone (the server has undone or kept what it held).
     const auto sinSesiones = [] {
         for (bool central : {true, false}) {
