@@ -299,11 +299,12 @@ QString importacionPendiente(Conexion& con, const Version& v)
         .arg(v.agno);
 }
 
-AsientoCambiado::AsientoCambiado(int numero, bool borrado)
+AsientoCambiado::AsientoCambiado(int numero, bool borrado, const QString& quien)
     : ErrorEjecucion(kAsientosDatoNoValido,
-                     (borrado ? QStringLiteral("Otro usuario ha borrado el asiento %1 después de que usted lo abriera.")
-                              : QStringLiteral("Otro usuario ha grabado cambios en el asiento %1 después de que usted "
+                     (borrado ? QStringLiteral("%1 ha borrado el asiento %2 después de que usted lo abriera.")
+                              : QStringLiteral("%1 ha grabado cambios en el asiento %2 después de que usted "
                                                "lo abriera."))
+                             .arg(quien)
                              .arg(numero) +
                          QStringLiteral("\r\n\r\nNo se ha grabado nada, para no sustituir su trabajo. Cierre la "
                                         "ventana y vuelva a abrir el asiento desde el visor para ver cómo ha "
@@ -313,14 +314,35 @@ AsientoCambiado::AsientoCambiado(int numero, bool borrado)
 
 namespace {
 
+const QString kAsientosGrabados = QStringLiteral(
+    "FROM PRO_ASIENTOS_GRABADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?");
+
 // Within the save's transaction: locks the entry's stored lines and raises AsientoCambiado unless they are
-// still those whose print is `leido`.
+// still those whose print is `leido`. The refusal names who saved the entry last when the entry is still as
+// his save left it.
 void asientosCompruebaLeido(Conexion& con, const Version& v, int numero, const QByteArray& leido)
 {
     const QByteArray actual = huellaFilas(
         con.consulta(kAsientosLectura + QStringLiteral(" FOR UPDATE"), {v.proyecto, v.agno, v.version, numero}));
-    if (actual != leido)
-        throw AsientoCambiado(numero, actual.isEmpty());
+    if (actual == leido)
+        return;
+    const Recordset r = con.consulta(QStringLiteral("SELECT HUELLA, ") + QString::fromLatin1(kColumnaAutor) + u' ' +
+                                         kAsientosGrabados + QStringLiteral(" FOR UPDATE"),
+                                     {v.proyecto, v.agno, v.version, numero});
+    const bool suya = r.RecordCount() > 0 && r.valor(0, 0).toString() == QString::fromLatin1(actual.toHex());
+    throw AsientoCambiado(numero, actual.isEmpty(),
+                          suya ? autorDelCambio(con, r.valor(0, 1)) : QStringLiteral("Otro usuario"));
+}
+
+// Within the save's transaction, after it wrote entry `numero`: what the entry is now, for the refusal of a
+// later save over a stale copy (the server writes who saved it).
+void asientosAnotaGrabado(Conexion& con, const Version& v, int numero)
+{
+    const QByteArray ahora =
+        huellaFilas(con.consulta(kAsientosLectura, {v.proyecto, v.agno, v.version, numero}));
+    con.ejecuta(QStringLiteral("INSERT INTO PRO_ASIENTOS_GRABADOS (ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, "
+                               "HUELLA) VALUES (?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE HUELLA = VALUES(HUELLA)"),
+                {v.proyecto, v.agno, v.version, numero, QString::fromLatin1(ahora.toHex())});
 }
 
 }  // namespace
@@ -357,6 +379,8 @@ int Graba_Asiento(Conexion& con, const Asiento& a)
                         {a.version.proyecto, a.version.agno, a.version.version, a.numero});
         }
         asientosInsertaLineas(con, tabla, a, numero);
+        if (tabla == kTablaAsientos)
+            asientosAnotaGrabado(con, a.version, numero);
     });
     return numero;
 }
@@ -373,6 +397,7 @@ long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString&
         filas = con.ejecuta(QStringLiteral("UPDATE PRO_CON_DATOS_ASIENTOS SET MARCA = ? WHERE ID_PROYECTO = ? AND "
                                            "AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
                             {marca, v.proyecto, v.agno, v.version, numero});
+        asientosAnotaGrabado(con, v, numero);
     });
     return filas;
 }
@@ -386,6 +411,7 @@ long long eliminaAsiento(Conexion& con, const Version& v, int numero, const std:
         filas = con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? "
                                            "AND VERSION = ? AND NUMERO_ASIENTO = ?"),
                             {v.proyecto, v.agno, v.version, numero});
+        asientosAnotaGrabado(con, v, numero);
     });
     return filas;
 }

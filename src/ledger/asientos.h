@@ -85,7 +85,8 @@ struct Asiento {
 // took its number). Nothing is written; the text says so in the user's words.
 class AsientoCambiado : public ErrorEjecucion {
 public:
-    explicit AsientoCambiado(int numero, bool borrado);
+    // `quien`: "El usuario <name> (<code>)" who saved it last, or "Otro usuario".
+    AsientoCambiado(int numero, bool borrado, const QString& quien = QStringLiteral("Otro usuario"));
 };
 
 // Totals of the amount cells of `filas` (empty or non-numeric cells count as 0).

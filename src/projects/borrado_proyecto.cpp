@@ -59,6 +59,7 @@ const char* const kSentencias[] = {
     "DELETE FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?",
     // The marks of a load waiting for its review and of a replaced version's former lines go first: the
     // journal's views hide the lines they name, which would otherwise stay behind.
+    "DELETE FROM PRO_ASIENTOS_GRABADOS WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?",
     "DELETE FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = ?",

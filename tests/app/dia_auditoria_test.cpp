@@ -1081,7 +1081,13 @@ TEST_F(DiaDeAuditoria, DosAuditoresSobreUnAsientoYUnPapel)
     auto suyo = nuevo(4000, numero);
     suyo.leido = asientos::leeAsiento(companero, v, numero)->huella;
     EXPECT_EQ(asientos::Graba_Asiento(companero, suyo), numero);
-    EXPECT_THROW(asientos::Graba_Asiento(G_Conexion, mio), asientos::AsientoCambiado);
+    // Refused, naming the colleague whose save came in between.
+    try {
+        asientos::Graba_Asiento(G_Conexion, mio);
+        ADD_FAILURE() << "la copia antigua se ha grabado";
+    } catch (const asientos::AsientoCambiado& e) {
+        EXPECT_TRUE(e.error().descripcion.startsWith(QStringLiteral("El usuario "))) << e.error().descripcion.toStdString();
+    }
     const auto queda = asientos::leeAsiento(G_Conexion, v, numero);
     ASSERT_TRUE(queda);
     ASSERT_EQ(queda->filas.size(), 2);

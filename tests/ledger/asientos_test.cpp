@@ -1,4 +1,5 @@
 #include "asientos_prueba.h"
+#include "admin/administradores_prueba.h"
 
 #include "core/errores.h"
 
@@ -365,11 +366,14 @@ TEST_F(ConAsientos, UnaEdicionNoPisaUnNumeroQueYaEsEspecial)
 
 // Two sessions on one entry: each opened it (read its lines) before the other saved. Whatever the other
 // did first - saved it changed, retyped it, deleted it, or deleted it and saved a new entry that took its
-// number - the late save, retyping or deletion is refused with the reason, and the other's work stays.
+// number - the late save, retyping or deletion is refused with the reason, naming her, and her work stays.
+// Once the entry is no longer as her save left it, the refusal names nobody.
 TEST_F(ConAsientos, UnaCopiaAntiguaNoSustituyeLoGrabadoPorOtraSesion)
 {
-    Conexion otra;
-    otra.abrir(parametrosServidor(nombreBase()));
+    Conexion otra = administradores_prueba::alta(913, "PRULEVA", "Eva");
+    struct Retira {
+        ~Retira() { administradores_prueba::retira(G_Conexion, 913, 913); }
+    } retira;
     // Entry `numero` (-1: a new one) of two lines of `importe` cents.
     const auto cuadrado = [](qint64 importe, int numero = -1) {
         return asiento("NOR", {asientosLinea("43000001", importe, 0), asientosLinea("57000001", 0, importe)}, numero);
@@ -393,26 +397,36 @@ TEST_F(ConAsientos, UnaCopiaAntiguaNoSustituyeLoGrabadoPorOtraSesion)
              asientos::Graba_Asiento(otra, b);
          },
          editaTarde,
-         "ha grabado cambios en el asiento 1"},
+         "El usuario Eva Prueba (PRULEVA) ha grabado cambios en el asiento 1"},
         {"borrado y asiento nuevo con el mismo número",
          [&] {
              asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella);
              EXPECT_EQ(asientos::Graba_Asiento(otra, cuadrado(700)), 1);
          },
          editaTarde,
-         "ha grabado cambios en el asiento 1"},
+         "El usuario Eva Prueba (PRULEVA) ha grabado cambios en el asiento 1"},
         {"cambio de tipo contra borrado",
          [&] { asientos::cambiaTipo(otra, version(), 1, "AJP", asientos::leeAsiento(otra, version(), 1)->huella); },
          [&](const QByteArray& leido) { asientos::eliminaAsiento(con(), version(), 1, leido); },
-         "ha grabado cambios en el asiento 1"},
+         "El usuario Eva Prueba (PRULEVA) ha grabado cambios en el asiento 1"},
+        {"su asiento cambiado después por otra vía",
+         [&] {
+             auto b = cuadrado(700, 1);
+             b.leido = asientos::leeAsiento(otra, version(), 1)->huella;
+             asientos::Graba_Asiento(otra, b);
+             con().ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Cargado' WHERE ID_PROYECTO = ?",
+                           {kProyectoAsientos});
+         },
+         editaTarde,
+         "Otro usuario ha grabado cambios en el asiento 1"},
         {"borrado contra edición",
          [&] { asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella); },
          editaTarde,
-         "ha borrado el asiento 1"},
+         "El usuario Eva Prueba (PRULEVA) ha borrado el asiento 1"},
         {"borrado contra cambio de tipo",
          [&] { asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella); },
          [&](const QByteArray& leido) { asientos::cambiaTipo(con(), version(), 1, "REP", leido); },
-         "ha borrado el asiento 1"},
+         "El usuario Eva Prueba (PRULEVA) ha borrado el asiento 1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
