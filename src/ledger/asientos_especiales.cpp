@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/identificadores.h"
+#include "core/recordset.h"
 
 #include <QRegularExpression>
 
@@ -77,6 +78,37 @@ void especialesTipoMovido(Conexion& con, const Version& v, const QString& nuevo,
     especialesPonRegistro(con, v, columna, nuevo);
 }
 
+// Within the designation's transaction, the version's register row locked: raises unless its designation is
+// still `leidos`, the one the window showed; another session's designation is never undone unseen.
+void especialesCompruebaLeidos(Conexion& con, const Version& v, const asientos_especiales::Numeros& leidos)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE AGNO = ? "
+                       "AND VERSION = ? AND TIPO = 'DIARIO' AND ID_PROYECTO = ? FOR UPDATE"),
+        {v.agno, v.version, v.proyecto});
+    if (r.RecordCount() == 0)
+        return;
+    const auto guardado = [&](int c) -> std::optional<int> {
+        const QVariant x = r.valor(0, c);
+        if (x.isNull() || x.toInt() == -1)
+            return std::nullopt;
+        return x.toInt();
+    };
+    const auto texto = [](const std::optional<int>& n) {
+        return n ? QString::number(*n) : QStringLiteral("ninguno");
+    };
+    const std::optional<int> ahora[] = {guardado(0), guardado(1), guardado(2)};
+    const QString* leido[] = {&leidos.apertura, &leidos.regularizacion, &leidos.cierre};
+    for (int i = 0; i < 3; ++i)
+        if (ahora[i] != especialesNumero(*leido[i]))
+            throw ErrorEjecucion(
+                errores::kTipoNoValido,
+                QStringLiteral("Otro usuario ha cambiado los asientos especiales de esta versión después de que "
+                               "usted abriera la ventana: ahora son apertura %1, regularización %2 y cierre %3.\r\n\r\n"
+                               "No se ha grabado nada. Cierre la ventana y vuelva a abrirla para ver cómo han quedado.")
+                    .arg(texto(ahora[0]), texto(ahora[1]), texto(ahora[2])));
+}
+
 }  // namespace
 
 namespace asientos_especiales {
@@ -105,6 +137,7 @@ void Asignar(Conexion& con, const Version& v, const Numeros& nuevos, const Numer
     const auto igual = [](const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); };
     Reintenta_Transaccion(con, [&] {
         asientos::bloqueaVersion(con, v);
+        especialesCompruebaLeidos(con, v, anteriores);
         if (!igual(nuevos.apertura, anteriores.apertura)) {
             especialesPonRegistro(con, v, QStringLiteral("ASTO_APERTURA"), nuevos.apertura);
             if (const auto ant = especialesNumero(anteriores.apertura))

@@ -27,6 +27,9 @@ protected:
             "NUMERO_ASIENTO, CUENTA, MANUAL, MARCA) VALUES (3, ?, 2020, 1, 20, '43000001', 'N', 'CIE'), "
             "(4, ?, 2020, 1, 20, '57000001', 'N', 'CIE')",
             {kProyectoAsientos, kProyectoAsientos});
+        // and the version's register names it as the closing entry, as a designation leaves it
+        G_Conexion.ejecuta("UPDATE PRO_IMPORT_EXPORT SET ASTO_CIERRE = 20 WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO'",
+                           {kProyectoAsientos});
     }
     static QStringList columnas(const QString& tabla, int numero)
     {
@@ -68,7 +71,7 @@ TEST_F(Especiales, RegularizacionDesignadaYRetiradaVuelveIgualSalvoIdYMarca)
                     "AND NUMERO_ASIENTO = 5"),
               QStringList({"REG"}));
     EXPECT_TRUE(idsUnicos(asientos::kTablaEspeciales));
-    EXPECT_EQ(registro(), "-1 5 -1");
+    EXPECT_EQ(registro(), "-1 5 20");
 
     asientos_especiales::Asignar(con(), version(), {"", "", "20"}, {"", "5", "20"});
     EXPECT_EQ(columnas(asientos::kTablaAsientos, 5), original);
@@ -76,12 +79,12 @@ TEST_F(Especiales, RegularizacionDesignadaYRetiradaVuelveIgualSalvoIdYMarca)
               QStringList({"NOR"}));
     EXPECT_TRUE(idsUnicos(asientos::kTablaAsientos));
     EXPECT_TRUE(idsUnicos(asientos::kTablaEspeciales));
-    EXPECT_EQ(registro(), "-1 -1 -1");
+    EXPECT_EQ(registro(), "-1 -1 20");
 }
 
 TEST_F(Especiales, UnNumeroComoRegularizacionYCierre)
 {
-    asientos_especiales::Asignar(con(), version(), {"1", "9", "9"}, {"", "", ""});
+    asientos_especiales::Asignar(con(), version(), {"1", "9", "9"}, {"", "", "20"});
     EXPECT_EQ(registro(), "1 9 9");
     EXPECT_EQ(filas("SELECT DISTINCT MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
                     "AND NUMERO_ASIENTO = 9"),
@@ -145,4 +148,28 @@ TEST_F(Especiales, LaBusquedaListaSoloLaVersionYSuAno)
     for (const auto& e : asientos_especiales::busca(con(), version()))
         vistas << QString("%1 - %2").arg(e.numero).arg(asientos_especiales::nombreMarca(e.marca));
     EXPECT_EQ(vistas, QStringList({"1 - Apertura", "5 - Regularización", "20 - Cierre"}));
+}
+
+// Two windows opened on the same designation; the second's designation, made from what it showed before the
+// first was saved, is refused with the designation as it is now, and nothing of the first is undone.
+TEST_F(Especiales, UnaDesignacionAntiguaNoDeshaceLaDeOtraSesion)
+{
+    const Numeros mostrados{"", "", "20"};
+    Conexion otra;
+    otra.abrir(parametrosServidor(nombreBase()));
+    asientos_especiales::Asignar(otra, version(), {"", "5", "20"}, mostrados);
+    try {
+        asientos_especiales::Asignar(con(), version(), {"", "9", "20"}, mostrados);
+        ADD_FAILURE() << "la designación antigua se ha grabado";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.startsWith(
+            "Otro usuario ha cambiado los asientos especiales de esta versión después de que usted abriera la "
+            "ventana: ahora son apertura ninguno, regularización 5 y cierre 20."))
+            << e.error().descripcion.toStdString();
+    }
+    EXPECT_FALSE(con().enTransaccion());
+    EXPECT_EQ(registro(), "-1 5 20");
+    EXPECT_EQ(filas("SELECT DISTINCT NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
+                    "AND MARCA = 'REG'"),
+              QStringList({"5"}));
 }
