@@ -6,6 +6,7 @@
 #include "core/proyecto.h"
 #include "ledger/asientos_especiales.h"
 #include "ledger/ui/asientos_controles.h"
+#include "ledger/visor_versiones.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 NARO_FR_ASTOS_ESPECIALES::NARO_FR_ASTOS_ESPECIALES(QWidget* parent)
     : Ventana(parent)
@@ -91,10 +93,31 @@ bool NARO_FR_ASTOS_ESPECIALES::Asignar()
     bool okV = false;
     const asientos::Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().trimmed().toInt(&okA),
                               TB_VERSION->text().trimmed().toInt(&okV)};
-    const bool hecho =
-        okA && okV && trap([&] {
+    std::optional<QString> cambiada;
+    const bool hecho = okA && okV && trap([&] {
+        try {
             asientos_especiales::Asignar(G_Conexion, v, nuevos, {Ant_Apertura, Ant_Regularizacion, Ant_Cierre});
-        });
+        } catch (const asientos_especiales::DesignacionCambiada& e) {
+            cambiada = e.error().descripcion;
+        }
+    });
+    if (cambiada) {
+        MsgBox(*cambiada, Boton::Aceptar, Icono::Exclamacion);
+        // What is stored now is what the refusal showed and what a next "Asignar" starts from, here and in
+        // the viewer; the typed numbers stay.
+        if (const auto ahora = trap([&] {
+                return visor_versiones::asientosEspeciales(G_Conexion, {v.proyecto, v.agno, v.version});
+            })) {
+            Ant_Apertura = ahora->apertura;
+            Ant_Regularizacion = ahora->regularizacion;
+            Ant_Cierre = ahora->cierre;
+            if (Llamante) {
+                Llamante->Pon_Asientos_Especiales(ahora->apertura, ahora->regularizacion, ahora->cierre);
+                Llamante->Calcula_15_vs_67();
+            }
+        }
+        return false;
+    }
     if (!hecho) {
         MsgBox("Error al Asignar", Boton::Aceptar, Icono::Critico);
         return false;

@@ -101,11 +101,11 @@ void especialesCompruebaLeidos(Conexion& con, const Version& v, const asientos_e
     const QString* leido[] = {&leidos.apertura, &leidos.regularizacion, &leidos.cierre};
     for (int i = 0; i < 3; ++i)
         if (ahora[i] != especialesNumero(*leido[i]))
-            throw ErrorEjecucion(
+            throw asientos_especiales::DesignacionCambiada(
                 errores::kTipoNoValido,
                 QStringLiteral("Otro usuario ha cambiado los asientos especiales de esta versión después de que "
                                "usted abriera la ventana: ahora son apertura %1, regularización %2 y cierre %3.\r\n\r\n"
-                               "No se ha grabado nada. Cierre la ventana y vuelva a abrirla para ver cómo han quedado.")
+                               "No se ha grabado nada. Revise los números y, si aún quiere cambiarlos, vuelva a pulsar «Asignar».")
                     .arg(texto(ahora[0]), texto(ahora[1]), texto(ahora[2])));
 }
 

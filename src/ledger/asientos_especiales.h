@@ -3,6 +3,7 @@
 // register row (PRO_IMPORT_EXPORT, -1 = none), the marks of their lines, and the table their lines live
 // in (the opening entry stays in PRO_CON_DATOS_ASIENTOS as APE, the other two move into
 // PRO_CON_DATOS_ASIENTOS_ESPECIALES as REG and CIE, and back as NOR when withdrawn).
+#include "core/errores.h"
 #include "ledger/asientos.h"
 
 #include <QString>
@@ -31,7 +32,14 @@ std::optional<QString> primeroNoValido(const Numeros& n);
 // allocated in that table (never copied from the other); every other column is kept, MARCA becomes the
 // kind's mark (NOR when withdrawn). Raises ErrorEjecucion on a number that is not valid (before any
 // statement) or on any failure.
+// Raises DesignacionCambiada, writing nothing, when the stored designation is no longer `anteriores`.
 void Asignar(Conexion& con, const asientos::Version& v, const Numeros& nuevos, const Numeros& anteriores);
+
+// Another session changed the version's designation since the window showed it; the text says what it is now.
+class DesignacionCambiada : public ErrorEjecucion {
+public:
+    using ErrorEjecucion::ErrorEjecucion;
+};
 
 // The entries of version `v` that carry a special mark: APE lines of PRO_CON_DATOS_ASIENTOS and every
 // entry of PRO_CON_DATOS_ASIENTOS_ESPECIALES, by number; one row per number and mark.

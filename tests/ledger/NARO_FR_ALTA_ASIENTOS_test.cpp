@@ -6,6 +6,7 @@
 #include "core/usuario.h"
 #include "ledger/NARO_FR_ALTA_ASIENTOS.h"
 #include "ledger/NARO_FR_ASTOS_ESPECIALES.h"
+#include "ledger/asientos_especiales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -426,15 +427,30 @@ TEST_F(AltaAsientos, DesignarDesdeElVisorMueveElAsientoYElVisorLoSigue)
     EXPECT_EQ(mensajes::textos(), QStringList({"El número de asiento no es válido: 5 OR 1=1"}));
     EXPECT_TRUE(e->isVisible());
     mensajes::limpiar();
+    // Meanwhile another session designates entry 1 as the opening: the window's designation, made from
+    // what it showed, is refused; the window and the viewer now start from what is stored, and a second
+    // "Asignar" keeps that opening.
+    {
+        Conexion otra;
+        otra.abrir(parametrosServidor(nombreBase()));
+        asientos_especiales::Asignar(otra, {kProyectoAsientos, 2020, 1}, {"1", "", ""}, {"", "", ""});
+    }
     e->TB_REGULARIZACION->setText("5");
     e->CB_EJECUTAR->click();
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos()[0].contains("Otro usuario ha cambiado los asientos especiales")) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(visor->especiales, QStringList({"1", "", ""}));
+    EXPECT_TRUE(e->isVisible());
+    mensajes::limpiar();
+    e->TB_APERTURA->setText("1");
+    e->CB_EJECUTAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Asientos asignados correctamente"}));
-    EXPECT_EQ(visor->especiales, QStringList({"", "5", ""}));
+    EXPECT_EQ(visor->especiales, QStringList({"1", "5", ""}));
     EXPECT_EQ(visor->totalDebe, "12.34");
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(w));
     EXPECT_EQ(
         filas("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?"),
-        QStringList({"-1 5 -1"}));
+        QStringList({"1 5 -1"}));
     EXPECT_EQ(lineas(asientos::kTablaEspeciales),
               QStringList({"5 REG 43000001 12.34 0.00", "5 REG 57000001 0.00 12.34"}));
 }
