@@ -472,14 +472,44 @@ CREATE TABLE IF NOT EXISTS PRO_CON_DATOS_ASIENTOS (
   CONTRAPARTIDA VARCHAR(50) NULL,
   NUMERO_FACTURA VARCHAR(50) NULL,
   NUMERO_DOCUMENTO VARCHAR(50) NULL,
+  -- The load that wrote the line (its first ID), or the version's current load (PRO_ASIENTOS_TANDAS) for a
+  -- line written otherwise; set by the table's insert trigger, never by a statement. Invisible: `*`, the
+  -- views and the copies by column name leave it out.
+  TANDA INT NOT NULL DEFAULT 0 INVISIBLE,
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION, ID),
   KEY IX_PRO_CON_DATOS_ASIENTOS_ASIENTO (ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO),
   -- An account's lines in entry order (the viewer's ledger of one account) and the sums of a version by
   -- account (balances, lead schedules) read from this index alone, without a sort or a row per line; the
-  -- kind of entry is in it because the balances leave out the proposed adjustments.
-  KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA),
+  -- kind of entry is in it because the balances leave out the proposed adjustments. The load comes before
+  -- the account: the lines a replaced version's commit took out, until they are deleted, and those of a
+  -- load waiting for its commit lie apart from the version's current ones, which a read of the current
+  -- load's lines reaches without passing them.
+  KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA),
   KEY IX_PRO_CON_DATOS_ASIENTOS_ID (ID_PROYECTO, ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A journal made before the lines had their load: every line is of load 0, the version's current one
+-- while it has no PRO_ASIENTOS_TANDAS row; its account index is made again with the load in it.
+ALTER TABLE PRO_CON_DATOS_ASIENTOS ADD COLUMN IF NOT EXISTS TANDA INT NOT NULL DEFAULT 0 INVISIBLE;
+
+DELIMITER $$
+DROP PROCEDURE IF EXISTS VELMO_INDICE_TANDA$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_INDICE_TANDA()
+SQL SECURITY INVOKER
+BEGIN
+  IF EXISTS (SELECT 1 FROM information_schema.STATISTICS S
+              WHERE S.TABLE_SCHEMA = DATABASE() AND UPPER(S.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
+                AND UPPER(S.INDEX_NAME) = 'IX_PRO_CON_DATOS_ASIENTOS_CUENTA')
+     AND NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS S
+                      WHERE S.TABLE_SCHEMA = DATABASE() AND UPPER(S.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
+                        AND UPPER(S.INDEX_NAME) = 'IX_PRO_CON_DATOS_ASIENTOS_CUENTA' AND UPPER(S.COLUMN_NAME) = 'TANDA') THEN
+    ALTER TABLE PRO_CON_DATOS_ASIENTOS DROP KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA,
+      ADD KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA);
+  END IF;
+END$$
+DELIMITER ;
+CALL VELMO_INDICE_TANDA();
+DROP PROCEDURE IF EXISTS VELMO_INDICE_TANDA;
 
 CREATE TABLE IF NOT EXISTS PRO_CON_DATOS_ASIENTOS_ESPECIALES (
   ID INT NOT NULL,

@@ -74,6 +74,19 @@ CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_RETIRADOS (
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The load whose lines are a version's journal now (TANDA of PRO_CON_DATOS_ASIENTOS: the load's first ID),
+-- written by the commit of an import's load; a version without a row has its lines of load 0. The lines
+-- of another load of the version are a load waiting for its commit or lines the commit of a later one took
+-- out (PRO_ASIENTOS_PENDIENTES, PRO_ASIENTOS_RETIRADOS); a read of the version's balances asks for the
+-- current load's lines alone and so passes none of them in the journal's account index.
+CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_TANDAS (
+  ID_PROYECTO INT NOT NULL,
+  AGNO INT NOT NULL,
+  VERSION INT NOT NULL,
+  TANDA INT NOT NULL,
+  PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- The register row of a journal load over a version that already has one (PRO_IMPORT_EXPORT's layout): it
 -- waits here, named by ID_REGISTRO of the load's PRO_ASIENTOS_PENDIENTES row, while the readers still see
 -- the version's former lines, and the commit of the load's lines puts it in the register in place of the
@@ -102,6 +115,12 @@ BEGIN
       ON R.ID_PROYECTO = J.ID_PROYECTO AND R.AGNO = J.AGNO AND R.VERSION = J.VERSION AND J.ID <= R.ID_HASTA
    WHERE J.ID_PROYECTO = OLD.ID;
   DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = OLD.ID;
+END$$
+
+-- and with the record of its versions' current loads
+CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_ASIENTOS_TANDAS AFTER DELETE ON USU_PROYECTOS FOR EACH ROW
+BEGIN
+  DELETE FROM PRO_ASIENTOS_TANDAS WHERE ID_PROYECTO = OLD.ID;
 END$$
 
 -- and with the register rows of its loads still waiting for their commit

@@ -131,6 +131,7 @@ BEGIN
     ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN');
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
+  DECLARE columnaTanda TEXT DEFAULT '';
   DECLARE fin INT DEFAULT 0;
   -- The columns the declared rights keep from every account ("TABLA.COLUMNA", from the OCULTAS of
   -- VELMO_DERECHOS_TABLAS): no view shows them, so no statement of an account names them; the installation
@@ -283,13 +284,19 @@ BEGIN
   -- The journal as the lead schedules' balances read it, by account: the same rows, held to the journal's
   -- account index, which covers that read. The server would otherwise read a large project whole through
   -- the primary key wherever a schedule account's lines are much of it (it guesses a project's lines from
-  -- the table's average), and a view takes no index hint from the statement that reads it.
+  -- the table's average), and a view takes no index hint from the statement that reads it. It shows each
+  -- line's load (TANDA), which the index has before the account: a read that asks for the version's
+  -- current load (PRO_ASIENTOS_TANDAS) reads that load's lines alone.
   IF columnasDiario IS NOT NULL AND EXISTS (SELECT 1 FROM information_schema.STATISTICS S
                                              WHERE S.TABLE_SCHEMA = datos AND UPPER(S.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
                                                AND UPPER(S.INDEX_NAME) = 'IX_PRO_CON_DATOS_ASIENTOS_CUENTA') THEN
+    SET columnaTanda = IF(EXISTS (SELECT 1 FROM information_schema.COLUMNS C
+                                   WHERE C.TABLE_SCHEMA = datos AND UPPER(C.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
+                                     AND UPPER(C.COLUMN_NAME) = 'TANDA'), ', `TANDA`', '');
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_POR_CUENTA` AS SELECT ',
-                             columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
+                             columnasDiario, columnaTanda,
+                             ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
                              ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)',
                              REPLACE(filtroDiario, '{MAS}', sinPendientes));
   END IF;
@@ -374,6 +381,7 @@ BEGIN
   DECLARE nuevo TEXT;
   DECLARE clave VARCHAR(64);
   DECLARE alta TEXT;  -- the insert trigger's body
+  DECLARE tanda TEXT;  -- the journal's: what gives a line its load
   -- Read with single values: a table that is not there raises no condition the caller's cursor would take
   -- for its own end.
   SET tabla = (SELECT MIN(T.TABLE_NAME) FROM information_schema.TABLES T
@@ -395,13 +403,36 @@ BEGIN
       -- The journal's rows of an import's load that VELMO_PRUEBA_CARGA proved for this session pass
       -- without the test: the mark is checked first, on its own, so the test's table is not even opened.
       SET clave = (SELECT MIN(K.CLAVE) FROM VELMO_CARGA_CLAVE K WHERE K.ID = 1);
-      SET alta = IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL,
-                    CONCAT('IF NOT (', VELMO_CARGA_PROBADA_TEXTO(clave), ') THEN ', nuevo, '; END IF'), nuevo);
+      -- The journal's line gets its load (TANDA): a proven load's line that of its proof (the load's first
+      -- ID, the same for every session of the load), without a look-up; any other line that of the load
+      -- waiting in its version whose range holds its ID, else its version's current load. A line moved to
+      -- another version (or ID) is of that version's.
+      SET tanda = IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS'
+                     AND EXISTS (SELECT 1 FROM information_schema.COLUMNS C
+                                  WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = tabla AND UPPER(C.COLUMN_NAME) = 'TANDA'),
+                     CONCAT('SET NEW.TANDA = COALESCE((SELECT P.ID_DESDE FROM PRO_ASIENTOS_PENDIENTES P',
+                            ' WHERE P.ID_PROYECTO = NEW.ID_PROYECTO AND P.AGNO = NEW.AGNO AND P.VERSION = NEW.VERSION',
+                            ' AND NEW.ID BETWEEN P.ID_DESDE AND P.ID_HASTA),',
+                            ' (SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = NEW.ID_PROYECTO',
+                            ' AND T.AGNO = NEW.AGNO AND T.VERSION = NEW.VERSION), 0)'),
+                     NULL);
+      SET alta = CASE WHEN UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL AND tanda IS NOT NULL
+                        THEN CONCAT('IF ', VELMO_CARGA_PROBADA_TEXTO(clave), ' THEN SET NEW.TANDA = @velmo_carga_desde;',
+                                    ' ELSE ', nuevo, '; ', tanda, '; END IF')
+                      WHEN UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL
+                        THEN CONCAT('IF NOT (', VELMO_CARGA_PROBADA_TEXTO(clave), ') THEN ', nuevo, '; END IF')
+                      WHEN tanda IS NOT NULL THEN CONCAT('BEGIN ', nuevo, '; ', tanda, '; END')
+                      ELSE nuevo END;
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_INS')), ' BEFORE INSERT ON ',
                                VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', alta);
       EXECUTE IMMEDIATE vSql;
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_UPD')), ' BEFORE UPDATE ON ',
-                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW BEGIN ', viejo, '; ', nuevo, '; END');
+                               VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW BEGIN ', viejo, '; ', nuevo, '; ',
+                               IF(tanda IS NULL, '',
+                                  CONCAT('IF NOT (NEW.ID_PROYECTO <=> OLD.ID_PROYECTO AND NEW.AGNO <=> OLD.AGNO',
+                                         ' AND NEW.VERSION <=> OLD.VERSION AND NEW.ID <=> OLD.ID) THEN ', tanda,
+                                         '; ELSE SET NEW.TANDA = OLD.TANDA; END IF; ')),
+                               'END');
       EXECUTE IMMEDIATE vSql;
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_DEL')), ' BEFORE DELETE ON ',
                                VELMO_NOMBRE_SQL(tabla), ' FOR EACH ROW ', viejo);

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/sql_maestra.h"
+#include "core/tanda_diario.h"
 #include "platform/decimal/decimal_value.h"
 
 #include <QDate>
@@ -295,13 +296,15 @@ QString trabajoExcluidos(const ConjuntoDatos& d, QVector<QVariant>& parametros)
 void trabajoLeeCuentas(Conexion& con, const ConjuntoDatos& d, const QString& condicion,
                        const QVector<QVariant>& limites, SaldosVersion& s)
 {
-    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version};
+    // the version's current load alone, read from the account index (core/tanda_diario.h)
+    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version, d.idProyecto, d.agno.toInt(), d.version};
     const QString excluidos = trabajoExcluidos(d, parametros);
     parametros += limites;
     con.recorre(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), CUENTA >= '6' AND CUENTA < '8' "
-                               "FROM PRO_CON_DATOS_ASIENTOS "
-                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ") +
-                    reglas_saldo::condicionMarca() + excluidos + condicion + QStringLiteral(" GROUP BY CUENTA"),
+                               "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
+                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
+                    tanda_diario::kActual + QStringLiteral(" AND ") + reglas_saldo::condicionMarca() + excluidos +
+                    condicion + QStringLiteral(" GROUP BY CUENTA"),
                 parametros, 4096, [&](const mariadb::Result& r) {
                     for (size_t i = 0; i < r.rowCount(); ++i) {
                         const QVariant cuenta = r.value(i, 0);
@@ -343,15 +346,16 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
     QVector<QVariant> cuentas;
     if (lectores > 1) {
         Recordset rs =
-            con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, CUENTA "
-                                        "FROM PRO_CON_DATOS_ASIENTOS "
-                                        "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? ORDER BY CUENTA"),
-                         {d.idProyecto, d.agno.toInt(), d.version});
+            con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA "
+                                        "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
+                                        "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
+                             tanda_diario::kActual + QStringLiteral(" ORDER BY CUENTA"),
+                         {d.idProyecto, d.agno.toInt(), d.version, d.idProyecto, d.agno.toInt(), d.version});
         if (rs.Eof())
             return total;  // a version without lines (an empty previous year)
         for (; !rs.Eof(); rs.MoveNext())
-            if (!rs.Fields(3).isNull())
-                cuentas.append(rs.Fields(3));
+            if (!rs.Fields(4).isNull())
+                cuentas.append(rs.Fields(4));
     }
     const int trozos = int(std::min<qsizetype>(qsizetype(lectores) * kTrabajoTrozosPorLector, cuentas.size()));
     if (lectores <= 1 || trozos < 2) {

@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "core/tanda_diario.h"
 #include "imports/importacion.h"
 
 #include <QElapsedTimer>
@@ -130,6 +131,36 @@ qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pe
         .toLongLong();
 }
 
+qint64 lineasDeLaCarga(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+{
+    return con.consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + " AND TANDA = ? AND ID BETWEEN ? AND ?",
+                        {proyecto, agno, version, p.desde, p.desde, p.hasta})
+        .Fields(0)
+        .toLongLong();
+}
+
+void fijaTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, bool deLaCarga)
+{
+    if (deLaCarga) {
+        con.ejecuta("INSERT INTO " + kTablaTandas +
+                        " (ID_PROYECTO, AGNO, VERSION, TANDA) VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE TANDA = VALUES(TANDA)",
+                    {proyecto, agno, version, p.desde});
+        return;
+    }
+    const qint64 actuales =
+        con.consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + tanda_diario::kActual + " AND ID BETWEEN ? AND ?",
+                     {proyecto, agno, version, proyecto, agno, version, p.desde, p.hasta})
+            .Fields(0)
+            .toLongLong();
+    if (actuales != p.lineas)
+        throw importacion::ErrorImportacion(kCargaMezclada.arg(version).arg(agno));
+}
+
+void quitaTanda(Conexion& con, int proyecto, int agno, int version)
+{
+    con.ejecuta("DELETE FROM " + kTablaTandas + kClave, {proyecto, agno, version});
+}
+
 CerrojoVersion::CerrojoVersion(Conexion& con, int proyecto, int agno, int version, int segundos)
     : con_(con)
 {
@@ -233,12 +264,10 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
     // Each step takes the row off (the lines are then this transaction's to see and delete), deletes a
     // few thousand lines and puts the row back while some are left: a reader sees the version whole at
     // every commit.
-    // The lines go account by account, in the order of the journal's account index, read from that index
-    // alone: a reader of the new version's balances, which goes through that index past the old lines,
-    // then finds changed only the pages of the accounts one step deletes (a page changed while it reads
-    // sends it to each line's row), and each step starts where the last one ended. What the accounts'
-    // pass leaves (none, unless lines came meanwhile) goes in the primary key's order; no ORDER BY in a
-    // deletion: through the journal's view the server would sort every line left before each step.
+    // The lines go in the primary key's order: the retired lines are a load that is no longer the version's
+    // current one (core/tanda_diario.h), apart from the current load's lines in the account index that the
+    // readers of the version's balances go through, so a step changes none of the pages those read. No
+    // ORDER BY in a deletion: through the journal's view the server would sort every line left first.
     // One session deletes a project's retired lines at a time (a named lock): another that finds it
     // taken leaves them to its holder, which looks again for rows once it has let the lock go.
     constexpr int kPorPaso = 20000;
@@ -248,12 +277,6 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
     const QString nombre = nombreRetiradas(con, proyecto);
     qint64 quitadas = 0;
     QElapsedTimer paso;
-    struct Avance {
-        int agno = 0, version = 0;
-        qint64 hasta = 0;
-        QVariant desde;  // the first account not yet done; null: from the start
-        bool cuentasHechas = false;
-    } avance;
     const auto descansa = [&](qint64 ms) {
         for (qint64 resto = ms; resto > 0 && !(parar && parar->load()); resto -= 20)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(resto, 20)));
@@ -292,43 +315,13 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
                     if (rs.Eof())
                         continue;  // deleted meanwhile by the project's deletion
                     const qint64 hasta = rs.Fields(0).toLongLong();
-                    if (avance.agno != agno || avance.version != version || avance.hasta != hasta)
-                        avance = Avance{agno, version, hasta, QVariant(), false};
                     con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
-                    qint64 n = 0;
-                    bool quedan = false;
-                    Avance siguiente = avance;
-                    if (!avance.cuentasHechas) {
-                        QVector<QVariant> p{proyecto, agno, version, hasta};
-                        QString sql = "SELECT ID, CUENTA FROM " + kDiarioPorCuenta + kClave + " AND ID <= ?";
-                        if (!avance.desde.isNull()) {
-                            sql += QStringLiteral(" AND CUENTA >= ?");
-                            p << avance.desde;
-                        }
-                        QStringList ids;
-                        QVariant ultima;
-                        for (Recordset l = con.consulta(sql + " ORDER BY CUENTA LIMIT " + QString::number(kPorPaso), p);
-                             !l.Eof(); l.MoveNext()) {
-                            ids << QString::number(l.Fields(0).toLongLong());
-                            ultima = l.Fields(1);
-                        }
-                        siguiente.cuentasHechas = ids.size() < kPorPaso;
-                        if (!ultima.isNull())
-                            siguiente.desde = ultima.toString();
-                        if (!ids.isEmpty())
-                            n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID IN (" + ids.join(',') + ")",
-                                            {proyecto, agno, version});
-                        quedan = true;  // the pass ends with a step in the key's order, which finds what is left
-                    } else {
-                        n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? LIMIT " +
-                                            QString::number(kPorPaso),
-                                        {proyecto, agno, version, hasta});
-                        quedan = n == kPorPaso;
-                    }
-                    if (quedan)
+                    const qint64 n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? LIMIT " +
+                                                     QString::number(kPorPaso),
+                                                 {proyecto, agno, version, hasta});
+                    if (n == kPorPaso)
                         retira(con, proyecto, agno, version, hasta);
                     t.commit();
-                    avance = siguiente;
                     quitadas += n;
                     fallos = 0;
                 } catch (const ErrorEjecucion& e) {

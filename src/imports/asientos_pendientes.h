@@ -59,6 +59,8 @@ void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendi
 // identifiers up to `hasta` leave every reader's view with the caller's transaction and are deleted after
 // it (quitaRetiradas), so a version replaced over the same number costs its commit no row-by-row delete.
 inline const QString kTablaRetiradas = QStringLiteral("PRO_ASIENTOS_RETIRADOS");
+// each version's current load (core/tanda_diario.h)
+inline const QString kTablaTandas = QStringLiteral("PRO_ASIENTOS_TANDAS");
 void retira(Conexion& con, int proyecto, int agno, int version, qint64 hasta);
 // Deletes the project's retired lines, a few thousand in each transaction of its own, until none is left
 // or `parar` says so; the lines deleted. One session at a time deletes a project's retired lines,
@@ -105,6 +107,25 @@ private:
 // `p.lineas` when a load spread over several sessions ended after its mark was written and before every
 // part of it was.
 qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+
+// The lines of the load `p` that carry it as their load (TANDA, core/tanda_diario.h), read from the account
+// index: all of them (`p.lineas`) when every session of the load proved its right (pruebaCarga), with its
+// mark taken off in the caller's transaction.
+qint64 lineasDeLaCarga(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+
+// In the commit of the load `p`, whose lines are all in the journal: they become the version's current
+// load. With `deLaCarga` false they carry the load that was current when they were written (a session that
+// could not prove its right): that one stays current, as long as every line of `p` carries it; otherwise
+// the commit is refused (ErrorImportacion), nothing changed.
+void fijaTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, bool deLaCarga);
+
+// The version's current load forgotten, with the version.
+void quitaTanda(Conexion& con, int proyecto, int agno, int version);
+
+// What the commit says of a load whose lines are not of one load (%1 version, %2 year): nothing is written.
+inline const QString kCargaMezclada = QStringLiteral(
+    "Las líneas importadas de la versión %1 del año %2 no son todas de la misma carga: no se ha grabado nada. "
+    "Vuelva a importar el fichero.");
 
 // What the commit says of a version whose load did not end (%1 version, %2 year, %3 lines there, %4 lines
 // marked): its lines are discarded.

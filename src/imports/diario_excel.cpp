@@ -731,6 +731,9 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     qint64 siguienteId = primerId;
     progreso.inicio(QStringLiteral("Grabando datos en base de datos..."), c.escritas);
     qint64 i = 0;
+    // the right proved once for the load's lines (which then carry it as their load), taken off after
+    const asientos_pendientes::PruebaCarga prueba(con, p.proyecto, agno, r.version, primerId,
+                                                  primerId + c.escritas - 1);
     const qint64 cargadas = con.cargaMasiva(tabla, columnas, [&](QVector<QVariant>& fila) {
         if (i >= c.escritas)
             return false;

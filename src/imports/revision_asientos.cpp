@@ -503,13 +503,18 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
     // and a version whose load ended between the two has fewer lines than its mark says: it is refused and
     // its lines go (the version's committed lines stay).
     std::optional<asientos_pendientes::CerrojoVersion> cerrojo;
+    bool deLaCarga = false;
     if (pendientes) {
         cerrojo.emplace(con, v.proyecto, v.agno, v.version, asientos_pendientes::kEsperaCerrojo);
         if (!cerrojo->tomado()) {
             log << Linea{asientos_pendientes::kVersionOcupada.arg(v.version).arg(v.agno), true};
             return false;
         }
-        const qint64 hay = asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
+        // Lines that all carry their load are all there; the count by the primary key only otherwise.
+        deLaCarga = asientos_pendientes::lineasDeLaCarga(con, v.proyecto, v.agno, v.version, *pendientes) ==
+                    pendientes->lineas;
+        const qint64 hay = deLaCarga ? pendientes->lineas
+                                     : asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
         if (hay != pendientes->lineas) {
             asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
             asientos_pendientes::quitaRegistroEnEspera(con, v.proyecto, v.agno, v.version);
@@ -550,6 +555,8 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
                                          .toLongLong();
              if (antes > 0)
                  asientos_pendientes::retira(con, v.proyecto, v.agno, v.version, pendientes->desde - 1);
+             // the load's lines are the version's from this commit on; the former ones carry another load
+             asientos_pendientes::fijaTanda(con, v.proyecto, v.agno, v.version, *pendientes, deLaCarga);
              retiradas = antes;
              // none is numbered after the load's (no entry is written into a version waiting for its commit)
              return antes + con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +

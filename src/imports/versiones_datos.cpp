@@ -49,6 +49,7 @@ void elimina(Conexion& con, int proyecto, int agno, int version)
     // the lines an import left waiting for their commit are the version's too: with their mark off, the
     // journal's deletion below takes them
     asientos_pendientes::desmarca(con, proyecto, agno, version);
+    asientos_pendientes::quitaTanda(con, proyecto, agno, version);
     for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
                               "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
                               "PRO_IMPORT_EXPORT_EN_ESPERA"})

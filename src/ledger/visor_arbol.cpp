@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/recordset.h"
+#include "core/tanda_diario.h"
 
 #include <QSet>
 
@@ -59,10 +60,12 @@ QList<NodoPlan> construye(const QList<CuentaPlan>& cuentas)
 
 QHash<QString, qint32> asientosPorCuenta(Conexion& con, const visor_versiones::VersionVisor& v)
 {
+    // in the account index's order, the version's current load alone (core/tanda_diario.h)
     Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA, COUNT(DISTINCT NUMERO_ASIENTO) AS TOTAL_ASIENTOS "
-                                               "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? "
-                                               "AND VERSION = ? GROUP BY CUENTA"),
-                                {v.proyecto, v.agno, v.version});
+                                               "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? "
+                                               "AND VERSION = ?") +
+                                    tanda_diario::kActual + QStringLiteral(" GROUP BY CUENTA"),
+                                {v.proyecto, v.agno, v.version, v.proyecto, v.agno, v.version});
     QHash<QString, qint32> cuentas;
     for (; !rs.Eof(); rs.MoveNext())
         cuentas[rs.Fields(0).toString().trimmed()] += rs.Fields(1).toInt();

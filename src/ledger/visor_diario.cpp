@@ -1,6 +1,7 @@
 #include "ledger/visor_diario.h"
 
 #include "core/conexion.h"
+#include "core/tanda_diario.h"
 #include "core/utilidades.h"
 
 namespace visor_diario {
@@ -11,6 +12,18 @@ QString visorTablaDiario(const OpcionesDiario& o)
 {
     return o.regularizacion ? QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES")
                             : QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+}
+
+// Where an account's lines are read from: the journal's through its account index, the version's current
+// load alone (core/tanda_diario.h), which the index holds before the account.
+QString visorTablaCuenta(const QString& tabla, const visor_versiones::VersionVisor& v, QVector<QVariant>& p,
+                         QString& condicion)
+{
+    if (tabla != QLatin1String("PRO_CON_DATOS_ASIENTOS"))
+        return tabla;
+    condicion = tanda_diario::kActual;
+    p << v.proyecto << v.agno << v.version;
+    return QStringLiteral("PRO_CON_DATOS_ASIENTOS_POR_CUENTA");
 }
 
 // The account condition on `alias`.CUENTA and its bound value.
@@ -45,30 +58,39 @@ ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v
     const bool conCodigo = !s.codigo.isEmpty();
     if (conCodigo) {
         QVector<QVariant> p{v.proyecto, v.version, v.agno};
+        QString tanda;
+        const QString deCuenta = visorTablaCuenta(tabla, v, p, tanda);
         const QString sql =
-            QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?").arg(tabla) +
-            visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
+            QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?").arg(deCuenta) +
+            tanda + visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
         if (con.consulta(sql, p).Eof())
             return r;
     }
     QString sql = o.contrapartidas
                       ? QStringLiteral("SELECT A.NUMERO_ASIENTO, A.CONCEPTO, A.FECHA, A.CUENTA, B.DESCRIPCION, ")
                       : QStringLiteral("SELECT A.CUENTA, B.DESCRIPCION, A.FECHA, A.NUMERO_ASIENTO, A.CONCEPTO, ");
+    QVector<QVariant> p{plan, v.proyecto, v.version, v.agno};
+    QString tandaA;
+    // an account's lines alone (no counterparts) are read by the account
+    const QString tablaA = conCodigo && !o.contrapartidas ? visorTablaCuenta(tabla, v, p, tandaA) : tabla;
     sql += QStringLiteral(
                "(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO, A.IMPORTE_DEBE, A.IMPORTE_HABER, "
                "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, B.CTA_PADRE, A.MARCA FROM %1 A "
                "LEFT JOIN PRO_CON_CUENTAS_CONTABLES B ON (B.ID_PROYECTO = A.ID_PROYECTO AND B.COD_PLAN = ? "
                "AND B.CODIGO = A.CUENTA) WHERE A.ID_PROYECTO = ? AND A.VERSION = ? AND A.AGNO = ?")
-               .arg(tabla);
-    QVector<QVariant> p{plan, v.proyecto, v.version, v.agno};
+               .arg(tablaA);
+    sql += tandaA;  // its parameters follow the version's
     if (conCodigo) {
         if (o.contrapartidas) {
             // the lines of every entry with a line on the selection: a semi-join, however many entries
+            QString tanda;
+            p << v.proyecto << v.version << v.agno;
+            const QString deCuenta = visorTablaCuenta(tabla, v, p, tanda);
             sql += QStringLiteral(
                        " AND A.NUMERO_ASIENTO IN (SELECT S.NUMERO_ASIENTO FROM %1 S WHERE S.ID_PROYECTO = ? "
                        "AND S.VERSION = ? AND S.AGNO = ?")
-                       .arg(tabla);
-            p << v.proyecto << v.version << v.agno;
+                       .arg(deCuenta) +
+                   tanda;
             sql += visorCondicionCuenta(QStringLiteral("S"), s, p) + QLatin1Char(')');
         } else {
             // a line on the selection belongs to an entry that touches it: the account condition alone

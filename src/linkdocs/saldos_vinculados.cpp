@@ -1,6 +1,7 @@
 #include "linkdocs/saldos_vinculados.h"
 
 #include "core/conexion.h"
+#include "core/tanda_diario.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -255,8 +256,8 @@ QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variante
     else
         leidas = QString::fromLatin1(kCondicionMarca[kNormal]);
     return QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
-                          "AND ") +
+           QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
+           tanda_diario::kActual + QStringLiteral(" AND ") +
            leidas;
 }
 
@@ -270,7 +271,9 @@ const Memoria::Juego& Memoria::juego(int n)
     QHash<QString, std::vector<Importe>> sumas;
     if ((!nec.cuentas.empty() || !nec.mayores.empty()) && datos.ligado) {
         QString sql = sentencia(n, nec.variantes);
-        QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version};
+        // the version, then the version again for its current load (core/tanda_diario.h)
+        QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version,
+                                     datos.proyecto, datos.agno, datos.version};
         // A few accounts are read through the account index alone, a major account's unregistered ones by
         // the start of their code; many are read with the whole version, which the server groups faster
         // than it looks each of them up.

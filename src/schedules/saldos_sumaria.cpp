@@ -91,6 +91,7 @@ QStringList Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQ
 
 // The read of the source's entries as the statement's row source S (CUENTA, MARCA, SALDO): one grouped
 // read per schedule account through the journal's account index (PRO_CON_DATOS_ASIENTOS_POR_CUENTA, the
+// version's current load alone: core/tanda_diario.h; the
 // journal's rows held to that index), each a plain range of the index grouped by mark alone, joined by
 // UNION ALL. An entry is read by the longest schedule account that starts its
 // code (the read of 430 leaves out the 4300... entries when 4300 is a schedule account too), so no entry
@@ -103,8 +104,10 @@ QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente
     const QString comun =
         QStringLiteral(
             "A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA A "
-            "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 "
-            "AND A.VERSION = %3 AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
+            "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 AND A.VERSION = %3 "
+            "AND A.TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = %1 "
+            "AND T.AGNO = %2 AND T.VERSION = %3), 0) "
+            "AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
             .arg(f.proyecto)
             .arg(agno)
             .arg(f.version)
