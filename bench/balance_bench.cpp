@@ -10,7 +10,8 @@
 // as a version as importacion_bench does. The `ledger` side needs Debian's ledger package
 // (apt-get install ledger); without it that side is skipped and said so.
 // Every run is checked to the cent: each line's amount against the generator's balances, the raw side's
-// every account, ledger's every account; the raw side's plan must read the covering account index alone.
+// every account, ledger's every account; the raw side (the version's current load, as ours reads it) must read the
+// covering account index alone.
 // Prints the load average at start and end, the server's counters of our first run (index entries read,
 // temporary tables, sorted rows, over all sessions since ours reads on several; the counter reads themselves
 // add a few), the readers used and the time to open one more connection, min and median of each side (and of
@@ -112,8 +113,10 @@ void compruebaRaw(Conexion& c, int version, const generador_diario::Generado& g)
 {
     Recordset rs = c.consulta(
         "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS "
-        "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
-        {version});
+        "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
+        "AND TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = 1 AND T.AGNO = 2009 "
+        "AND T.VERSION = ?), 0) " "GROUP BY CUENTA",
+        {version, version});
     int cuentas = 0;
     for (; !rs.Eof(); rs.MoveNext(), ++cuentas)
         if (medidas::centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString()))
@@ -166,8 +169,9 @@ void compruebaPlanCrudo(Conexion& c, int version)
     Recordset rs = c.consulta(
         "EXPLAIN SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO "
         "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
-        "GROUP BY CUENTA",
-        {version});
+        "AND TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = 1 AND T.AGNO = 2009 "
+        "AND T.VERSION = ?), 0) " "GROUP BY CUENTA",
+        {version, version});
     const QString clave = rs.Fields("key").toString(), extra = rs.Fields("Extra").toString();
     std::printf("plan crudo: %s, %s\n", qPrintable(clave), qPrintable(extra));
     if (clave != "IX_PRO_CON_DATOS_ASIENTOS_CUENTA" || !extra.contains("Using index") || extra.contains("filesort") ||

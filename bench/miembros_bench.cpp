@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         preparaSumaria(admin);
         // On the tables, the schedule's read names the journal with the hint it had before the views.
         raiz.ejecuta(
-            "CREATE VIEW PRO_CON_DATOS_ASIENTOS_POR_CUENTA AS SELECT * FROM PRO_CON_DATOS_ASIENTOS "
+            "CREATE VIEW PRO_CON_DATOS_ASIENTOS_POR_CUENTA AS SELECT *, TANDA FROM PRO_CON_DATOS_ASIENTOS "
             "FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)");
         raiz.ejecuta("ANALYZE TABLE PRO_CON_DATOS_ASIENTOS");
         std::printf("preparacion_s=%.1f\n", t.elapsed() / 1000.0);

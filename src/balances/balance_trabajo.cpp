@@ -293,17 +293,17 @@ QString trabajoExcluidos(const ConjuntoDatos& d, QVector<QVariant>& parametros)
 // One grouped read of a range of the version's accounts (the whole version without `condicion`),
 // added into `s`: per account its balance under the balance rule (accounting/reglas_saldo.h: no proposed
 // entries, no regularisation or closing entries), and whether it lies in the result's range.
-void trabajoLeeCuentas(Conexion& con, const ConjuntoDatos& d, const QString& condicion,
+void trabajoLeeCuentas(Conexion& con, const ConjuntoDatos& d, qint64 tanda, const QString& condicion,
                        const QVector<QVariant>& limites, SaldosVersion& s)
 {
-    // the version's current load alone, read from the account index (core/tanda_diario.h)
-    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version, d.idProyecto, d.agno.toInt(), d.version};
+    // the load `tanda` alone, read from the account index (core/tanda_diario.h)
+    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version, tanda};
     const QString excluidos = trabajoExcluidos(d, parametros);
     parametros += limites;
     con.recorre(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), CUENTA >= '6' AND CUENTA < '8' "
                                "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
                                "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
-                    tanda_diario::kActual + QStringLiteral(" AND ") + reglas_saldo::condicionMarca() + excluidos +
+                    tanda_diario::kCondicion + QStringLiteral(" AND ") + reglas_saldo::condicionMarca() + excluidos +
                     condicion + QStringLiteral(" GROUP BY CUENTA"),
                 parametros, 4096, [&](const mariadb::Result& r) {
                     for (size_t i = 0; i < r.rowCount(); ++i) {
@@ -335,7 +335,10 @@ constexpr int kTrabajoTrozosPorLector = 4;
 
 }  // namespace
 
-SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lectores)
+namespace {
+
+// Lee_Saldos_Version of the version's load `tanda`.
+SaldosVersion trabajoLeeTanda(Conexion& con, const ConjuntoDatos& d, int lectores, qint64 tanda)
 {
     SaldosVersion total;
     // Other connections would not see the lines that an open transaction of `con` has written.
@@ -349,8 +352,8 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
             con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA "
                                         "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
                                         "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
-                             tanda_diario::kActual + QStringLiteral(" ORDER BY CUENTA"),
-                         {d.idProyecto, d.agno.toInt(), d.version, d.idProyecto, d.agno.toInt(), d.version});
+                             tanda_diario::kCondicion + QStringLiteral(" ORDER BY CUENTA"),
+                         {d.idProyecto, d.agno.toInt(), d.version, tanda});
         if (rs.Eof())
             return total;  // a version without lines (an empty previous year)
         for (; !rs.Eof(); rs.MoveNext())
@@ -359,7 +362,7 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
     }
     const int trozos = int(std::min<qsizetype>(qsizetype(lectores) * kTrabajoTrozosPorLector, cuentas.size()));
     if (lectores <= 1 || trozos < 2) {
-        trabajoLeeCuentas(con, d, {}, {}, total);
+        trabajoLeeCuentas(con, d, tanda, {}, {}, total);
         return total;
     }
     // Range i holds the accounts from its first bound up to the next range's; the lines without account
@@ -408,7 +411,7 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
                         QString condicion;
                         QVector<QVariant> limites;
                         rango(i, condicion, limites);
-                        trabajoLeeCuentas(propia, d, condicion, limites, parciales[w]);
+                        trabajoLeeCuentas(propia, d, tanda, condicion, limites, parciales[w]);
                     }
                 } catch (...) {  // the thread's edge: whatever it raised goes to the calling thread
                     fallos[w] = std::current_exception();
@@ -420,12 +423,20 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
         if (f)
             std::rethrow_exception(f);
     if (abiertas == 0) {
-        trabajoLeeCuentas(con, d, {}, {}, total);
+        trabajoLeeCuentas(con, d, tanda, {}, {}, total);
         return total;
     }
     for (const auto& p : parciales)
         trabajoSuma(total, p);
     return total;
+}
+
+}  // namespace
+
+SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lectores)
+{
+    return tanda_diario::conActual(con, d.idProyecto, d.agno.toInt(), d.version,
+                                   [&](qint64 tanda) { return trabajoLeeTanda(con, d, lectores, tanda); });
 }
 
 namespace {

@@ -141,19 +141,25 @@ qint64 lineasDeLaCarga(Conexion& con, int proyecto, int agno, int version, const
 
 void fijaTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, bool deLaCarga)
 {
-    if (deLaCarga) {
-        con.ejecuta("INSERT INTO " + kTablaTandas +
-                        " (ID_PROYECTO, AGNO, VERSION, TANDA) VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE TANDA = VALUES(TANDA)",
-                    {proyecto, agno, version, p.desde});
-        return;
+    qint64 tanda = p.desde;
+    if (!deLaCarga) {
+        tanda = con.consulta("SELECT COALESCE((SELECT TANDA FROM " + kTablaTandas + kClave + "), 0)",
+                             {proyecto, agno, version})
+                    .Fields(0)
+                    .toLongLong();
+        const qint64 actuales =
+            con.consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + " AND TANDA = ? AND ID BETWEEN ? AND ?",
+                         {proyecto, agno, version, tanda, p.desde, p.hasta})
+                .Fields(0)
+                .toLongLong();
+        if (actuales != p.lineas)
+            throw importacion::ErrorImportacion(kCargaMezclada.arg(version).arg(agno));
     }
-    const qint64 actuales =
-        con.consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + tanda_diario::kActual + " AND ID BETWEEN ? AND ?",
-                     {proyecto, agno, version, proyecto, agno, version, p.desde, p.hasta})
-            .Fields(0)
-            .toLongLong();
-    if (actuales != p.lineas)
-        throw importacion::ErrorImportacion(kCargaMezclada.arg(version).arg(agno));
+    // The row is written whatever it holds: a line written into the version later finds it (its trigger
+    // reads that one row, not the gap where it would stand, which other projects' commits write into).
+    con.ejecuta("INSERT INTO " + kTablaTandas +
+                    " (ID_PROYECTO, AGNO, VERSION, TANDA) VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE TANDA = VALUES(TANDA)",
+                {proyecto, agno, version, tanda});
 }
 
 void quitaTanda(Conexion& con, int proyecto, int agno, int version)

@@ -114,9 +114,10 @@ qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pe
 qint64 lineasDeLaCarga(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
 
 // In the commit of the load `p`, whose lines are all in the journal: they become the version's current
-// load. With `deLaCarga` false they carry the load that was current when they were written (a session that
-// could not prove its right): that one stays current, as long as every line of `p` carries it; otherwise
-// the commit is refused (ErrorImportacion), nothing changed.
+// load (its row of PRO_ASIENTOS_TANDAS written). With `deLaCarga` false they carry the load that was current
+// when they were written (a session that could not prove its right, a copy by the synchronisation): that
+// one stays current, as long as every line of `p` carries it; otherwise the commit is refused
+// (ErrorImportacion) before anything is written.
 void fijaTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, bool deLaCarga);
 
 // The version's current load forgotten, with the version.

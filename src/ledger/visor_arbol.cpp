@@ -61,11 +61,13 @@ QList<NodoPlan> construye(const QList<CuentaPlan>& cuentas)
 QHash<QString, qint32> asientosPorCuenta(Conexion& con, const visor_versiones::VersionVisor& v)
 {
     // in the account index's order, the version's current load alone (core/tanda_diario.h)
-    Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA, COUNT(DISTINCT NUMERO_ASIENTO) AS TOTAL_ASIENTOS "
-                                               "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? "
-                                               "AND VERSION = ?") +
-                                    tanda_diario::kActual + QStringLiteral(" GROUP BY CUENTA"),
-                                {v.proyecto, v.agno, v.version, v.proyecto, v.agno, v.version});
+    Recordset rs = tanda_diario::conActual(con, v.proyecto, v.agno, v.version, [&](qint64 tanda) {
+        return con.consulta(QStringLiteral("SELECT CUENTA, COUNT(DISTINCT NUMERO_ASIENTO) AS TOTAL_ASIENTOS "
+                                           "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? "
+                                           "AND VERSION = ?") +
+                                tanda_diario::kCondicion + QStringLiteral(" GROUP BY CUENTA"),
+                            {v.proyecto, v.agno, v.version, tanda});
+    });
     QHash<QString, qint32> cuentas;
     for (; !rs.Eof(); rs.MoveNext())
         cuentas[rs.Fields(0).toString().trimmed()] += rs.Fields(1).toInt();

@@ -16,13 +16,12 @@ QString visorTablaDiario(const OpcionesDiario& o)
 
 // Where an account's lines are read from: the journal's through its account index, the version's current
 // load alone (core/tanda_diario.h), which the index holds before the account.
-QString visorTablaCuenta(const QString& tabla, const visor_versiones::VersionVisor& v, QVector<QVariant>& p,
-                         QString& condicion)
+QString visorTablaCuenta(const QString& tabla, qint64 tanda, QVector<QVariant>& p, QString& condicion)
 {
     if (tabla != QLatin1String("PRO_CON_DATOS_ASIENTOS"))
         return tabla;
-    condicion = tanda_diario::kActual;
-    p << v.proyecto << v.agno << v.version;
+    condicion = tanda_diario::kCondicion;
+    p << tanda;
     return QStringLiteral("PRO_CON_DATOS_ASIENTOS_POR_CUENTA");
 }
 
@@ -50,19 +49,22 @@ QString patronPrefijo(const QString& codigo)
     return Escapa_Like(codigo) + QLatin1Char('%');
 }
 
-ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v, const QString& plan,
-                           const Seleccion& s, const OpcionesDiario& o)
+namespace {
+
+// selecciona, an account's lines of the journal read from the load `tanda`
+ResultadoDiario visorSelecciona(Conexion& con, const visor_versiones::VersionVisor& v, const QString& plan,
+                                const Seleccion& s, const OpcionesDiario& o, qint64 tanda)
 {
     const QString tabla = visorTablaDiario(o);
     ResultadoDiario r;
     const bool conCodigo = !s.codigo.isEmpty();
     if (conCodigo) {
         QVector<QVariant> p{v.proyecto, v.version, v.agno};
-        QString tanda;
-        const QString deCuenta = visorTablaCuenta(tabla, v, p, tanda);
+        QString condicionTanda;
+        const QString deCuenta = visorTablaCuenta(tabla, tanda, p, condicionTanda);
         const QString sql =
             QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?").arg(deCuenta) +
-            tanda + visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
+            condicionTanda + visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
         if (con.consulta(sql, p).Eof())
             return r;
     }
@@ -72,7 +74,7 @@ ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v
     QVector<QVariant> p{plan, v.proyecto, v.version, v.agno};
     QString tandaA;
     // an account's lines alone (no counterparts) are read by the account
-    const QString tablaA = conCodigo && !o.contrapartidas ? visorTablaCuenta(tabla, v, p, tandaA) : tabla;
+    const QString tablaA = conCodigo && !o.contrapartidas ? visorTablaCuenta(tabla, tanda, p, tandaA) : tabla;
     sql += QStringLiteral(
                "(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO, A.IMPORTE_DEBE, A.IMPORTE_HABER, "
                "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, B.CTA_PADRE, A.MARCA FROM %1 A "
@@ -83,14 +85,14 @@ ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v
     if (conCodigo) {
         if (o.contrapartidas) {
             // the lines of every entry with a line on the selection: a semi-join, however many entries
-            QString tanda;
+            QString condicionTanda;
             p << v.proyecto << v.version << v.agno;
-            const QString deCuenta = visorTablaCuenta(tabla, v, p, tanda);
+            const QString deCuenta = visorTablaCuenta(tabla, tanda, p, condicionTanda);
             sql += QStringLiteral(
                        " AND A.NUMERO_ASIENTO IN (SELECT S.NUMERO_ASIENTO FROM %1 S WHERE S.ID_PROYECTO = ? "
                        "AND S.VERSION = ? AND S.AGNO = ?")
                        .arg(deCuenta) +
-                   tanda;
+                   condicionTanda;
             sql += visorCondicionCuenta(QStringLiteral("S"), s, p) + QLatin1Char(')');
         } else {
             // a line on the selection belongs to an entry that touches it: the account condition alone
@@ -115,6 +117,17 @@ ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v
     r.filas = con.consulta(sql, p);
     r.estado = r.filas.Eof() ? Estado::SinLineas : Estado::Lineas;
     return r;
+}
+
+}  // namespace
+
+ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v, const QString& plan,
+                           const Seleccion& s, const OpcionesDiario& o)
+{
+    if (s.codigo.isEmpty() || o.regularizacion)
+        return visorSelecciona(con, v, plan, s, o, 0);
+    return tanda_diario::conActual(con, v.proyecto, v.agno, v.version,
+                                   [&](qint64 tanda) { return visorSelecciona(con, v, plan, s, o, tanda); });
 }
 
 }  // namespace visor_diario

@@ -257,7 +257,7 @@ QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variante
         leidas = QString::fromLatin1(kCondicionMarca[kNormal]);
     return QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
-           tanda_diario::kActual + QStringLiteral(" AND ") +
+           tanda_diario::kCondicion + QStringLiteral(" AND ") +
            leidas;
 }
 
@@ -271,9 +271,8 @@ const Memoria::Juego& Memoria::juego(int n)
     QHash<QString, std::vector<Importe>> sumas;
     if ((!nec.cuentas.empty() || !nec.mayores.empty()) && datos.ligado) {
         QString sql = sentencia(n, nec.variantes);
-        // the version, then the version again for its current load (core/tanda_diario.h)
-        QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version,
-                                     datos.proyecto, datos.agno, datos.version};
+        // the version and its current load (core/tanda_diario.h), the value set at the read
+        QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version, 0};
         // A few accounts are read through the account index alone, a major account's unregistered ones by
         // the start of their code; many are read with the whole version, which the server groups faster
         // than it looks each of them up.
@@ -295,7 +294,10 @@ const Memoria::Juego& Memoria::juego(int n)
             sql += QStringLiteral(" AND (") + condiciones.join(QStringLiteral(" OR ")) + u')';
         }
         sql += QStringLiteral(" GROUP BY CUENTA");
-        Recordset rs = con_.consulta(sql, parametros);
+        Recordset rs = tanda_diario::conActual(con_, datos.proyecto, datos.agno, datos.version, [&](qint64 tanda) {
+            parametros[3] = tanda;
+            return con_.consulta(sql, parametros);
+        });
         ++lecturas_;
         const int columnasSuma = rs.FieldCount() - 1;
         for (; !rs.Eof(); rs.MoveNext()) {

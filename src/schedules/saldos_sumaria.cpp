@@ -4,6 +4,7 @@
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/sql_maestra.h"
+#include "core/tanda_diario.h"
 #include "core/utilidades.h"
 #include "platform/decimal/decimal_value.h"
 #include "schedules/fuentes_datos.h"
@@ -91,27 +92,27 @@ QStringList Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQ
 
 // The read of the source's entries as the statement's row source S (CUENTA, MARCA, SALDO): one grouped
 // read per schedule account through the journal's account index (PRO_CON_DATOS_ASIENTOS_POR_CUENTA, the
-// version's current load alone: core/tanda_diario.h; the
+// version's current load alone, `tanda`: core/tanda_diario.h; the
 // journal's rows held to that index), each a plain range of the index grouped by mark alone, joined by
 // UNION ALL. An entry is read by the longest schedule account that starts its
 // code (the read of 430 leaves out the 4300... entries when 4300 is a schedule account too), so no entry
 // is counted twice and the statement's match of each block's longest account holds. Every value is a
 // number or a quoted literal of the connection.
-QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente& f, int agno, const QString& cierre)
+QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente& f, int agno, const QString& cierre,
+                         qint64 tanda)
 {
     if (cuentas.isEmpty())
         return QStringLiteral("SELECT '' AS CUENTA, '' AS MARCA, 0 AS SALDO FROM DUAL WHERE 1 = 0");
     const QString comun =
         QStringLiteral(
             "A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA A "
-            "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 AND A.VERSION = %3 "
-            "AND A.TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = %1 "
-            "AND T.AGNO = %2 AND T.VERSION = %3), 0) "
+            "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 AND A.VERSION = %3 AND A.TANDA = %5 "
             "AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
             .arg(f.proyecto)
             .arg(agno)
             .arg(f.version)
-            .arg(cierre);
+            .arg(cierre)
+            .arg(tanda);
     const auto prefijo = [&con](const QString& cuenta) { return con.literal(Escapa_Like(cuenta) + QLatin1Char('%')); };
     QStringList plegadas;
     for (const QString& cuenta : cuentas)
@@ -219,11 +220,13 @@ std::optional<std::vector<FilaFuente>> Dame_Datos_Sumaria(Conexion& con, const C
     p.CADENA_2 = con.literal(c.Cod_Grupo);
     p.CADENA_4 = QString::number(c.Id_Proyecto);
     p.CUENTAS_1 = Dame_Asientos_Cierre(con, f, agno);
-    p.CADENA_8 = lecturaPorCuenta(con, cuentas, f, agno, p.CUENTAS_1);
     const QString plantilla = Dame_SQL_Maestra(kSqlSaldos);
     if (plantilla.isEmpty())
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("No existe la sentencia ") + kSqlSaldos);
-    Recordset rs = con.consulta(Reemplaza_Parametros(plantilla, p));
+    Recordset rs = tanda_diario::conActual(con, f.proyecto, agno, f.version, [&](qint64 tanda) {
+        p.CADENA_8 = lecturaPorCuenta(con, cuentas, f, agno, p.CUENTAS_1, tanda);
+        return con.consulta(Reemplaza_Parametros(plantilla, p));
+    });
     std::vector<FilaFuente> filas;
     const int iCuenta = rs.FieldIndex(QStringLiteral("CUENTA"));
     const int iBloque = rs.FieldIndex(QStringLiteral("BLOQUE"));

@@ -173,6 +173,11 @@ void mueveVersion(const Contexto& ctx, int proyecto, int agno, int version)
         // their mark off first, they are the version's again for this transaction and go with the rest. Left
         // there, they would hide every line copied in under their bound and keep identifiers the copy needs.
         ctx.destino->ejecuta(QStringLiteral("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ") + kDeLaVersion, p);
+        // The lines copied in are the version's whole: of load 0 there, the version's current one from now
+        // (each line's trigger reads this row, written first, not the gap where it would stand).
+        ctx.destino->ejecuta(QStringLiteral("INSERT INTO PRO_ASIENTOS_TANDAS (ID_PROYECTO, AGNO, VERSION, TANDA) "
+                                            "VALUES (?, ?, ?, 0) ON DUPLICATE KEY UPDATE TANDA = 0"),
+                             p);
         reemplazaFilas(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p);
     }
     reemplazaFilas(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES"), kDeLaVersion, p);

@@ -2,6 +2,8 @@
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
+#include "balances/balance_trabajo.h"
+
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
@@ -12,6 +14,9 @@
 #include "imports/cuadre_asiento.h"
 #include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
+#include "ledger/asientos.h"
+#include "ledger/visor_arbol.h"
+#include "ledger/visor_diario.h"
 #include "projects/borrado_proyecto.h"
 
 #include <QCoreApplication>
@@ -1311,6 +1316,87 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
         }
     }
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+// The index rows the session `c` has read so far (the server's count).
+long long filasLeidas(Conexion& c)
+{
+    long long n = 0;
+    for (Recordset rs = c.consulta("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_prev')");
+         !rs.Eof(); rs.MoveNext())
+        n += rs.Fields(1).toLongLong();
+    return n;
+}
+
+// A replaced version's former lines wait for their deletion in the journal: the version's balances, the
+// viewer's tree and an account's ledger read the new lines alone, passing none of the former ones (the
+// server's count of the index rows read), with the same figures as the journal's view; the deletion, once
+// free, leaves the new lines, and an entry saved into the version after it is read with them.
+TEST_F(RevisionDeFichero, TheReadersOfAReplacedVersionPassNoneOfItsFormerLines)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    ASSERT_FALSE(HasFailure());
+    // another session holds the first former line: the deletion after the commit waits for it
+    Conexion otra = con().otra();
+    otra.BeginTrans();
+    otra.consulta("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+                  "ORDER BY ID LIMIT 1 LOCK IN SHARE MODE",
+                  {v.proyecto, v.version});
+    p.ruta = fichero(diarioDe(asientosDe(400)));
+    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    const balance_trabajo::ConjuntoDatos d{v.proyecto, QStringLiteral("2009"), v.version, QString(), QStringLiteral("-1")};
+    // the balances as the journal's view gives them, account by account, in cents
+    const auto comoLaVista = [&] {
+        return filasTexto("SELECT TRIM(CUENTA), CAST(ROUND(SUM(IMPORTE_DEBE - IMPORTE_HABER) * 100) AS SIGNED) "
+                          "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+                          "GROUP BY CUENTA ORDER BY CUENTA",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    const auto saldos = [&](long long& leidas) {
+        const long long antes = filasLeidas(con());
+        const balance_trabajo::SaldosVersion s = balance_trabajo::Lee_Saldos_Version(con(), d, 1);
+        leidas = filasLeidas(con()) - antes;
+        QStringList l;
+        for (auto it = s.cuentas.cbegin(); it != s.cuentas.cend(); ++it)
+            l << it.key().trimmed() + " " + QString::number(it.value());
+        l.sort();
+        return l.join(';');
+    };
+    long long leidas = 0;
+    EXPECT_EQ(saldos(leidas), comoLaVista());
+    EXPECT_EQ(comoLaVista(), "430000001 2019327;700000001 -2019327");
+    EXPECT_LT(leidas, 600) << "3.000 former lines in the journal, 400 new";
+    // the viewer: lines per account in its tree, one account's ledger
+    const visor_versiones::VersionVisor vv{v.proyecto, v.agno, v.version};
+    long long antes = filasLeidas(con());
+    const QHash<QString, qint32> porCuenta = visor_arbol::asientosPorCuenta(con(), vv);
+    EXPECT_LT(filasLeidas(con()) - antes, 600);
+    EXPECT_EQ(porCuenta.value("430000001"), 200);
+    antes = filasLeidas(con());
+    visor_diario::ResultadoDiario mayor =
+        visor_diario::selecciona(con(), vv, QString(), visor_diario::Seleccion{"700000001", false}, {});
+    EXPECT_LT(filasLeidas(con()) - antes, 600);
+    EXPECT_EQ(mayor.filas.RecordCount(), 200);
+    otra.RollbackTrans();
+    asientos_pendientes::esperaRetiradas();
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM `" + nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+                         "AND AGNO = 2009 AND VERSION = ?",
+                         {v.proyecto, v.version}),
+              QStringList{"400"});
+    // an entry saved now is the version's
+    asientos::Asiento a;
+    a.version = {v.proyecto, v.agno, v.version};
+    a.fecha = QDate(2009, 12, 31);
+    a.marca = asientos::tiposAsiento().first().codigo;
+    a.lineas = {{"430000001", "Ajuste", 1234, 0, {}, {}}, {"700000001", "Ajuste", 0, 1234, {}, {}}};
+    asientos::Graba_Asiento(con(), a);
+    EXPECT_EQ(saldos(leidas), comoLaVista());
+    EXPECT_EQ(comoLaVista(), "430000001 2020561;700000001 -2020561");
 }
 
 // The session, other than `salvo`, running a statement like `como` (SQL LIKE); 0 when none came within a
