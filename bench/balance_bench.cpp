@@ -112,7 +112,7 @@ QMap<QString, qint64> preparaModelo(Conexion& c, const generador_diario::Generad
 void compruebaRaw(Conexion& c, int version, const generador_diario::Generado& g)
 {
     Recordset rs = c.consulta(
-        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS "
+        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
         "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
         "AND TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = 1 AND T.AGNO = 2009 "
         "AND T.VERSION = ?), 0) " "GROUP BY CUENTA",
@@ -168,7 +168,7 @@ void compruebaPlanCrudo(Conexion& c, int version)
 {
     Recordset rs = c.consulta(
         "EXPLAIN SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO "
-        "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
+        "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
         "AND TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = 1 AND T.AGNO = 2009 "
         "AND T.VERSION = ?), 0) " "GROUP BY CUENTA",
         {version, version});

@@ -129,8 +129,10 @@ int main(int argc, char** argv)
                                    "AND TABLE_NAME = 'PRO_DATOS_ASIENTOS_IMPORTADOS' ORDER BY ORDINAL_POSITION");
          !rs.Eof(); rs.MoveNext())
         camposCrudos << rs.Fields(0).toString();
+    // (the invisible column of the line's load is the table's trigger's to set)
     for (Recordset rs = c.consulta("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
-                                   "AND TABLE_NAME = 'PRO_CON_DATOS_ASIENTOS' ORDER BY ORDINAL_POSITION",
+                                   "AND TABLE_NAME = 'PRO_CON_DATOS_ASIENTOS' AND EXTRA NOT LIKE '%INVISIBLE%' "
+                                   "ORDER BY ORDINAL_POSITION",
                                    {datos});
          !rs.Eof(); rs.MoveNext())
         columnas << rs.Fields(0).toString();
