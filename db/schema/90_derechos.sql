@@ -804,6 +804,8 @@ BEGIN
   -- Which other projects use a linked or merged document model, for every user (97_avisos_compartidos.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PROYECTOS_CON_MODELO` TO ', rolUsuario, ', ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_ASIENTOS_RETIRADOS` TO ', rolUsuario, ', ', rolAdmin);
+  -- A step of the deletion of retired journal lines, on the journal's table itself (98_retiradas.sql).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_QUITA_RETIRADAS` TO ', rolUsuario, ', ', rolAdmin);
   -- The proof of an import's load, once for the load instead of the read-only test of every row (93_miembros.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PRUEBA_CARGA` TO ', rolUsuario, ', ', rolAdmin);
   -- The update packages' changes of structure, for the administrators (96_paquetes.sql).

@@ -22,3 +22,47 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+DELIMITER $$
+
+-- One step of the deletion of a version's retired lines: of version `pVersion` of year `pAgno` of project
+-- `pProyecto`, the lines with identifiers up to `pHasta`, `pCuantas` at most, deleted from the journal's
+-- table itself (through the journal's view every deleted line would pay the view's checks, a fifth of the
+-- deletion's cost). Only while the version's row of PRO_ASIENTOS_RETIRADOS covers `pHasta` (those lines are
+-- no reader's), and only for a caller who may change the project (VELMO_EN_EQUIPO: its team with every
+-- right, or an administrator), who could delete them through the view all the same. Returns the number of
+-- lines deleted, in the caller's transaction.
+DROP PROCEDURE IF EXISTS VELMO_QUITA_RETIRADAS$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_QUITA_RETIRADAS(
+  IN pProyecto INT, IN pAgno INT, IN pVersion INT, IN pHasta INT, IN pCuantas INT)
+SQL SECURITY DEFINER MODIFIES SQL DATA
+BEGIN
+  DECLARE vDatos VARCHAR(200) DEFAULT CONCAT('`', IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
+                                                      CONCAT(DATABASE(), '_datos')), '`.');
+  IF pProyecto IS NULL OR pAgno IS NULL OR pVersion IS NULL OR pHasta IS NULL OR pCuantas IS NULL
+     OR pCuantas < 1 OR pCuantas > 100000 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de borrado de líneas retiradas no válida';
+  END IF;
+  SET @velmo_quita_retiradas = NULL;
+  EXECUTE IMMEDIATE CONCAT('SELECT ', vDatos, 'VELMO_EN_EQUIPO(?) INTO @velmo_quita_retiradas') USING pProyecto;
+  IF COALESCE(@velmo_quita_retiradas, 0) = 0 THEN
+    SET @velmo_quita_retiradas = NULL;
+    CALL VELMO_FUERA_DEL_EQUIPO();
+  END IF;
+  SET @velmo_quita_retiradas = NULL;
+  EXECUTE IMMEDIATE CONCAT('SELECT COALESCE((SELECT R.ID_HASTA >= ? FROM ', vDatos, 'PRO_ASIENTOS_RETIRADOS R',
+                           ' WHERE R.ID_PROYECTO = ? AND R.AGNO = ? AND R.VERSION = ? LOCK IN SHARE MODE), 0)',
+                           ' INTO @velmo_quita_retiradas')
+    USING pHasta, pProyecto, pAgno, pVersion;
+  IF @velmo_quita_retiradas = 1 THEN
+    EXECUTE IMMEDIATE CONCAT('DELETE FROM ', vDatos, 'PRO_CON_DATOS_ASIENTOS',
+                             ' WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID <= ? LIMIT ', pCuantas)
+      USING pProyecto, pAgno, pVersion, pHasta;
+    SELECT ROW_COUNT() AS BORRADAS;
+  ELSE
+    SELECT 0 AS BORRADAS;
+  END IF;
+  SET @velmo_quita_retiradas = NULL;
+END$$
+
+DELIMITER ;

@@ -267,9 +267,9 @@ bool esperaYReintenta(const ErrorEjecucion& e)
 
 qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* parar)
 {
-    // Each step takes the row off (the lines are then this transaction's to see and delete), deletes a
-    // few thousand lines and puts the row back while some are left: a reader sees the version whole at
-    // every commit.
+    // Each step holds the version's retirement row, deletes a few thousand of its lines from the journal's
+    // table (VELMO_QUITA_RETIRADAS) and takes the row off with the last ones: a reader sees the version
+    // whole at every commit.
     // The lines go in the primary key's order: the retired lines are a load that is no longer the version's
     // current one (core/tanda_diario.h), apart from the current load's lines in the account index that the
     // readers of the version's balances go through, so a step changes none of the pages those read. No
@@ -312,21 +312,18 @@ qint64 quitaRetiradas(Conexion& con, int proyecto, const std::atomic<bool>* para
                         break;
                     }
                     const int agno = primera.Fields(0).toInt(), version = primera.Fields(1).toInt();
-                    // The version's waiting mark first (the deletion through the journal's view reads it), its
-                    // retirement row after, in the order a commit and a load take them.
-                    con.consulta("SELECT ID_DESDE FROM " + kTabla + kClave + " LOCK IN SHARE MODE",
-                                 {proyecto, agno, version});
                     Recordset rs = con.consulta("SELECT ID_HASTA FROM " + kTablaRetiradas + kClave + " FOR UPDATE",
                                                 {proyecto, agno, version});
                     if (rs.Eof())
                         continue;  // deleted meanwhile by the project's deletion
                     const qint64 hasta = rs.Fields(0).toLongLong();
-                    con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
-                    const qint64 n = con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID <= ? LIMIT " +
-                                                     QString::number(kPorPaso),
-                                                 {proyecto, agno, version, hasta});
-                    if (n == kPorPaso)
-                        retira(con, proyecto, agno, version, hasta);
+                    // On the journal's table itself, while the retirement row stands (the lines are no reader's).
+                    const qint64 n = con.consulta("CALL VELMO_QUITA_RETIRADAS(?, ?, ?, ?, ?)",
+                                                  {proyecto, agno, version, hasta, kPorPaso})
+                                         .Fields(0)
+                                         .toLongLong();
+                    if (n < kPorPaso)
+                        con.ejecuta("DELETE FROM " + kTablaRetiradas + kClave, {proyecto, agno, version});
                     t.commit();
                     quitadas += n;
                     fallos = 0;

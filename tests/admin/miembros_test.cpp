@@ -45,6 +45,7 @@ protected:
     {
         G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID BETWEEN 1900000 AND 1900999");
         G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (7701, 7702)");
+        G_Conexion.ejecuta("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO IN (7701, 7702)");
     }
     // The rows of `proyecto` that connection `c` sees, and their sum, in the journal or in `diario` (the
     // journal as the lead schedules read it).
@@ -269,6 +270,47 @@ TEST_F(Miembros, SoloElEquipoBorraElProyecto)
     EXPECT_EQ(a.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kAjeno}), 1);
 }
 
+
+// A step of the deletion of a replaced version's former lines goes on the journal's table itself, through
+// VELMO_QUITA_RETIRADAS: only lines the version's retirement row covers, and only for whom may change the
+// project (a read-only member, someone outside the team are refused with the team's rule).
+TEST_F(Miembros, LasLineasRetiradasSoloLasQuitaQuienPuedeCambiarElProyecto)
+{
+    // the version's lines 1900101 and 1900102 taken out by a commit (its row); 1900103 is still the version's
+    con().ejecuta("INSERT INTO PRO_ASIENTOS_RETIRADOS (ID_PROYECTO, AGNO, VERSION, ID_HASTA) VALUES (?, 2025, 1, ?)",
+                  {kPropio, fila(kPropio, 2)});
+    const QString quita = QStringLiteral("CALL VELMO_QUITA_RETIRADAS(?, 2025, 1, ?, ?)");
+    // what the table holds (the view leaves the retired lines out)
+    const auto enTabla = [&](int proyecto) {
+        return con()
+            .consulta("SELECT COUNT(*) FROM `" + esquema::baseDeDatos(nombreBase()) + "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+                      "AND ID BETWEEN 1900000 AND 1900999",
+                      {proyecto})
+            .valor(0, 0)
+            .toLongLong();
+    };
+    const auto quitadas = [&](Conexion& c, int proyecto, int hasta, int cuantas) {
+        return c.consulta(quita, {proyecto, hasta, cuantas}).valor(0, 0).toLongLong();
+    };
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    {
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        rechazada(u, quita, {kPropio, fila(kPropio, 2), 10});  // read-only
+        rechazada(u, quita, {kAjeno, fila(kAjeno, 3), 10});    // outside the team
+    }
+    EXPECT_EQ(enTabla(kPropio), 3);
+    EXPECT_EQ(enTabla(kAjeno), 3);
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    rechazada(u, quita, {kPropio, fila(kPropio, 2), 0});
+    EXPECT_EQ(quitadas(u, kPropio, fila(kPropio, 3), 10), 0) << "past the retirement row's bound";
+    EXPECT_EQ(quitadas(u, kPropio, fila(kPropio, 2), 1), 1);
+    EXPECT_EQ(quitadas(u, kPropio, fila(kPropio, 2), 10), 1);
+    EXPECT_EQ(quitadas(u, kPropio, fila(kPropio, 2), 10), 0);
+    EXPECT_EQ(enTabla(kPropio), 1);
+    EXPECT_EQ(enTabla(kAjeno), 3);
+    con().ejecuta("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?", {kPropio});
+}
 }  // namespace
 
 namespace {

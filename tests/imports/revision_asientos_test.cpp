@@ -1290,7 +1290,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
             long long borrado = 0;
             for (int i = 0; i < 1500 && borrado == 0; ++i) {
                 borrado = con().consulta("SELECT COALESCE(MAX(ID), 0) FROM information_schema.PROCESSLIST WHERE "
-                                         "INFO LIKE 'DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%'")
+                                         "INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%'")
                               .valor(0, 0)
                               .toLongLong();
                 if (borrado == 0)
@@ -1463,7 +1463,7 @@ TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextR
         ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
         QList<Linea> log;
         ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-        const long long borrado = sesionEnEspera(mira, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%");
+        const long long borrado = sesionEnEspera(mira, "DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%");
         ASSERT_NE(borrado, 0);
         mira.ejecuta("KILL " + QString::number(borrado));
         asientos_pendientes::esperaRetiradas();
@@ -1539,7 +1539,7 @@ void reemplazaYCorta(const importacion::Modelo& m, importacion::ParametrosCarga&
     ASSERT_TRUE(importacion::importarFichero(G_Conexion, m, p, sinProgreso()).carga.cargado);
     QList<Linea> log;
     ASSERT_TRUE(grabarAsientos(G_Conexion, v, {}, log));
-    const long long borrado = sesionEnEspera(mira, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE%");
+    const long long borrado = sesionEnEspera(mira, "DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%");
     ASSERT_NE(borrado, 0);
     mira.ejecuta("KILL " + QString::number(borrado));
     asientos_pendientes::esperaRetiradas();
