@@ -37,8 +37,8 @@ CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_Q
   IN pProyecto INT, IN pAgno INT, IN pVersion INT, IN pHasta INT, IN pCuantas INT)
 SQL SECURITY DEFINER MODIFIES SQL DATA
 BEGIN
-  DECLARE vDatos VARCHAR(200) DEFAULT CONCAT('`', IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
-                                                      CONCAT(DATABASE(), '_datos')), '`.');
+  DECLARE vDatos VARCHAR(410) DEFAULT CONCAT(VELMO_NOMBRE_SQL(IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
+                                                                 CONCAT(DATABASE(), '_datos'))), '.');
   IF pProyecto IS NULL OR pAgno IS NULL OR pVersion IS NULL OR pHasta IS NULL OR pCuantas IS NULL
      OR pCuantas < 1 OR pCuantas > 100000 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de borrado de líneas retiradas no válida';

@@ -131,28 +131,30 @@ qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pe
         .toLongLong();
 }
 
-qint64 lineasDeLaCarga(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+namespace {
+// The lines of the load `p` in the journal that carry the load `tanda`, read from the account index.
+qint64 lineasDeTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, qint64 tanda)
 {
-    return con.consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + " AND TANDA = ? AND ID BETWEEN ? AND ?",
-                        {proyecto, agno, version, p.desde, p.desde, p.hasta})
+    return con
+        .consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + tanda_diario::kCondicion +
+                      " AND ID BETWEEN ? AND ?",
+                  {proyecto, agno, version, tanda, p.desde, p.hasta})
         .Fields(0)
         .toLongLong();
+}
+}  // namespace
+
+qint64 lineasDeLaCarga(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+{
+    return lineasDeTanda(con, proyecto, agno, version, p, p.desde);
 }
 
 void fijaTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, bool deLaCarga)
 {
     qint64 tanda = p.desde;
     if (!deLaCarga) {
-        tanda = con.consulta("SELECT COALESCE((SELECT TANDA FROM " + kTablaTandas + kClave + "), 0)",
-                             {proyecto, agno, version})
-                    .Fields(0)
-                    .toLongLong();
-        const qint64 actuales =
-            con.consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + " AND TANDA = ? AND ID BETWEEN ? AND ?",
-                         {proyecto, agno, version, tanda, p.desde, p.hasta})
-                .Fields(0)
-                .toLongLong();
-        if (actuales != p.lineas)
+        tanda = tanda_diario::actual(con, proyecto, agno, version);
+        if (lineasDeTanda(con, proyecto, agno, version, p, tanda) != p.lineas)
             throw importacion::ErrorImportacion(kCargaMezclada.arg(version).arg(agno));
     }
     // The row is written whatever it holds: a line written into the version later finds it (its trigger
