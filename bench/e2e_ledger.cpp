@@ -521,6 +521,7 @@ int main(int argc, char** argv)
                 cpu += hechos[i].cpu - p.value("cpu_lectores_servidor_s");
                 kb = std::max(kb, hechos[i].memoriaKb);
             }
+            std::printf("  cpu: servidor %.2f s, procesos %.2f s\n", servidorCpu, cpu - servidorCpu);
             // the readers see each committed version with the file's lines alone: none of the replaced
             // lines, none of the other project's
             for (size_t i = 0; i < hechos.size(); ++i)
