@@ -1,5 +1,7 @@
 #include "ledger/NARO_FR_VISOR.h"
 
+#include "core/conexion.h"
+#include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/ui/ventanas_modales.h"
@@ -67,7 +69,9 @@ void NARO_FR_VISOR::CB_REVISAR_Click()
     revisionAbierta_ = procesos;
     revisando_ = true;
     procesos->TB_AÑO->setText(Version_Año);
-    procesos->TB_FICHERO->setText(Version_Nombre);
+    // a load waiting over the version is what the review checks and commits: it shows under its own name
+    const auto enEspera = trap([&] { return visor_versiones::nombreEnEspera(G_Conexion, versionSeleccionada()); });
+    procesos->TB_FICHERO->setText(enEspera && *enEspera ? **enEspera : Version_Nombre);
     procesos->TB_VERSION->setText(Version_Numero);
     procesos->TB_APERTURA->setText(LB_Apertura->text());
     procesos->TB_REGULARIZACION->setText(LB_REGULARIZACION->text());

@@ -112,6 +112,16 @@ bool esCopia(Conexion& con, const VersionVisor& v)
     return !rs.Eof();
 }
 
+std::optional<QString> nombreEnEspera(Conexion& con, const VersionVisor& v)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT DESCRIPCION FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE "
+                                               "ID_PROYECTO = ? AND TIPO = 'DIARIO' AND AGNO = ? AND VERSION = ?"),
+                                {v.proyecto, v.agno, v.version});
+    if (rs.Eof())
+        return std::nullopt;
+    return rs.Fields(0).toString();
+}
+
 qint32 totalAsientos(Conexion& con, const VersionVisor& v)
 {
     Recordset rs =

@@ -38,6 +38,11 @@ int filaOperativa(const QList<FilaVersion>& filas);
 // True when the synchronisation register holds this version as a copy from another database.
 bool esCopia(Conexion& con, const VersionVisor& v);
 
+// The description of the load waiting for its review over the version (a journal imported over a version
+// the readers still see is registered apart until its commit), or nothing when none waits. The review
+// opened from the viewer reviews that load, under its own name.
+std::optional<QString> nombreEnEspera(Conexion& con, const VersionVisor& v);
+
 // Distinct entry numbers of the version in the journal table (the special-entries table not counted).
 qint32 totalAsientos(Conexion& con, const VersionVisor& v);
 

@@ -723,7 +723,8 @@ TEST_F(VisorVentana, LosMilesSeMuestranAgrupados)
 }
 
 // A journal imported from the viewer while the importer stays open: "Revisión" opens on the version the
-// import wrote, not on the one the list had selected before.
+// import wrote, not on the one the list had selected before; and on a replace of that version, on the file
+// waiting for its review, not on the name of the lines it replaces.
 TEST_F(VisorVentana, LaRevisionTrasImportarEsDeLaVersionImportada)
 {
     NARO_FR_VISOR* v = abre();
@@ -731,25 +732,28 @@ TEST_F(VisorVentana, LaRevisionTrasImportarEsDeLaVersionImportada)
     auto* imp = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().findLoaded("NARO_FR_IMPORTADOR"));
     ASSERT_TRUE(imp);
     QTemporaryDir dir;
-    const QString controlAntes = G_Path_Control;
-    G_Path_Control = dir.path();
     imp->CBB_TIPO->setCurrentIndex(imp->CBB_TIPO->findData("DIARIO"));
-    imp->CBB_MODELO->setCurrentIndex(imp->CBB_MODELO->findData("SEP_TAB"));
     imp->DT_DATOS->setDate(QDate(2009, 12, 31));
-    imp->OPT_NUEVA->setChecked(true);
     const QString ruta = dir.filePath("diario.txt");
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n");
     f.close();
-    imp->TB_FICHERO->setText(ruta);
-    mensajes::responder(Boton::Si);  // operative
-    mensajes::responder(Boton::Si);  // number format
-    mensajes::responder(Boton::Aceptar);
-    imp->CB_GRABAR->click();
-    G_Path_Control = controlAntes;
-    ASSERT_EQ(mensajes::textos().last(), "Fichero Importado correctamente")
-        << mensajes::textos().join('|').toStdString();
+    // The importer's "Importar" with the answers its questions get, `preguntas` of them before the result.
+    const auto importa = [&](int preguntas) {
+        const QString controlAntes = G_Path_Control;
+        G_Path_Control = dir.path();
+        imp->CBB_MODELO->setCurrentIndex(imp->CBB_MODELO->findData("SEP_TAB"));
+        imp->TB_FICHERO->setText(ruta);
+        for (int i = 0; i < preguntas; ++i)
+            mensajes::responder(Boton::Si);
+        mensajes::responder(Boton::Aceptar);
+        imp->CB_GRABAR->click();
+        G_Path_Control = controlAntes;
+        return mensajes::textos().last();
+    };
+    imp->OPT_NUEVA->setChecked(true);
+    ASSERT_EQ(importa(2), "Fichero Importado correctamente") << mensajes::textos().join('|').toStdString();
     Recordset rs = con().consulta(
         "SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = 4201 AND AGNO = 2009 AND TIPO = 'DIARIO'");
     ASSERT_FALSE(rs.Eof());
@@ -759,5 +763,23 @@ TEST_F(VisorVentana, LaRevisionTrasImportarEsDeLaVersionImportada)
     auto* revision = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
     ASSERT_TRUE(revision);
     EXPECT_EQ(revision->TB_AÑO->text() + "/" + revision->TB_VERSION->text(), "2009/" + escrita);
+    revision->close();
+    // The same version replaced by another file: its lines wait for their review while the viewer still
+    // shows the version's committed ones; the review is of the waiting file, under its description.
+    imp->OPT_SOBRE->setChecked(true);
+    ASSERT_EQ(imp->LB_VER_ACT->text(), escrita);
+    imp->TX_DESCRIPCION->setText(QStringLiteral("Diario definitivo"));
+    ASSERT_EQ(importa(3), "Fichero Importado correctamente") << mensajes::textos().join('|').toStdString();
+    ASSERT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = 4201 AND "
+                             "AGNO = 2009 AND VERSION = ?",
+                             {escrita})
+                  .valor(0, 0)
+                  .toInt(),
+              1);
+    v->CB_REVISAR->click();
+    revision = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
+    ASSERT_TRUE(revision);
+    EXPECT_EQ(revision->TB_VERSION->text(), escrita);
+    EXPECT_EQ(revision->TB_FICHERO->text(), "Diario definitivo");
     imp->close();
 }
