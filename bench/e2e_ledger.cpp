@@ -502,7 +502,7 @@ int main(int argc, char** argv)
             }
             const std::vector<medidas::Proceso> hechos = medidas::ejecutaJuntos(programas, salidas);
             const double servidorCpu = cpuServidor() - antes;
-            double segundos = 0, cpu = servidorCpu;
+            double segundos = 0, cpu = servidorCpu, procesos = 0, lectores = 0;
             long kb = 0;
             std::vector<int> versiones;
             for (size_t i = 0; i < hechos.size(); ++i) {
@@ -519,9 +519,12 @@ int main(int argc, char** argv)
                 segundos = std::max(segundos, hechos[i].segundos - p.value("limpieza"));
                 // the replace case's readers are the user's work after the import, not the import's
                 cpu += hechos[i].cpu - p.value("cpu_lectores_servidor_s");
+                procesos += hechos[i].cpu;
+                lectores += p.value("cpu_lectores_servidor_s");
                 kb = std::max(kb, hechos[i].memoriaKb);
             }
-            std::printf("  cpu: servidor %.2f s, procesos %.2f s\n", servidorCpu, cpu - servidorCpu);
+            // the server's share without the replace case's readers, which are not the import's
+            std::printf("  cpu: servidor %.2f s, procesos %.2f s\n", servidorCpu - lectores, procesos);
             // the readers see each committed version with the file's lines alone: none of the replaced
             // lines, none of the other project's
             for (size_t i = 0; i < hechos.size(); ++i)
