@@ -1290,7 +1290,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
             long long borrado = 0;
             for (int i = 0; i < 1500 && borrado == 0; ++i) {
                 borrado = con().consulta("SELECT COALESCE(MAX(ID), 0) FROM information_schema.PROCESSLIST WHERE "
-                                         "INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%'")
+                                         "INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%' AND DB = DATABASE()")
                               .valor(0, 0)
                               .toLongLong();
                 if (borrado == 0)
@@ -1399,13 +1399,13 @@ TEST_F(RevisionDeFichero, TheReadersOfAReplacedVersionPassNoneOfItsFormerLines)
     EXPECT_EQ(comoLaVista(), "430000001 2020561;700000001 -2020561");
 }
 
-// The session, other than `salvo`, running a statement like `como` (SQL LIKE); 0 when none came within a
-// minute. The case holds what that statement needs, so it is seen there until the case lets it go.
+// The session of this database, other than `salvo`, running a statement like `como` (SQL LIKE); 0 when
+// none came within a minute. Other programs on the server run such statements on their own databases. The case holds what that statement needs, so it is seen there until the case lets it go.
 long long sesionEnEspera(Conexion& mira, const QString& como, long long salvo = 0)
 {
     for (int i = 0; i < 6000; ++i) {
         const Recordset rs = mira.consulta("SELECT ID FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
-                                           "INFO LIKE ? AND ID <> ?",
+                                           "INFO LIKE ? AND ID <> ? AND DB = DATABASE()",
                                            {como, salvo});
         if (!rs.Eof())
             return rs.Fields(0).toLongLong();
