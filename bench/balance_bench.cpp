@@ -115,7 +115,8 @@ void compruebaRaw(Conexion& c, int version, const generador_diario::Generado& g)
         "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
         "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
         "AND TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = 1 AND T.AGNO = 2009 "
-        "AND T.VERSION = ?), 0) " "GROUP BY CUENTA",
+        "AND T.VERSION = ?), 0) "
+        "GROUP BY CUENTA",
         {version, version});
     int cuentas = 0;
     for (; !rs.Eof(); rs.MoveNext(), ++cuentas)
@@ -170,7 +171,8 @@ void compruebaPlanCrudo(Conexion& c, int version)
         "EXPLAIN SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO "
         "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
         "AND TANDA = COALESCE((SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = 1 AND T.AGNO = 2009 "
-        "AND T.VERSION = ?), 0) " "GROUP BY CUENTA",
+        "AND T.VERSION = ?), 0) "
+        "GROUP BY CUENTA",
         {version, version});
     const QString clave = rs.Fields("key").toString(), extra = rs.Fields("Extra").toString();
     std::printf("plan crudo: %s, %s\n", qPrintable(clave), qPrintable(extra));

@@ -207,9 +207,10 @@ int main(int argc, char** argv)
         while (!visto && cortada.p->state() != QProcess::NotRunning) {
             // the deferred deletion's own statements (by ID list or up to a bound), never the commit's,
             // which deletes the version's lines past the load or the special entries' lines
-            visto = !c.consulta("SELECT 1 FROM information_schema.PROCESSLIST WHERE COMMAND IN ('Query', 'Execute')"
-                                " AND INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%'"
-                                " AND (INFO LIKE '%AND ID IN (%' OR INFO LIKE '%AND ID <=%') AND DB = DATABASE()")
+            visto = !c.consulta(
+                          "SELECT 1 FROM information_schema.PROCESSLIST WHERE COMMAND IN ('Query', 'Execute')"
+                          " AND INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%'"
+                          " AND (INFO LIKE '%AND ID IN (%' OR INFO LIKE '%AND ID <=%') AND DB = DATABASE()")
                          .Eof();
             if (!visto)
                 cortada.p->waitForFinished(10);

@@ -348,12 +348,11 @@ SaldosVersion trabajoLeeTanda(Conexion& con, const ConjuntoDatos& d, int lectore
     // the server jump from account to account in the index instead of reading every line.
     QVector<QVariant> cuentas;
     if (lectores > 1) {
-        Recordset rs =
-            con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA "
-                                        "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
-                                        "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
-                             tanda_diario::kCondicion + QStringLiteral(" ORDER BY CUENTA"),
-                         {d.idProyecto, d.agno.toInt(), d.version, tanda});
+        Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA "
+                                                   "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
+                                                   "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
+                                        tanda_diario::kCondicion + QStringLiteral(" ORDER BY CUENTA"),
+                                    {d.idProyecto, d.agno.toInt(), d.version, tanda});
         if (rs.Eof())
             return total;  // a version without lines (an empty previous year)
         for (; !rs.Eof(); rs.MoveNext())

@@ -136,9 +136,9 @@ namespace {
 qint64 lineasDeTanda(Conexion& con, int proyecto, int agno, int version, const Pendientes& p, qint64 tanda)
 {
     return con
-        .consulta("SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + tanda_diario::kCondicion +
-                      " AND ID BETWEEN ? AND ?",
-                  {proyecto, agno, version, tanda, p.desde, p.hasta})
+        .consulta(
+            "SELECT COUNT(*) FROM " + kDiarioPorCuenta + kClave + tanda_diario::kCondicion + " AND ID BETWEEN ? AND ?",
+            {proyecto, agno, version, tanda, p.desde, p.hasta})
         .Fields(0)
         .toLongLong();
 }
@@ -159,9 +159,10 @@ void fijaTanda(Conexion& con, int proyecto, int agno, int version, const Pendien
     }
     // The row is written whatever it holds: a line written into the version later finds it (its trigger
     // reads that one row, not the gap where it would stand, which other projects' commits write into).
-    con.ejecuta("INSERT INTO " + kTablaTandas +
-                    " (ID_PROYECTO, AGNO, VERSION, TANDA) VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE TANDA = VALUES(TANDA)",
-                {proyecto, agno, version, tanda});
+    con.ejecuta(
+        "INSERT INTO " + kTablaTandas +
+            " (ID_PROYECTO, AGNO, VERSION, TANDA) VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE TANDA = VALUES(TANDA)",
+        {proyecto, agno, version, tanda});
 }
 
 void quitaTanda(Conexion& con, int proyecto, int agno, int version)

@@ -511,10 +511,11 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
             return false;
         }
         // Lines that all carry their load are all there; the count by the primary key only otherwise.
-        deLaCarga = asientos_pendientes::lineasDeLaCarga(con, v.proyecto, v.agno, v.version, *pendientes) ==
-                    pendientes->lineas;
-        const qint64 hay = deLaCarga ? pendientes->lineas
-                                     : asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
+        deLaCarga =
+            asientos_pendientes::lineasDeLaCarga(con, v.proyecto, v.agno, v.version, *pendientes) == pendientes->lineas;
+        const qint64 hay = deLaCarga
+                               ? pendientes->lineas
+                               : asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
         if (hay != pendientes->lineas) {
             asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
             asientos_pendientes::quitaRegistroEnEspera(con, v.proyecto, v.agno, v.version);

@@ -63,7 +63,8 @@ ResultadoDiario visorSelecciona(Conexion& con, const visor_versiones::VersionVis
         QString condicionTanda;
         const QString deCuenta = visorTablaCuenta(tabla, tanda, p, condicionTanda);
         const QString sql =
-            QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?").arg(deCuenta) +
+            QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?")
+                .arg(deCuenta) +
             condicionTanda + visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
         if (con.consulta(sql, p).Eof())
             return r;

@@ -256,9 +256,9 @@ QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variante
     else
         leidas = QString::fromLatin1(kCondicionMarca[kNormal]);
     return QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
-           tanda_diario::kCondicion + QStringLiteral(" AND ") +
-           leidas;
+           QStringLiteral(
+               " FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
+           tanda_diario::kCondicion + QStringLiteral(" AND ") + leidas;
 }
 
 const Memoria::Juego& Memoria::juego(int n)

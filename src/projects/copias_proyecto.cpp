@@ -92,8 +92,9 @@ void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traer
     // The marks of the journal lines an import left waiting for their review, or a commit took out and not
     // deleted yet, go first: the journal's deletion then takes those lines with the others, instead of
     // leaving them out of every reader's sight; the versions' current loads go with the lines.
-    for (const char* tabla : {"PRO_ASIENTOS_PENDIENTES", "PRO_ASIENTOS_RETIRADOS", "PRO_ASIENTOS_TANDAS", "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                              "PRO_CON_DATOS_CUENTAS", "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS"})
+    for (const char* tabla : {"PRO_ASIENTOS_PENDIENTES", "PRO_ASIENTOS_RETIRADOS", "PRO_ASIENTOS_TANDAS",
+                              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_DATOS_CUENTAS",
+                              "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS"})
         borra(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QString::fromLatin1(tabla)));
     borra(QStringLiteral("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO IN ('DIARIO', 'CUENTAS')"));
 }

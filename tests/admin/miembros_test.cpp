@@ -270,7 +270,6 @@ TEST_F(Miembros, SoloElEquipoBorraElProyecto)
     EXPECT_EQ(a.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kAjeno}), 1);
 }
 
-
 // A step of the deletion of a replaced version's former lines goes on the journal's table itself, through
 // VELMO_QUITA_RETIRADAS: only lines the version's retirement row covers, and only for whom may change the
 // project (a read-only member, someone outside the team are refused with the team's rule).
@@ -283,8 +282,9 @@ TEST_F(Miembros, LasLineasRetiradasSoloLasQuitaQuienPuedeCambiarElProyecto)
     // what the table holds (the view leaves the retired lines out)
     const auto enTabla = [&](int proyecto) {
         return con()
-            .consulta("SELECT COUNT(*) FROM `" + esquema::baseDeDatos(nombreBase()) + "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
-                      "AND ID BETWEEN 1900000 AND 1900999",
+            .consulta("SELECT COUNT(*) FROM `" + esquema::baseDeDatos(nombreBase()) +
+                          "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+                          "AND ID BETWEEN 1900000 AND 1900999",
                       {proyecto})
             .valor(0, 0)
             .toLongLong();

@@ -1289,8 +1289,10 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
             // out of sight
             long long borrado = 0;
             for (int i = 0; i < 1500 && borrado == 0; ++i) {
-                borrado = con().consulta("SELECT COALESCE(MAX(ID), 0) FROM information_schema.PROCESSLIST WHERE "
-                                         "INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%' AND DB = DATABASE()")
+                borrado = con()
+                              .consulta(
+                                  "SELECT COALESCE(MAX(ID), 0) FROM information_schema.PROCESSLIST WHERE "
+                                  "INFO LIKE 'DELETE FROM %PRO_CON_DATOS_ASIENTOS WHERE%' AND DB = DATABASE()")
                               .valor(0, 0)
                               .toLongLong();
                 if (borrado == 0)
@@ -1322,7 +1324,8 @@ TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAft
 long long filasLeidas(Conexion& c)
 {
     long long n = 0;
-    for (Recordset rs = c.consulta("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_prev')");
+    for (Recordset rs =
+             c.consulta("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_prev')");
          !rs.Eof(); rs.MoveNext())
         n += rs.Fields(1).toLongLong();
     return n;
@@ -1341,20 +1344,23 @@ TEST_F(RevisionDeFichero, TheReadersOfAReplacedVersionPassNoneOfItsFormerLines)
     // another session holds the first former line: the deletion after the commit waits for it
     Conexion otra = con().otra();
     otra.BeginTrans();
-    otra.consulta("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
-                  "ORDER BY ID LIMIT 1 LOCK IN SHARE MODE",
-                  {v.proyecto, v.version});
+    otra.consulta(
+        "SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+        "ORDER BY ID LIMIT 1 LOCK IN SHARE MODE",
+        {v.proyecto, v.version});
     p.ruta = fichero(diarioDe(asientosDe(400)));
     ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
     QList<Linea> log;
     ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
-    const balance_trabajo::ConjuntoDatos d{v.proyecto, QStringLiteral("2009"), v.version, QString(), QStringLiteral("-1")};
+    const balance_trabajo::ConjuntoDatos d{v.proyecto, QStringLiteral("2009"), v.version, QString(),
+                                           QStringLiteral("-1")};
     // the balances as the journal's view gives them, account by account, in cents
     const auto comoLaVista = [&] {
-        return filasTexto("SELECT TRIM(CUENTA), CAST(ROUND(SUM(IMPORTE_DEBE - IMPORTE_HABER) * 100) AS SIGNED) "
-                          "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
-                          "GROUP BY CUENTA ORDER BY CUENTA",
-                          {v.proyecto, v.version})
+        return filasTexto(
+                   "SELECT TRIM(CUENTA), CAST(ROUND(SUM(IMPORTE_DEBE - IMPORTE_HABER) * 100) AS SIGNED) "
+                   "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+                   "GROUP BY CUENTA ORDER BY CUENTA",
+                   {v.proyecto, v.version})
             .join(';');
     };
     const auto saldos = [&](long long& leidas) {
@@ -1384,8 +1390,9 @@ TEST_F(RevisionDeFichero, TheReadersOfAReplacedVersionPassNoneOfItsFormerLines)
     EXPECT_EQ(mayor.filas.RecordCount(), 200);
     otra.RollbackTrans();
     asientos_pendientes::esperaRetiradas();
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM `" + nombreBase() + "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
-                         "AND AGNO = 2009 AND VERSION = ?",
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM `" + nombreBase() +
+                             "_datos`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+                             "AND AGNO = 2009 AND VERSION = ?",
                          {v.proyecto, v.version}),
               QStringList{"400"});
     // an entry saved now is the version's
@@ -1400,13 +1407,15 @@ TEST_F(RevisionDeFichero, TheReadersOfAReplacedVersionPassNoneOfItsFormerLines)
 }
 
 // The session of this database, other than `salvo`, running a statement like `como` (SQL LIKE); 0 when
-// none came within a minute. Other programs on the server run such statements on their own databases. The case holds what that statement needs, so it is seen there until the case lets it go.
+// none came within a minute. Other programs on the server run such statements on their own databases. The
+// case holds what that statement needs, so it is seen there until the case lets it go.
 long long sesionEnEspera(Conexion& mira, const QString& como, long long salvo = 0)
 {
     for (int i = 0; i < 6000; ++i) {
-        const Recordset rs = mira.consulta("SELECT ID FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
-                                           "INFO LIKE ? AND ID <> ? AND DB = DATABASE()",
-                                           {como, salvo});
+        const Recordset rs = mira.consulta(
+            "SELECT ID FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
+            "INFO LIKE ? AND ID <> ? AND DB = DATABASE()",
+            {como, salvo});
         if (!rs.Eof())
             return rs.Fields(0).toLongLong();
         QThread::msleep(10);

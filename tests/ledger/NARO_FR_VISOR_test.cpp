@@ -770,9 +770,10 @@ TEST_F(VisorVentana, LaRevisionTrasImportarEsDeLaVersionImportada)
     ASSERT_EQ(imp->LB_VER_ACT->text(), escrita);
     imp->TX_DESCRIPCION->setText(QStringLiteral("Diario definitivo"));
     ASSERT_EQ(importa(3), "Fichero Importado correctamente") << mensajes::textos().join('|').toStdString();
-    ASSERT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = 4201 AND "
-                             "AGNO = 2009 AND VERSION = ?",
-                             {escrita})
+    ASSERT_EQ(con()
+                  .consulta("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT_EN_ESPERA WHERE ID_PROYECTO = 4201 AND "
+                            "AGNO = 2009 AND VERSION = ?",
+                            {escrita})
                   .valor(0, 0)
                   .toInt(),
               1);
