@@ -2,6 +2,7 @@
 
 #include "core/catalogo_columnas.h"
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -17,6 +18,7 @@
 #include "printing/ui/impresion.h"
 #include "query/globales_filtro.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -61,6 +63,19 @@ NARO_FR_GESTION_DOCUMENTOS::NARO_FR_GESTION_DOCUMENTOS(QWidget* parent)
     setWindowTitle(QStringLiteral("Gestión documentos"));
     crearControles();
     Form_Load();
+    // Every field of the record marks the window; the check box and the placements' cells (typed, or
+    // written by the folder picker) have no text to compare, so any change of theirs marks it.
+    Sigue_Cambios();
+    connect(CK_ACTIVO, &QCheckBox::toggled, this, [this] { marcaSinTexto(CK_ACTIVO); });
+    connect(LST_SISTEMAS->model(), &QAbstractItemModel::dataChanged, this, [this] { marcaSinTexto(LST_SISTEMAS); });
+}
+
+void NARO_FR_GESTION_DOCUMENTOS::marcaSinTexto(QWidget* control)
+{
+    const QString entrada = QLatin1Char('$') + control->objectName() + QLatin1Char('$');
+    if (!VPF_SEMAFORO.contains(entrada))
+        VPF_SEMAFORO += entrada + QLatin1Char('#');
+    Muestra_Cambios();
 }
 
 void NARO_FR_GESTION_DOCUMENTOS::crearControles()
@@ -271,11 +286,17 @@ void NARO_FR_GESTION_DOCUMENTOS::CB_SALIR_Click()
 
 void NARO_FR_GESTION_DOCUMENTOS::PowerButton1_Click()
 {
+    if (!Confirma_Descarte(!VPF_SEMAFORO.isEmpty(), QStringLiteral("salir")))
+        return;  // No, the default: the record stays as typed
     verFicha(false);
 }
 
 void NARO_FR_GESTION_DOCUMENTOS::verFicha(bool ficha)
 {
+    if (!ficha) {
+        VPF_SEMAFORO.clear();  // the list view holds nothing typed
+        Muestra_Cambios();
+    }
     FR_GESTION->setVisible(!ficha);
     FR_ALTA->setVisible(ficha);
     FR_PRINCIPAL->update();

@@ -80,6 +80,8 @@ public:
     void LST_SISTEMAS_Cell(int col, int row);
 
 private:
+    // Marks the window for a change of a field that Marca_Cambio cannot compare with its loaded value.
+    void marcaSinTexto(QWidget* control);
     void crearControles();
     QWidget* crearPanelLista();
     QWidget* crearPanelFicha();

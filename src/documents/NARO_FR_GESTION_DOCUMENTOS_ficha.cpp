@@ -185,6 +185,7 @@ void NARO_FR_GESTION_DOCUMENTOS::CB_Nuevo_Click()
     LB_ID_CARPETA->clear();
     CBB_TIPO_DOC->setCurrentIndex(-1);
     CK_ACTIVO->setChecked(true);
+    CARGA_TAG();  // an empty record holds nothing typed yet
 }
 
 void NARO_FR_GESTION_DOCUMENTOS::CB_DETALLES_Click()
@@ -210,6 +211,7 @@ void NARO_FR_GESTION_DOCUMENTOS::LST_LISTADO_DblClick()
     LB_ID->setText(QString::number(*id));
     habilitarIdentificacion(!(cargada_->sistema && *cargada_->sistema == 1));
     CARGA_FICHA();
+    CARGA_TAG();
     verFicha(true);
 }
 
@@ -274,6 +276,9 @@ pd::Plantilla NARO_FR_GESTION_DOCUMENTOS::plantillaDeLaFicha() const
 {
     pd::Plantilla p;
     p.id = numero(LB_ID->text());
+    // The save writes over the template only while it is still as this record read it.
+    if (p.id && cargada_ && cargada_->id == p.id)
+        p.huella = cargada_->huella;
     p.nombre = TX_NOMBRE->text();
     p.referencia = TX_REFERENCIA->text();
     p.detalle = TX_DETALLE->text();
@@ -320,9 +325,13 @@ void NARO_FR_GESTION_DOCUMENTOS::BN_GRABAR_Click()
         }
     }
     std::optional<pd::Grabada> grabada;
-    {
+    try {
         Reloj reloj;
         grabada = trap([&] { return pd::grabar(G_Conexion, plantilla, fichero); });
+    } catch (const pd::PlantillaCambiada& e) {
+        // The other user's template stays; what was typed stays on screen, still marked.
+        MsgBox(e.mensaje(), Boton::Aceptar, Icono::Exclamacion);
+        return;
     }
     if (!grabada)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 
@@ -111,7 +112,55 @@ void grabarColocaciones(Conexion& con, int idPlantilla, const std::vector<Coloca
     }
 }
 
+// The print of template `id`: its row (`fila`, every column) and its placements, read here (`bloquear`
+// locks them for the caller's transaction); empty when the row is not there.
+QByteArray huellaPlantilla(Conexion& con, int id, const Recordset& fila, bool bloquear)
+{
+    const QByteArray deFila = huellaFilas(fila);
+    if (deFila.isEmpty())
+        return {};
+    return deFila +
+           huellaFilas(con.consulta(QStringLiteral("SELECT * FROM USU_DOCUMENTOS_SISTEMAS WHERE ID_DOCUMENTO = ?") +
+                                        (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                                    {id}));
+}
+
+Recordset filaPlantilla(Conexion& con, int id, bool bloquear)
+{
+    return con.consulta(QStringLiteral("SELECT * FROM USU_DOCUMENTOS WHERE ID = ?") +
+                            (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                        {id});
+}
+
+// Inside the save's transaction: the template read with print `leida` must still be as read.
+void compruebaSinCambios(Conexion& con, int id, const QByteArray& leida)
+{
+    if (leida.isEmpty())
+        return;
+    const Recordset fila = filaPlantilla(con, id, true);
+    const QByteArray actual = huellaPlantilla(con, id, fila, true);
+    if (actual == leida)
+        return;
+    if (actual.isEmpty())
+        throw PlantillaCambiada(
+            QStringLiteral("Otro usuario ha borrado esta plantilla después de que usted la "
+                           "abriera.\n\nNo se ha grabado nada. Copie lo que necesite de esta "
+                           "ventana antes de salir."));
+    // A change of the placements alone leaves the row as read: nobody to name.
+    const QString autor = leida.startsWith(huellaFilas(fila)) ? QStringLiteral("Otro usuario") : autorDeFila(con, fila);
+    throw PlantillaCambiada(
+        QStringLiteral("%1 ha grabado cambios en esta plantilla después de que usted la abriera.\n\nNo se ha "
+                       "grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite de esta "
+                       "ventana, salga y vuelva a abrir la plantilla para ver cómo ha quedado.")
+            .arg(autor));
+}
+
 }  // namespace
+
+PlantillaCambiada::PlantillaCambiada(const QString& mensaje)
+    : std::runtime_error(mensaje.toStdString())
+{
+}
 
 std::vector<SistemaVigente> sistemasVigentes(Conexion& con)
 {
@@ -126,6 +175,8 @@ std::vector<SistemaVigente> sistemasVigentes(Conexion& con)
 
 std::optional<Plantilla> cargar(Conexion& con, int id, const std::vector<SistemaVigente>& sistemas)
 {
+    // Read before what the record shows: a change in between makes the save refuse, never overwrite.
+    const QByteArray huella = huellaPlantilla(con, id, filaPlantilla(con, id, false), false);
     const Recordset rs =
         con.consulta(QStringLiteral("SELECT D.*, F.NOMBRE AS NOMBRE_FICHERO, T.SISTEMA AS TIPO_SISTEMA, "
                                     "C.NOMBRE AS NOMBRE_CARPETA, C.ID AS ID_CARPETA FROM USU_DOCUMENTOS D "
@@ -137,6 +188,7 @@ std::optional<Plantilla> cargar(Conexion& con, int id, const std::vector<Sistema
         return std::nullopt;
     Plantilla p;
     p.id = id;
+    p.huella = huella;
     p.nombre = rs.Fields("NOMBRE").toString();
     p.referencia = rs.Fields("REFERENCIA").toString();
     p.detalle = rs.Fields("DETALLE").toString();
@@ -208,6 +260,8 @@ QString comprobar(Conexion& con, const Plantilla& p)
 Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPlantilla>& fichero)
 {
     Transaccion t(con);
+    if (p.id)
+        compruebaSinCambios(con, *p.id, p.huella);
     Grabada g;
     std::optional<int> codFichero;
     if (p.id)

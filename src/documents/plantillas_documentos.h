@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Conexion;
@@ -48,6 +49,7 @@ struct Plantilla {
     std::optional<int> sistema;          // SISTEMA as stored (1: built-in)
     std::optional<QString> descripcion;  // DESCRIPCION, written only when given
     std::vector<Colocacion> colocaciones;
+    QByteArray huella;  // the template's row and placements as read; empty for a template not read
 };
 
 // The stored template with its file's name, its built-in folder (TX_CARPETA shows the folder's name
@@ -67,11 +69,20 @@ struct Grabada {
     std::optional<int> idFichero;  // the stored file of the template after the save
 };
 
+// A save over a template another session changed or deleted since it was read: nothing was written.
+class PlantillaCambiada : public std::runtime_error {
+public:
+    explicit PlantillaCambiada(const QString& mensaje);
+    QString mensaje() const { return QString::fromStdString(what()); }
+};
+
 // Writes, in one transaction, the stored file (when `fichero` is given: a new row for a template that has
 // none, else its row rewritten in place), the template row and one placement per entry of
 // p.colocaciones. Identifiers come from the core allocation, so template and file point at each other
 // whatever other sessions insert. Only the columns the catalogue owns are written: an empty detail,
-// folder or placement folder leaves the stored value. Raises ErrorEjecucion, with nothing written.
+// folder or placement folder leaves the stored value. A template read with a print (p.huella) is
+// written only while its row and placements, locked, are still as read: otherwise PlantillaCambiada,
+// naming the user who saved it last. Raises ErrorEjecucion, with nothing written.
 Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPlantilla>& fichero);
 
 // Reads a whole file for storing; nullopt when it cannot be read or is empty.

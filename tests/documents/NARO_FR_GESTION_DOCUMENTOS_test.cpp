@@ -1,13 +1,17 @@
 #include "datos_sistemas.h"
+#include "dos_usuarios.h"
 
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/ui/ventanas_modales.h"
 
 #include <algorithm>
+#include <functional>
 #include "core/servidor.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_CONSULTA_CARPETAS.h"
 #include "documents/NARO_FR_GESTION_DOCUMENTOS.h"
+#include "documents/plantillas_documentos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
@@ -26,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -261,6 +266,154 @@ TEST_F(VentanaPlantillas, ElServidorLocalSoloDejaMirar)
     emit w.LST_LISTADO->dblClick();
     EXPECT_FALSE(w.FR_ALTA->isHidden());
     EXPECT_EQ(w.TX_NOMBRE->text(), "Uno");
+}
+
+// Each field of a template's record, changed as a user changes it, marks the window; leaving the record
+// ("SALIR") or closing the window then asks, and No, the default, keeps the record as typed. Yes leaves.
+TEST_F(VentanaPlantillas, SalirDeUnaFichaEscritaPreguntaYNoLaConserva)
+{
+    const int s = sistemaVacio("S1");
+    plantilla(1, "A", "Uno", QVariant(), 8);
+    struct Edicion {
+        const char* campo;
+        std::function<void(NARO_FR_GESTION_DOCUMENTOS&)> cambia;
+        std::function<QString(NARO_FR_GESTION_DOCUMENTOS&)> valor;
+    };
+    const Edicion ediciones[] = {
+        {"TX_NOMBRE", [](auto& w) { QTest::keyClicks(w.TX_NOMBRE, "X"); }, [](auto& w) { return w.TX_NOMBRE->text(); }},
+        {"TX_DETALLE",  // a Backspace alone where there is text to delete
+         [](auto& w) {
+             QTest::keyClick(w.TX_DETALLE, Qt::Key_End);
+             QTest::keyClick(w.TX_DETALLE, w.TX_DETALLE->text().isEmpty() ? Qt::Key_Y : Qt::Key_Backspace);
+         },
+         [](auto& w) { return w.TX_DETALLE->text(); }},
+        {"CK_ACTIVO", [](auto& w) { w.CK_ACTIVO->click(); },
+         [](auto& w) { return QString::number(w.CK_ACTIVO->isChecked()); }},
+        {"CBB_IDIOMA", [](auto& w) { w.CBB_IDIOMA->setCurrentIndex(w.CBB_IDIOMA->rows() - 1); },
+         [](auto& w) { return w.CBB_IDIOMA->currentText(); }},
+        {"LST_SISTEMAS", [](auto& w) { w.LST_SISTEMAS->setText(1, 2, "S1-X"); },
+         [](auto& w) { return w.LST_SISTEMAS->text(1, 2); }},
+    };
+    enum class Salida { Salir, Cerrar };
+    for (const Edicion& e : ediciones)
+        for (const Salida salida : {Salida::Salir, Salida::Cerrar})
+            for (const bool nueva : {false, true}) {
+                SCOPED_TRACE(std::string(e.campo) + (salida == Salida::Salir ? " SALIR" : " cerrar") +
+                             (nueva ? " alta" : " detalle"));
+                mensajes::limpiar();
+                NARO_FR_GESTION_DOCUMENTOS w;
+                w.show();
+                if (nueva) {
+                    w.CB_NUEVO->click();
+                } else {
+                    w.LST_LISTADO->setCurrentCell(1, 1);
+                    w.CB_DETALLES->click();
+                }
+                ASSERT_FALSE(w.FR_ALTA->isHidden());
+                ASSERT_TRUE(w.VPF_SEMAFORO.isEmpty()) << w.VPF_SEMAFORO.toStdString();
+                e.cambia(w);
+                const QString escrito = e.valor(w);
+                EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+                const auto sal = [&] {
+                    if (salida == Salida::Salir)
+                        w.PowerButton1->click();
+                    else
+                        w.close();
+                };
+                mensajes::responder(Boton::No);
+                sal();
+                EXPECT_EQ(mensajes::textos(),
+                          QStringList{Pregunta_Descarte(salida == Salida::Salir ? QStringLiteral("salir")
+                                                                                : QStringLiteral("cerrar"))});
+                EXPECT_FALSE(w.FR_ALTA->isHidden());
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(e.valor(w), escrito);
+                EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+                mensajes::responder(Boton::Si);
+                sal();
+                EXPECT_TRUE(salida == Salida::Salir ? !w.FR_GESTION->isHidden() : !w.isVisible());
+            }
+    (void)s;
+}
+
+// Ana and Eva, each on her own account, on one template: Ana's save over a template Eva saved, placed
+// elsewhere or deleted after Ana opened it writes nothing, keeps Ana's record as typed and marked, and a
+// refusal over the template's own row names Eva. Without such a change Ana's typed values are stored.
+TEST_F(VentanaPlantillas, GrabarSobreLoQueOtraSesionGraboSeRechaza)
+{
+    const int s = sistemaVacio("S1");
+    enum class Otra { Nada, Graba, Coloca, Borra };
+    struct Caso {
+        Otra otra;
+        const char* aviso;  // empty: Ana's save goes through
+    };
+    const QByteArray evaGraba = QByteArray(DosUsuarios::kEvaNombrada) + " ha grabado cambios en esta plantilla";
+    const Caso casos[] = {
+        {Otra::Nada, ""},
+        {Otra::Graba, evaGraba.constData()},
+        {Otra::Coloca, "Otro usuario ha grabado cambios en esta plantilla"},
+        {Otra::Borra, "Otro usuario ha borrado esta plantilla"},
+    };
+    DosUsuarios usuarios;
+    namespace pd = plantillas_documentos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.otra));
+        con().ejecuta("DELETE FROM USU_DOCUMENTOS_SISTEMAS");
+        con().ejecuta("DELETE FROM USU_DOCUMENTOS");
+        con().ejecuta("DELETE FROM USU_FICHEROS");
+        plantilla(1, "A", "Uno", QVariant(), 8);
+        con().ejecuta("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (1, 'carta.pdf', 'x')");
+        con().ejecuta("UPDATE USU_DOCUMENTOS SET COD_FICHERO = 1 WHERE ID = 1");
+        mensajes::limpiar();
+        NARO_FR_GESTION_DOCUMENTOS w;
+        w.LST_LISTADO->setCurrentCell(1, 1);
+        w.CB_DETALLES->click();
+        ASSERT_FALSE(w.FR_ALTA->isHidden());
+        w.TX_NOMBRE->setText(QString::fromUtf8("Escrito por Ana ñ"));
+        w.TX_DETALLE->setText("Detalle de Ana");
+
+        const auto sistemas = pd::sistemasVigentes(usuarios.eva);
+        pd::Plantilla deEva = *pd::cargar(usuarios.eva, 1, sistemas);
+        switch (c.otra) {
+            case Otra::Nada:
+                break;
+            case Otra::Graba:
+                deEva.nombre = "Escrito por Eva";
+                pd::grabar(usuarios.eva, deEva, std::nullopt);
+                break;
+            case Otra::Coloca:
+                usuarios.eva.ejecuta(
+                    "INSERT INTO USU_DOCUMENTOS_SISTEMAS (ID, ID_DOCUMENTO, ID_SISTEMA, NOMBRE, "
+                    "REFERENCIA) VALUES (1, 1, ?, 'De Eva', 'E1')",
+                    {s});
+                break;
+            case Otra::Borra:
+                usuarios.eva.ejecuta("DELETE FROM USU_DOCUMENTOS WHERE ID = 1");
+                break;
+        }
+        w.BN_GRABAR->click();
+        const Recordset rs = con().consulta("SELECT NOMBRE, DETALLE FROM USU_DOCUMENTOS WHERE ID = 1");
+        if (QByteArray(c.aviso).isEmpty()) {
+            EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
+            EXPECT_FALSE(w.FR_GESTION->isHidden());
+            ASSERT_EQ(rs.RecordCount(), 1);
+            EXPECT_EQ(rs.Fields("NOMBRE").toString(), QString::fromUtf8("Escrito por Ana ñ"));
+            EXPECT_EQ(rs.Fields("DETALLE").toString(), "Detalle de Ana");
+            continue;
+        }
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_TRUE(mensajes::textos().first().startsWith(QString::fromUtf8(c.aviso)))
+            << mensajes::textos().first().toStdString();
+        EXPECT_FALSE(w.FR_ALTA->isHidden());
+        EXPECT_EQ(w.TX_NOMBRE->text(), QString::fromUtf8("Escrito por Ana ñ"));
+        EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+        if (c.otra == Otra::Borra) {
+            EXPECT_EQ(rs.RecordCount(), 0);
+        } else {
+            ASSERT_EQ(rs.RecordCount(), 1);
+            EXPECT_EQ(rs.Fields("NOMBRE").toString(), c.otra == Otra::Graba ? "Escrito por Eva" : "Uno");
+        }
+    }
 }
 
 }  // namespace

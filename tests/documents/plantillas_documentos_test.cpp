@@ -182,7 +182,9 @@ TEST_F(Plantillas, RegrabarSinElegirFicheroConservaBytesYNombre)
     EXPECT_EQ(rs.Fields("NOMBRE"), "A1.xlsx");
     EXPECT_EQ(rs.Fields("FICHERO").toByteArray(), binario());
 
-    // A file chosen later replaces the same row in place.
+    // A file chosen later, in the template read again after that save, replaces the same row in place.
+    p = pd::cargar(con(), g.idPlantilla, sistemas);
+    ASSERT_TRUE(p);
     pd::grabar(con(), *p, pd::FicheroPlantilla{"nuevo.rtf", "{\\rtf1}"});
     const Recordset despues = con().consulta("SELECT ID, NOMBRE FROM USU_FICHEROS");
     EXPECT_EQ(despues.RecordCount(), 1);
