@@ -163,10 +163,15 @@ void NARO_FR_ALTA_SIS_REF::BN_GRABAR_Click()
     if (CBB_SISTEMAS->currentIndex() >= 0)
         origen = CBB_SISTEMAS->value().toInt();
     const sr::NuevoSistema nuevo{TB_CODIGO->text(), TB_NOMBRE->text(), DT_FECHA_INI->date(), DT_FECHA_FIN->date()};
-    {
+    try {
         Reloj reloj;
         if (!trap([&] { return sr::crear(G_Conexion, nuevo, origen); }))
             return;
+    } catch (const sr::AltaRechazada& e) {
+        // What was typed stays; the sources are read again, so a deleted one is no longer offered.
+        MsgBox(e.mensaje(), Boton::Aceptar, Icono::Exclamacion);
+        recargaConservandoOrigen();
+        return;
     }
     Cargar_Sistemas();
     Inicializa_Campos();
@@ -208,7 +213,16 @@ void NARO_FR_ALTA_SIS_REF::BN_CANCELAR_Click()
         avisoBaja(enUso, Boton::Aceptar);
         return;
     }
-    GRID_SISTEMAS->removeRow(fila);
+    // The deleted system leaves the list and the sources of "Copiar estructura de:" alike.
+    recargaConservandoOrigen();
+}
+
+void NARO_FR_ALTA_SIS_REF::recargaConservandoOrigen()
+{
+    const QString origen = CBB_SISTEMAS->currentIndex() >= 0 ? CBB_SISTEMAS->value() : QString();
+    Cargar_Sistemas();
+    if (!origen.isEmpty())
+        CBB_SISTEMAS->selectByKey(origen);
 }
 
 void NARO_FR_ALTA_SIS_REF::GRID_SISTEMAS_DblClick()

@@ -41,6 +41,8 @@ public:
     void CB_SALIR_Click();
 
 private:
+    // Cargar_Sistemas, keeping the chosen source while it is still listed.
+    void recargaConservandoOrigen();
     // ID of the grid's current system; nullopt when the grid shows none.
     std::optional<int> sistemaActual() const;
 };

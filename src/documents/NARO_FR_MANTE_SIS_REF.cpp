@@ -1,6 +1,7 @@
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
 
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
@@ -8,6 +9,8 @@
 #include "core/ui/servidor.h"
 #include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QGridLayout>
@@ -134,8 +137,12 @@ void NARO_FR_MANTE_SIS_REF::Cargar_ID_Sistema()
 {
     Proceso p("Cargar_ID_Sistema");
     Reloj reloj;
-    const auto arbol = trap([&] { return cs::cargar(G_Conexion, L_ID_SIS_REF); });
+    // The prints are read before the tree: a change in between makes the save refuse, never overwrite.
+    // Without them the tree is not shown: a save could not tell another session's change.
+    const auto leida = trap([&] { return cs::leer(G_Conexion, L_ID_SIS_REF); });
+    const auto arbol = leida ? trap([&] { return cs::cargar(G_Conexion, L_ID_SIS_REF); }) : std::nullopt;
     arbol_ = arbol ? *arbol : cs::Arbol{};
+    leida_ = leida;
     L_ID = 0;
     Dibuja_Arbol();
 }
@@ -162,6 +169,7 @@ void NARO_FR_MANTE_SIS_REF::Dibuja_Arbol()
         GRID_SISTEMAS->addRow({f.nombre, f.orden, f.referencia, f.clave, f.padre, f.marca, f.nivel, f.id});
     for (int i = 0; i < static_cast<int>(arbol_.size()); ++i)
         pintaMarca(i);
+    marcaVentana();
     ajustaAncho(kNombre);
     ajustaAncho(kReferencia);
     if (filaAntes >= 1 && filaAntes < GRID_SISTEMAS->rows())
@@ -180,6 +188,15 @@ void NARO_FR_MANTE_SIS_REF::pintaMarca(int i)
     else if (marca == cs::kMarcaBorrada)
         GRID_SISTEMAS->setCellBackColor(r, kNombre, kColorBorrada);
     GRID_SISTEMAS->setText(r, kMarca, marca);
+}
+
+void NARO_FR_MANTE_SIS_REF::marcaVentana()
+{
+    // The rows' marks are the window's unsaved work: one entry for the grid while any row has one.
+    const bool cambios =
+        std::any_of(arbol_.begin(), arbol_.end(), [](const cs::FilaCarpeta& f) { return !f.marca.isEmpty(); });
+    VPF_SEMAFORO = cambios ? QStringLiteral("$GRID_SISTEMAS$#") : QString();
+    Muestra_Cambios();
 }
 
 int NARO_FR_MANTE_SIS_REF::filaActual() const
@@ -203,6 +220,7 @@ void NARO_FR_MANTE_SIS_REF::alTerminarEdicion(int fila, int col)
     (col == kNombre ? f.nombre : col == kOrden ? f.orden : f.referencia) = texto;
     cs::marcarEdicion(arbol_, i, Dato_Celda_Ant, texto);
     pintaMarca(i);
+    marcaVentana();
     ajustaAncho(col);
 }
 
@@ -285,12 +303,14 @@ void NARO_FR_MANTE_SIS_REF::BN_GRABAR_Click()
     std::optional<std::optional<cs::Rechazo>> resultado;
     {
         Reloj reloj;
-        resultado = trap([&] { return cs::grabar(G_Conexion, L_ID_SIS_REF, arbol_); });
+        resultado = trap([&] { return cs::grabar(G_Conexion, L_ID_SIS_REF, arbol_, leida_); });
     }
     if (!resultado)
         return;
     if (const auto& rechazo = *resultado) {
-        GRID_SISTEMAS->setCurrentCell(rechazo->fila - 1 + GRID_SISTEMAS->fixedRows(), kNombre);
+        // Nothing was written: every mark and typed cell stays.
+        if (rechazo->fila > 0)
+            GRID_SISTEMAS->setCurrentCell(rechazo->fila - 1 + GRID_SISTEMAS->fixedRows(), kNombre);
         MsgBox(rechazo->mensaje);
         return;
     }
@@ -299,6 +319,8 @@ void NARO_FR_MANTE_SIS_REF::BN_GRABAR_Click()
 
 void NARO_FR_MANTE_SIS_REF::CB_RECARGAR_Click()
 {
+    if (!Confirma_Descarte(!VPF_SEMAFORO.isEmpty(), QStringLiteral("recargar")))
+        return;  // No, the default: the tree stays as edited
     Cargar_ID_Sistema();
     opt_Exp->setChecked(true);
     Expande_Contrae_Arbol(true);
@@ -306,5 +328,5 @@ void NARO_FR_MANTE_SIS_REF::CB_RECARGAR_Click()
 
 void NARO_FR_MANTE_SIS_REF::CB_SALIR_Click()
 {
-    Descargar();
+    close();  // asks, as the close box does, while a row holds a mark
 }

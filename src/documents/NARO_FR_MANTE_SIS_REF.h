@@ -52,6 +52,7 @@ protected:
 
 private:
     void pintaMarca(int fila);
+    void marcaVentana();        // VPF_SEMAFORO from the rows' marks
     void ajustaAncho(int col);  // fits a column to its contents; the name column also to its indents
     void alEmpezarEdicion(int fila, int col);
     void alTerminarEdicion(int fila, int col);
@@ -61,5 +62,6 @@ private:
     int filaActual() const;
 
     carpetas_sistema::Arbol arbol_;
+    std::optional<carpetas_sistema::Lectura> leida_;  // the folders as read with the tree; none if unread
     bool cargada_ = false;
 };

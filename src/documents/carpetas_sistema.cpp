@@ -1,9 +1,13 @@
 #include "documents/carpetas_sistema.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 #include "documents/sistemas_referencia.h"
 
+#include <algorithm>
+
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -71,7 +75,50 @@ void borrarConDescendientes(Conexion& con, int sistema, int id)
     }
 }
 
+// The refusal over folders another session changed, added or deleted since `leida`: it names the user
+// who saved the first changed or added folder; a deletion alone leaves nobody to name.
+std::optional<Rechazo> cambiadaDesde(Conexion& con, int sistema, const Lectura& leida)
+{
+    const Lectura actual = leer(con, sistema, true);
+    if (actual == leida)
+        return std::nullopt;
+    QString autor = QStringLiteral("Otro usuario");
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+        if (leida.value(it.key()) != it.value()) {
+            autor = autorDeFila(con, con.consulta(QStringLiteral("SELECT %1 FROM USU_DOCUMENTOS_CARPETAS WHERE ID = ?")
+                                                      .arg(QLatin1String(kColumnaAutor)),
+                                                  {it.key()}));
+            break;
+        }
+    return Rechazo{0, QStringLiteral("%1 ha grabado cambios en las carpetas de este sistema después de que usted "
+                                     "las abriera.\n\nNo se ha grabado nada, para no sustituir lo que grabó el "
+                                     "otro usuario. Copie lo que necesite de esta ventana y pulse \"Recargar\" "
+                                     "para ver cómo han quedado.")
+                          .arg(autor)};
+}
+
 }  // namespace
+
+Lectura leer(Conexion& con, int sistema, bool bloquear)
+{
+    Lectura r;
+    const Recordset rs = con.consulta(QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ?") +
+                                          (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                                      {sistema});
+    const int columnaId = rs.FieldIndex(QStringLiteral("ID"));
+    for (long f = 0; f < rs.RecordCount(); ++f) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const QVariant v = rs.valor(f, c);
+            // A NULL is told apart from an empty text, and each value from the next.
+            h.addData(v.isNull() ? QByteArrayView("\x01") : QByteArrayView("\x02"));
+            h.addData(v.toString().toUtf8());
+            h.addData(QByteArrayView("\x00", 1));
+        }
+        r.insert(rs.valor(f, columnaId).toInt(), h.result());
+    }
+    return r;
+}
 
 Arbol cargar(Conexion& con, int sistema)
 {
@@ -162,11 +209,14 @@ bool referenciaRepetida(Conexion& con, int sistema, const QString& referencia, s
     return con.consulta(sql, parametros).Fields("N").toLongLong() > 0;
 }
 
-std::optional<Rechazo> grabar(Conexion& con, int sistema, const Arbol& arbol)
+std::optional<Rechazo> grabar(Conexion& con, int sistema, const Arbol& arbol, const std::optional<Lectura>& leida)
 {
-    if (arbol.empty())
-        return std::nullopt;
+    if (std::none_of(arbol.begin(), arbol.end(), [](const FilaCarpeta& f) { return !f.marca.isEmpty(); }))
+        return std::nullopt;  // nothing to write, nothing to overwrite
     Transaccion t(con);
+    if (leida)
+        if (auto rechazo = cambiadaDesde(con, sistema, *leida))
+            return rechazo;
     QHash<int, int> idsNuevos;  // identifier in the tree -> identifier written
     for (int i = 0; i < static_cast<int>(arbol.size()); ++i) {
         const FilaCarpeta& f = arbol[i];

@@ -5,6 +5,8 @@
 // Rows of a new folder carry a provisional identifier below 0 (in ID, CLAVE and in their children's
 // PADRE): real identifiers come from the core allocation only when the save writes, so two editors open
 // at once never hand out the same one.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -50,8 +52,13 @@ void eliminar(Arbol& arbol, int i);
 // stored row as modified; a new row stays new.
 void marcarEdicion(Arbol& arbol, int i, const QString& anterior, const QString& nuevo);
 
+// Every folder row of a system as read, one print per row by ID (the system folders included).
+using Lectura = QHash<int, QByteArray>;
+// `bloquear` locks the rows for the caller's transaction.
+Lectura leer(Conexion& con, int sistema, bool bloquear = false);
+
 struct Rechazo {
-    int fila = 0;  // from 1, in grid order
+    int fila = 0;  // from 1, in grid order; 0 when the refusal is about the whole tree
     QString mensaje;
 };
 
@@ -63,7 +70,10 @@ bool referenciaRepetida(Conexion& con, int sistema, const QString& referencia, s
 // whole subtree, stored descendants included, when the walk reaches it; rows inside a deleted subtree are
 // not written. All in one transaction, every statement scoped by the system: a stored id that the system
 // no longer holds is inserted under a new identifier. The first refused row rolls back everything and is
-// returned; the tree passed in is never changed.
-std::optional<Rechazo> grabar(Conexion& con, int sistema, const Arbol& arbol);
+// returned; the tree passed in is never changed. A tree read as `leida` is written only while the system's
+// folders, locked, are still as read: otherwise nothing is written and the refusal (row 0) names the user
+// who saved a changed folder last.
+std::optional<Rechazo> grabar(Conexion& con, int sistema, const Arbol& arbol,
+                              const std::optional<Lectura>& leida = std::nullopt);
 
 }  // namespace carpetas_sistema

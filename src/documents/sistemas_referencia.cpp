@@ -80,6 +80,11 @@ void insertarHija(Conexion& con, int origen, int destino, const CarpetaOrigen& c
 
 }  // namespace
 
+AltaRechazada::AltaRechazada(const QString& mensaje)
+    : std::runtime_error(mensaje.toStdString())
+{
+}
+
 std::vector<Sistema> listar(Conexion& con)
 {
     std::vector<Sistema> r;
@@ -114,11 +119,28 @@ QString validarAlta(Conexion& con, const QString& nombre, const QString& codigo)
 int crear(Conexion& con, const NuevoSistema& nuevo, std::optional<int> origen)
 {
     Transaccion t(con);
+    // The source is held for the copy: a system deleted since the window listed it would be copied as
+    // an empty tree.
+    if (origen &&
+        con.consulta(QStringLiteral("SELECT ID FROM USU_SISTEMAS_REFERENCIAS WHERE ID = ? LOCK IN SHARE MODE"),
+                     {*origen})
+            .Eof())
+        throw AltaRechazada(
+            QStringLiteral("El sistema del que se quería copiar la estructura ya no existe: otro "
+                           "usuario lo ha eliminado.\n\nNo se ha creado nada. Elija otro sistema "
+                           "en \"Copiar estructura de:\" o ninguno."));
     const int id = identificadores::siguienteId(con, QStringLiteral("USU_SISTEMAS_REFERENCIAS"), {}, true);
-    con.ejecuta(
-        QStringLiteral("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION, FECHA_INICIO, FECHA_FIN) "
-                       "VALUES (?, ?, ?, ?, ?)"),
-        {id, nuevo.codigo.toUpper(), nuevo.descripcion, nuevo.fechaInicio, nuevo.fechaFin});
+    try {
+        con.ejecuta(
+            QStringLiteral("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION, FECHA_INICIO, FECHA_FIN) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {id, nuevo.codigo.toUpper(), nuevo.descripcion, nuevo.fechaInicio, nuevo.fechaFin});
+    } catch (const ErrorEjecucion& e) {
+        constexpr long kClaveRepetida = 1062;  // another session saved the same code after the checks
+        if (e.error().nativo() != kClaveRepetida)
+            throw;
+        throw AltaRechazada(QStringLiteral("El código de sistema introducido ya existe."));
+    }
     if (origen)
         copiarEstructura(con, *origen, id);
     // After the copy: its parent lookup by reference must not find the reserved reference of these two.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Conexion;
@@ -44,10 +45,18 @@ struct NuevoSistema {
     QDate fechaFin;
 };
 
+// A creation refused inside its transaction, nothing written: the source system is gone, or another
+// session created a system with the same code since the checks.
+class AltaRechazada : public std::runtime_error {
+public:
+    explicit AltaRechazada(const QString& mensaje);
+    QString mensaje() const { return QString::fromStdString(what()); }
+};
+
 // Creates a system in one transaction: its row (code upper-cased), the copy of the folders of `origen`
 // when given (0: the built-in tree) and its two system folders at level 1. Returns the new ID.
-// The copy's per-folder messages do not stop it; a database error raises ErrorEjecucion and leaves
-// nothing written.
+// A source that no longer exists, or a code taken meanwhile, raises AltaRechazada. The copy's per-folder
+// messages do not stop it; a database error raises ErrorEjecucion and leaves nothing written.
 int crear(Conexion& con, const NuevoSistema& nuevo, std::optional<int> origen);
 
 // Copies the folder tree of `origen` into `destino`, which must hold no folder yet: level 1 without the

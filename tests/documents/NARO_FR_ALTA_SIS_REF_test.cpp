@@ -1,10 +1,12 @@
 #include "datos_sistemas.h"
+#include "dos_usuarios.h"
 
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
+#include "documents/sistemas_referencia.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -130,6 +132,56 @@ TEST_F(VentanaAltaSistemas, DobleClicAbreElEditorDelSistema)
     emit w.GRID_SISTEMAS->dblClick();
     EXPECT_EQ(visto, id);
     EXPECT_EQ(descripcion, "Sistema EDITAR");
+}
+
+// A system deleted here leaves "Copiar estructura de:" at once; one deleted by Eva, on her own account,
+// after Ana's window listed it is refused as a source when Ana creates her system: nothing is created
+// (no empty copy), Ana's typed name and code stay, and the source list no longer offers it.
+TEST_F(VentanaAltaSistemas, UnSistemaBorradoNoSeOfreceNiSeCopiaVacio)
+{
+    const int fuente = sistemaVacio("FUENTE");
+    carpeta(fuente, 8101, 1, 0, "F", "Fuente");
+    sistemaVacio("LIBRE");
+    DosUsuarios usuarios;
+    NARO_FR_ALTA_SIS_REF w;
+
+    seleccionar(w, "LIBRE");
+    mensajes::responder(Boton::Si);
+    w.BN_CANCELAR->click();
+    EXPECT_EQ(codigosRejilla(w), QStringList{"FUENTE"});
+    EXPECT_EQ(codigosLista(w), (QStringList{"VELMO", "FUENTE"}));
+
+    mensajes::limpiar();
+    ASSERT_TRUE(w.CBB_SISTEMAS->selectByKey(QString::number(fuente)));
+    w.TB_NOMBRE->setText("Copia de Ana");
+    w.TB_CODIGO->setText("COPIA");
+    ASSERT_EQ(sistemas_referencia::eliminar(usuarios.eva, fuente), sistemas_referencia::ResultadoBaja::Eliminado);
+    w.BN_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().first().startsWith("El sistema del que se quería copiar la estructura ya no existe"))
+        << mensajes::textos().first().toStdString();
+    EXPECT_EQ(contarFilas("USU_SISTEMAS_REFERENCIAS", "CODIGO = 'COPIA'"), 0);
+    EXPECT_EQ(w.TB_NOMBRE->text(), "Copia de Ana");
+    EXPECT_EQ(w.TB_CODIGO->text(), "COPIA");
+    EXPECT_EQ(codigosLista(w), QStringList{"VELMO"});
+    EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+}
+
+// A code another session saved between the checks and the insert is refused in the user's words, with
+// nothing written, never through the error handler with the server's key name.
+TEST_F(VentanaAltaSistemas, CodigoGrabadoEntreMediasSeRechazaEnPalabrasDelUsuario)
+{
+    sistemaVacio("DUP");
+    const sistemas_referencia::NuevoSistema nuevo{"dup", "Otro", QDate(2008, 1, 1), QDate(2222, 12, 31)};
+    const long antes = contarFilas("USU_SISTEMAS_REFERENCIAS");
+    try {
+        sistemas_referencia::crear(con(), nuevo, 0);
+        ADD_FAILURE() << "created";
+    } catch (const sistemas_referencia::AltaRechazada& e) {
+        EXPECT_EQ(e.mensaje(), QString::fromUtf8("El código de sistema introducido ya existe."));
+    }
+    EXPECT_EQ(contarFilas("USU_SISTEMAS_REFERENCIAS"), antes);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "datos_sistemas.h"
+#include "dos_usuarios.h"
 
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
 #include "documents/sistemas_referencia.h"
@@ -7,6 +9,8 @@
 
 #include <QAction>
 #include <QPushButton>
+
+#include <functional>
 
 namespace {
 
@@ -141,8 +145,10 @@ TEST_F(EditorCarpetas, UnGrabadoRechazadoConservaMarcasYTabla)
     const QStringList tabla = filasCarpetas();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.referencia);
-        mensajes::limpiar();
+        if (!w.VPF_SEMAFORO.isEmpty())
+            mensajes::responder(Boton::Si);  // the marks of the case before go
         w.CB_RECARGAR->click();
+        mensajes::limpiar();
         editar(4, 0, "Bancos");
         w.mnuRaiz->trigger();
         editar(5, 0, "Nueva");
@@ -156,6 +162,133 @@ TEST_F(EditorCarpetas, UnGrabadoRechazadoConservaMarcasYTabla)
         EXPECT_EQ(rejilla(), antes);
         EXPECT_EQ(w.GRID_SISTEMAS->row(), 5);
         EXPECT_EQ(filasCarpetas(), tabla);
+    }
+}
+
+// Every kind of edit marks the window; "Recargar", "Salir" and the close box then ask, and No, the
+// default, keeps every row and mark as edited. Yes reloads the stored tree or closes.
+TEST_F(EditorCarpetas, RecargarSalirYCerrarSobreCambiosPreguntan)
+{
+    struct Edicion {
+        const char* nombre;
+        std::function<void()> haz;
+    };
+    const Edicion ediciones[] = {
+        {"celda", [&] { editar(4, 0, "Bancos"); }},
+        {"raiz", [&] { w.mnuRaiz->trigger(); }},
+        {"subcarpeta",
+         [&] {
+             en(1);
+             w.mnuSubcarpeta->trigger();
+         }},
+        {"eliminar",
+         [&] {
+             en(4);
+             w.mnuEliminar->trigger();
+         }},
+    };
+    struct Salida {
+        const char* nombre;
+        QString pregunta;
+        std::function<void()> haz;
+        std::function<bool()> hecha;
+    };
+    const Salida salidas[] = {
+        {"Recargar", Pregunta_Descarte("recargar"), [&] { w.CB_RECARGAR->click(); },
+         [&] { return w.VPF_SEMAFORO.isEmpty(); }},
+        {"Salir", Pregunta_Descarte("cerrar"), [&] { w.CB_SALIR->click(); }, [&] { return !w.isVisible(); }},
+        {"cierre", Pregunta_Descarte("cerrar"), [&] { w.close(); }, [&] { return !w.isVisible(); }},
+    };
+    const QStringList guardada = rejilla();
+    for (const Edicion& e : ediciones)
+        for (const Salida& salida : salidas) {
+            SCOPED_TRACE(std::string(e.nombre) + " " + salida.nombre);
+            if (!w.VPF_SEMAFORO.isEmpty())
+                mensajes::responder(Boton::Si);
+            w.CB_RECARGAR->click();
+            mensajes::limpiar();
+            w.show();
+            ASSERT_EQ(rejilla(), guardada);
+            ASSERT_TRUE(w.VPF_SEMAFORO.isEmpty());
+            e.haz();
+            EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+            const QStringList editada = rejilla();
+            mensajes::responder(Boton::No);
+            salida.haz();
+            EXPECT_EQ(mensajes::textos(), QStringList{salida.pregunta});
+            EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(rejilla(), editada);
+            EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+            mensajes::responder(Boton::Si);
+            salida.haz();
+            EXPECT_TRUE(salida.hecha());
+        }
+}
+
+// Ana edits the tree while Eva, on her own account, renames, adds or deletes a folder of the same system:
+// Ana's save writes nothing, keeps her rows and marks, and names Eva when a folder of Eva's is there to
+// name. With nothing saved in between, what Ana typed is what is stored.
+TEST_F(EditorCarpetas, GrabarSobreCarpetasQueOtraSesionCambioSeRechaza)
+{
+    enum class Otra { Nada, Renombra, Anade, Borra };
+    struct Caso {
+        Otra otra;
+        QString aviso;  // empty: Ana's save goes through
+    };
+    const QString evaGraba =
+        QString::fromUtf8(DosUsuarios::kEvaNombrada) + " ha grabado cambios en las carpetas de este sistema";
+    const Caso casos[] = {
+        {Otra::Nada, {}},
+        {Otra::Renombra, evaGraba},
+        {Otra::Anade, evaGraba},
+        {Otra::Borra, "Otro usuario ha grabado cambios en las carpetas de este sistema"},
+    };
+    DosUsuarios usuarios;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.otra));
+        con().ejecuta("DELETE FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND ID > 9005", {s});
+        con().ejecuta("UPDATE USU_DOCUMENTOS_CARPETAS SET NOMBRE = 'Banco' WHERE ID = 9004");
+        if (contarFilas("USU_DOCUMENTOS_CARPETAS", "ID = 9003") == 0)
+            carpeta(s, 9003, 3, 9002, "A.1.1", "Uno uno", 1);
+        if (!w.VPF_SEMAFORO.isEmpty())
+            mensajes::responder(Boton::Si);
+        w.CB_RECARGAR->click();  // read on Ana's account
+        mensajes::limpiar();
+        editar(4, 0, QString::fromUtf8("Bancos de Ana ñ"));
+        switch (c.otra) {
+            case Otra::Nada:
+                break;
+            case Otra::Renombra:
+                usuarios.eva.ejecuta("UPDATE USU_DOCUMENTOS_CARPETAS SET NOMBRE = 'Uno de Eva' WHERE ID = 9002");
+                break;
+            case Otra::Anade:
+                usuarios.eva.ejecuta(
+                    "INSERT INTO USU_DOCUMENTOS_CARPETAS (ID, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, CLAVE, "
+                    "ORDEN, SISTEMA) VALUES (9010, 'A.2', 2, 'De Eva', ?, 9001, 9010, 2, 0)",
+                    {s});
+                break;
+            case Otra::Borra:
+                usuarios.eva.ejecuta("DELETE FROM USU_DOCUMENTOS_CARPETAS WHERE ID = 9003");
+                break;
+        }
+        const QStringList antes = rejilla();
+        const QStringList tabla = filasCarpetas();
+        w.CB_GRABAR->click();
+        const QString nombre =
+            con().consulta("SELECT NOMBRE FROM USU_DOCUMENTOS_CARPETAS WHERE ID = 9004").valor(0, 0).toString();
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
+            EXPECT_EQ(nombre, QString::fromUtf8("Bancos de Ana ñ"));
+            EXPECT_TRUE(w.VPF_SEMAFORO.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_TRUE(mensajes::textos().first().startsWith(c.aviso)) << mensajes::textos().first().toStdString();
+        EXPECT_EQ(nombre, "Banco");
+        EXPECT_EQ(filasCarpetas(), tabla);
+        EXPECT_EQ(rejilla(), antes);
+        EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
     }
 }
 
