@@ -163,6 +163,7 @@ void NARO_FR_PROPIEDADES_DOCS::Carga_Pantalla()
         t->clear();
     LST_FICHEROS->clear();
     LST_ID_FICHEROS->clear();
+    leida_.clear();
     const int proyecto = G_Proyecto.ID.toInt();
     const bool carpeta = Tipo == QLatin1String("C");
     // The name and the reference take no more characters than the folder's or document's columns hold.
@@ -179,6 +180,7 @@ void NARO_FR_PROPIEDADES_DOCS::Carga_Pantalla()
         const auto c = trap([&] { return dp::leeCarpeta(G_Conexion, proyecto, ID_Doc); });
         if (!c)
             return;
+        leida_ = c->huella;
         TB_NOMBRE->setText(c->nombre);
         TB_REFERENCIA->setText(c->referencia);
         TB_ORDEN->setText(c->orden);
@@ -192,6 +194,7 @@ void NARO_FR_PROPIEDADES_DOCS::Carga_Pantalla()
     const auto d = trap([&] { return dp::leeDocumentoPropio(G_Conexion, proyecto, ID_Doc); });
     if (!d)
         return;
+    leida_ = d->huella;
     const bool fijo = d->tipo == dp::kTipoResumen || d->tipo == dp::kTipoBalance;
     for (QLineEdit* t : {TB_NOMBRE, TB_REFERENCIA, TB_BIS})
         t->setEnabled(!fijo);
@@ -260,10 +263,10 @@ void NARO_FR_PROPIEDADES_DOCS::BN_GRABAR_Click()
     const auto g = trap([&] {
         if (carpeta)
             return dp::guardaCarpeta(G_Conexion, proyecto, ID_Doc, TB_NOMBRE->text(), TB_REFERENCIA->text(),
-                                     TB_ORDEN->text(), documentos);
+                                     TB_ORDEN->text(), documentos, leida_);
         return dp::guardaDocumento(G_Conexion, proyecto, ID_Doc, TB_NOMBRE->text(), TB_REFERENCIA->text(),
                                    TB_BIS->text(), TB_ORDEN->text(),
-                                   categoria.isEmpty() ? QVariant() : QVariant(categoria), marca_);
+                                   categoria.isEmpty() ? QVariant() : QVariant(categoria), marca_, leida_);
     });
     if (!g)
         return;

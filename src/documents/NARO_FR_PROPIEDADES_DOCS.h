@@ -7,6 +7,7 @@
 #include "documents/documentos_proyecto.h"
 #include "platform/widgets/ventana_cerrable.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -75,6 +76,7 @@ private:
     void intercambia(int a, int b);
     QStringList contenido() const;
     QStringList cargado_;
+    QByteArray leida_;  // what the save writes over, as read with the fields
     bool cierreDecidido_ = false;
     std::optional<int> marca_;
     bool cursiva_ = false;

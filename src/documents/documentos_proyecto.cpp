@@ -1,6 +1,7 @@
 #include "documents/documentos_proyecto.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 #include "core/nodos_proyecto.h"
 #include "core/tipos_documento.h"
@@ -211,9 +212,72 @@ Insercion insertaPlantilla(Conexion& con, int proyecto, int sistemaRef, int carp
     return r;
 }
 
+namespace {
+
+// The columns the properties window writes, with the server's record of who wrote the row last.
+Recordset filaPropiedades(Conexion& con, bool carpeta, int proyecto, int id, bool bloquear)
+{
+    const QString sql = carpeta ? QStringLiteral(
+                                      "SELECT NOMBRE, REFERENCIA, ORDEN, %1 FROM PRO_DOCUMENTOS_CARPETAS "
+                                      "WHERE ID = ? AND ID_PROYECTO = ?")
+                                : QStringLiteral(
+                                      "SELECT NOMBRE, REFERENCIA, BIS, ORDEN, CATEGORIA, ORIGINAL, %1 "
+                                      "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?");
+    return con.consulta(sql.arg(QLatin1String(kColumnaAutor)) + (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                        {id, proyecto});
+}
+
+// The print of what a properties save writes over: the row's written columns and, for a folder, which of
+// its documents stand in which order. Empty when the row is gone. The author is left out: a save that
+// changed nothing of these is nothing to refuse.
+QByteArray huellaPropiedades(Conexion& con, bool carpeta, int proyecto, int id, const Recordset& fila, bool bloquear)
+{
+    if (fila.RecordCount() == 0)
+        return {};
+    QStringList valores;
+    for (int c = 0; c + 1 < fila.FieldCount(); ++c)
+        valores << (fila.valor(0, c).isNull() ? QStringLiteral("\x01") : fila.valor(0, c).toString());
+    QByteArray h = valores.join(QChar(0)).toUtf8();
+    if (carpeta)
+        h += huellaFilas(con.consulta(QStringLiteral("SELECT ID, ORDEN FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? "
+                                                     "AND ID_PROYECTO = ?") +
+                                          (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                                      {id, proyecto}));
+    return h;
+}
+
+// Inside the save's transaction: the folder or document read with print `leida` must still be as read.
+// The refusal's text; empty when the save may write.
+QString cambiadaDesde(Conexion& con, bool carpeta, int proyecto, int id, const QByteArray& leida)
+{
+    if (leida.isEmpty())
+        return {};
+    const Recordset fila = filaPropiedades(con, carpeta, proyecto, id, true);
+    const QByteArray actual = huellaPropiedades(con, carpeta, proyecto, id, fila, true);
+    if (actual == leida)
+        return {};
+    const QString esta = carpeta ? QStringLiteral("esta carpeta") : QStringLiteral("este documento");
+    const QString abriera = carpeta ? QStringLiteral("la abriera") : QStringLiteral("lo abriera");
+    if (actual.isEmpty())
+        return QStringLiteral("Otro usuario ha borrado %1 después de que usted %2.\n\nNo se ha grabado nada.")
+            .arg(esta, abriera);
+    // Only the documents' order changed: the folder's row names nobody.
+    const QByteArray deFila = huellaPropiedades(con, false, proyecto, id, fila, false);
+    const QString autor = carpeta && leida.startsWith(deFila) ? QStringLiteral("Otro usuario") : autorDeFila(con, fila);
+    return QStringLiteral(
+               "%1 ha grabado cambios en %2 después de que usted %3.\n\nNo se ha grabado nada, para no "
+               "sustituir lo que grabó el otro usuario. Copie lo que necesite, salga y vuelva a abrir "
+               "las propiedades para ver cómo han quedado.")
+        .arg(autor, esta, abriera);
+}
+
+}  // namespace
+
 PropiedadesCarpeta leeCarpeta(Conexion& con, int proyecto, int id)
 {
     PropiedadesCarpeta c;
+    // Read before what the window shows: a change in between makes the save refuse, never overwrite.
+    c.huella = huellaPropiedades(con, true, proyecto, id, filaPropiedades(con, true, proyecto, id, false), false);
     const Recordset f = con.consulta(
         QStringLiteral(
             "SELECT NOMBRE, REFERENCIA, ORDEN FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"),
@@ -245,6 +309,7 @@ std::optional<int> marcaSincronizada(const std::optional<QString>& estadoSincron
 PropiedadesDocumento leeDocumentoPropio(Conexion& con, int proyecto, int id)
 {
     PropiedadesDocumento d;
+    d.huella = huellaPropiedades(con, false, proyecto, id, filaPropiedades(con, false, proyecto, id, false), false);
     const Recordset f = con.consulta(
         QStringLiteral("SELECT NOMBRE, REFERENCIA, BIS, ORDEN, TIPO, CATEGORIA, ORIGINAL FROM PRO_DOCUMENTOS_FICHEROS "
                        "WHERE ID = ? AND ID_PROYECTO = ?"),
@@ -313,7 +378,7 @@ std::optional<QString> Existe_Fichero(Conexion& con, int proyecto, int id, const
 }
 
 Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
-                       const QString& orden, const QList<int>& documentos)
+                       const QString& orden, const QList<int>& documentos, const QByteArray& leida)
 {
     Guardado g;
     g.rechazo = rechazoComun(nombre, referencia, g.focoReferencia);
@@ -324,6 +389,9 @@ Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombr
         return g;
     }
     Transaccion t(con);
+    g.rechazo = cambiadaDesde(con, true, proyecto, id, leida);
+    if (!g.rechazo.isEmpty())
+        return g;
     const std::optional<int> n = numero(orden);
     con.ejecuta(
         QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = ?, REFERENCIA = ?, ORDEN = COALESCE(?, ORDEN) "
@@ -338,7 +406,8 @@ Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombr
 }
 
 Guardado guardaDocumento(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
-                         const QString& bis, const QString& orden, const QVariant& categoria, std::optional<int> marca)
+                         const QString& bis, const QString& orden, const QVariant& categoria, std::optional<int> marca,
+                         const QByteArray& leida)
 {
     Guardado g;
     g.rechazo = rechazoComun(nombre, referencia, g.focoReferencia);
@@ -354,6 +423,9 @@ Guardado guardaDocumento(Conexion& con, int proyecto, int id, const QString& nom
         return g;
     }
     Transaccion t(con);
+    g.rechazo = cambiadaDesde(con, false, proyecto, id, leida);
+    if (!g.rechazo.isEmpty())
+        return g;
     const std::optional<int> n = numero(orden);
     con.ejecuta(QStringLiteral(
                     "UPDATE PRO_DOCUMENTOS_FICHEROS SET NOMBRE = ?, REFERENCIA = ?, BIS = ?, "
@@ -466,6 +538,15 @@ QList<QVector<QVariant>> documentosAbiertos(Conexion& con, const QString& proyec
         filas << fila;
     }
     return filas;
+}
+
+bool eliminaMarcaAbierto(Conexion& con, const QString& proyecto, const QString& referencia, int bis,
+                         const QString& usuario, const QString& fecha)
+{
+    return con.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
+                                      "AND BIS = ? AND COALESCE(USUARIO, '') = ? "
+                                      "AND COALESCE(DATE_FORMAT(FEULTMOD, '%d/%m/%Y %H:%i:%s'), '') = ?"),
+                       {proyecto.trimmed().toLongLong(), referencia, bis, usuario, fecha}) > 0;
 }
 
 QString nombreSeguro(const QString& nombre)

@@ -113,6 +113,7 @@ struct PropiedadesCarpeta {
     bool existe = false;
     QString nombre, referencia, orden;
     QList<LineaDocumento> documentos;  // by ORDEN
+    QByteArray huella;                 // what a save writes over, as read; empty when the folder is gone
 };
 PropiedadesCarpeta leeCarpeta(Conexion& con, int proyecto, int id);
 
@@ -124,6 +125,7 @@ struct PropiedadesDocumento {
     // The ORIGINAL to write on save: set only by a synchronisation row ("C" copy, any other state master).
     std::optional<int> marca;
     bool cursiva = false;  // how the node shows after the save
+    QByteArray huella;     // what a save writes over, as read; empty when the document is gone
 };
 PropiedadesDocumento leeDocumentoPropio(Conexion& con, int proyecto, int id);
 
@@ -143,14 +145,18 @@ std::optional<QString> Existe_Carpeta(Conexion& con, int proyecto, int id, const
 std::optional<QString> Existe_Fichero(Conexion& con, int proyecto, int id, const QString& referencia, int bis);
 
 // Saves a folder's name, reference and order (when numeric) and renumbers `documentos` 0, 1, 2, ... in
-// the order given.
+// the order given. With the print `leida` of leeCarpeta, the folder and its documents' order must still be
+// as read, locked inside the save's transaction: otherwise nothing is written and the refusal names the
+// user who saved the folder last.
 Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
-                       const QString& orden, const QList<int>& documentos);
+                       const QString& orden, const QList<int>& documentos, const QByteArray& leida = {});
 
 // Saves a document's name, reference, bis, order (when numeric), category (when given) and, when `marca` holds one, its
 // master/copy mark. A reference and bis held by another document is refused naming the next free bis.
+// With the print `leida` of leeDocumentoPropio, what the save writes must still be as read, as for a folder.
 Guardado guardaDocumento(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
-                         const QString& bis, const QString& orden, const QVariant& categoria, std::optional<int> marca);
+                         const QString& bis, const QString& orden, const QVariant& categoria, std::optional<int> marca,
+                         const QByteArray& leida = {});
 
 // Columns of the add-documents list, in their first order.
 inline const QStringList kColumnasPlantillas{"CATEGORIA", "ORIGEN", "TIPO",         "REFERENCIA", "DETALLE",  "ID",
@@ -185,6 +191,12 @@ std::optional<FicheroGuardado> leeFichero(Conexion& con, int proyecto, int id);
 // The registrations of documents open in the project (PRO_DOCUMENTOS_ABIERTOS) by REFERENCIA and BIS:
 // ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, FEULTMOD (NULL: an invalid QVariant).
 QList<QVector<QVariant>> documentosAbiertos(Conexion& con, const QString& proyecto);
+
+// Removes the registration of document `referencia`/`bis` of the project only while it is still the one
+// listed: held by `usuario` since `fecha` (texts as the list shows them, empty for NULL). False when it
+// is gone or was made again since. Raises ErrorEjecucion (a user outside the project's team is refused).
+bool eliminaMarcaAbierto(Conexion& con, const QString& proyecto, const QString& referencia, int bis,
+                         const QString& usuario, const QString& fecha);
 
 // The name a file is written under: its last component only, so a stored or typed name never leads
 // outside the chosen folder. Empty when nothing is left.
