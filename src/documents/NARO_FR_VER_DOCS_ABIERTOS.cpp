@@ -171,8 +171,35 @@ void NARO_FR_VER_DOCS_ABIERTOS::CB_ELIMINAR_Click()
     Timer1->stop();
     CB_REFRESCO->setText(QStringLiteral("Activar refresco"));
     const int r = Grid1->row();
-    if (r < Grid1->fixedRows() || r >= Grid1->rows())
+    if (r < Grid1->fixedRows() || r >= Grid1->rows()) {
         MsgBox(QStringLiteral("Seleccione el documento a eliminar"), Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    // Columns as listed: 2 REFERENCIA, 3 BIS, 4 NOMBRE_DOC, 5 USUARIO, 6 FEULTMOD.
+    const QString referencia = Grid1->text(r, 2);
+    const QString usuario = Grid1->text(r, 5);
+    const QString fecha = Grid1->text(r, 6);
+    const QString documento =
+        QStringLiteral("%1/%2 %3").arg(referencia, Grid1->text(r, 3), Grid1->text(r, 4)).trimmed();
+    // Whoever still has the document open goes on without the mark, so a second opener is no longer warned.
+    if (MsgBox(QStringLiteral("¿Desea eliminar la marca de documento abierto de %1, abierto por %2 el %3?\n\nSi "
+                              "todavía lo tiene abierto, quien lo abra después no será avisado.")
+                   .arg(documento, usuario, fecha),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+        return;
+    Proceso p(QStringLiteral("CB_ELIMINAR_Click"));
+    const auto eliminada = trap([&] {
+        return documentos_proyecto::eliminaMarcaAbierto(G_Conexion, G_Proyecto.ID, referencia,
+                                                        Grid1->text(r, 3).toInt(), usuario, fecha);
+    });
+    if (!eliminada)
+        return;
+    MsgBox(*eliminada ? QStringLiteral("Se ha eliminado la marca de documento abierto de %1.").arg(documento)
+                      : QStringLiteral("La marca de documento abierto de %1 ya no es la que se mostraba: no se ha "
+                                       "eliminado nada. La lista se ha actualizado.")
+                            .arg(documento),
+           Boton::Aceptar, *eliminada ? Icono::Informacion : Icono::Exclamacion);
+    Carga_Documentos();
 }
 
 void NARO_FR_VER_DOCS_ABIERTOS::CB_IMPRIMIR_Click()
