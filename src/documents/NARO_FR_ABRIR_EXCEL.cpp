@@ -3,6 +3,7 @@
 #include "core/identificadores.h"
 
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/tareas.h"
@@ -160,8 +161,11 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent)
 
     F1->table()->setItemDelegate(new DelegadoMarcas(F1->table()->itemDelegate(), F1, marcas_));
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
-    connect(CB_RECARGA, &QPushButton::clicked, this,
-            [this] { Abrir_Documento_Excel(doc_.id.toInt(), doc_.ruta, true); });
+    connect(CB_RECARGA, &QPushButton::clicked, this, [this] {
+        // Reloading replaces the sheet: cells typed since the last save go only if the user says so.
+        if (Confirma_Descarte(!VPF_SEMAFORO.isEmpty(), QStringLiteral("recargar")))
+            Abrir_Documento_Excel(doc_.id.toInt(), doc_.ruta, true);
+    });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { Imprime(F1->sheet()); });
     connect(CB_IMPRIMIR_HOJA, &QPushButton::clicked, this, [this] {
@@ -223,6 +227,7 @@ void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fich
             close();
         return;
     }
+    VPF_SEMAFORO.clear();  // the sheet shows the working copy as read: nothing typed over it yet
     F1->setEditable(!bloqueada());
     Carga_Referencias();
     show();
@@ -297,7 +302,8 @@ void NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click()
 // write that fails is tried once more before the save gives up.
 bool NARO_FR_ABRIR_EXCEL::Graba()
 {
-    const bool grabado = [this] {
+    QString motivo;
+    const bool grabado = [this, &motivo] {
         Reloj espera;
         try {
             documento_excel::Graba_Libro(G_Conexion, G_Proyecto.ID, doc_.id, doc_.ruta, [this] {
@@ -308,12 +314,15 @@ bool NARO_FR_ABRIR_EXCEL::Graba()
                 }
             });
             return true;
-        } catch (const ErrorEjecucion&) {
+        } catch (const ErrorEjecucion& e) {
+            motivo = e.error().descripcion;
             return false;
         }
     }();
+    // The sheet and its mark stay as typed; the user is told why nothing was stored.
     if (!grabado)
-        MsgBox(QStringLiteral("Error grabando documento."));
+        MsgBox(QStringLiteral("Error grabando documento.") +
+               (motivo.isEmpty() ? QString() : QStringLiteral("\n\n") + motivo));
     return grabado;
 }
 

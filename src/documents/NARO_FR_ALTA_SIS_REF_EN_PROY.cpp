@@ -22,7 +22,7 @@ namespace dp = documentos_proyecto;
 using controles::crear;
 
 NARO_FR_ALTA_SIS_REF_EN_PROY::NARO_FR_ALTA_SIS_REF_EN_PROY(QWidget* parent)
-    : QWidget(parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_ALTA_SIS_REF_EN_PROY"));
     setWindowTitle(QStringLiteral("Añadir carpeta"));
@@ -59,12 +59,14 @@ NARO_FR_ALTA_SIS_REF_EN_PROY::NARO_FR_ALTA_SIS_REF_EN_PROY(QWidget* parent)
 
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_ALTA_SIS_REF_EN_PROY::BN_GRABAR_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &QWidget::close);
+    Sigue_Cambios();
+    CARGA_TAG();
 }
 
 void NARO_FR_ALTA_SIS_REF_EN_PROY::showEvent(QShowEvent* e)
 {
     arbol_principal::colocaJuntoAlMenu(this);
-    QWidget::showEvent(e);
+    Ventana::showEvent(e);
 }
 
 // The row is stored first; the node joins the main tree only once the folder exists.
@@ -90,4 +92,5 @@ void NARO_FR_ALTA_SIS_REF_EN_PROY::BN_GRABAR_Click()
     TX_NOMBRE->clear();
     TX_REFERENCIA->clear();
     TX_ORDEN_CARPETA->clear();
+    CARGA_TAG();  // added: the empty fields hold nothing unsaved
 }

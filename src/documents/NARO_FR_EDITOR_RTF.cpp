@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +74,12 @@ NARO_FR_EDITOR_RTF::NARO_FR_EDITOR_RTF(QWidget* parent)
     QTextCharFormat normal;
     marcas_rtf::formatoNormal(normal);
     RTF->setCurrentCharFormat(normal);
+    // Any change of the text or its format marks the paper, whatever made it: keys, the toolbar (cut,
+    // paste, bold, alignment...), a drag with the mouse. Only the load of a stored paper does not.
+    connect(RTF->document(), &QTextDocument::contentsChange, this, [this] {
+        if (!cargandoTexto_)
+            VPF_SEMAFORO = QStringLiteral("Cambios");
+    });
 
     crearPaneles();
     crearMenu();
@@ -183,6 +191,7 @@ void NARO_FR_EDITOR_RTF::Form_Load(const QString& idDocumento)
 // cannot be read: the box then stays empty and read-only, so nothing can be stored over the paper.
 bool NARO_FR_EDITOR_RTF::cargaTexto(int id)
 {
+    const QScopedValueRollback<bool> cargando(cargandoTexto_, true);
     const auto papel = trap([&] { return papeles_rtf::leePapel(G_Conexion, proyectoEditor(), id); });
     if (!papel || !*papel || !(*papel)->conFichero) {
         if (papel)

@@ -148,9 +148,10 @@ private:
     void imprimir();
 
     bool cargada_ = false;
-    long long idPapel_ = 0;  // the paper handed over when loading began
-    QString papelMostrado_;  // the paper whose text is shown and which the saves act on
-    QString referencia_;     // its reference and bis, which its open-document registration is under
+    bool cargandoTexto_ = false;  // a stored paper is being put into the box: no change of the user's
+    long long idPapel_ = 0;       // the paper handed over when loading began
+    QString papelMostrado_;       // the paper whose text is shown and which the saves act on
+    QString referencia_;          // its reference and bis, which its open-document registration is under
     int bis_ = 0;
     bool registrado_ = false;
     QString Ultimo_Enlace;

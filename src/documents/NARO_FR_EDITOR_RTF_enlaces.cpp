@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
@@ -355,7 +356,10 @@ void NARO_FR_EDITOR_RTF::mnu_Asociar_Click()
         suelta();
         while (Num_Enlaces() > 0)
             quitaEnlace(Num_Enlaces());
-        RTF->clear();
+        {
+            const QScopedValueRollback<bool> cargando(cargandoTexto_, true);  // stored: the box starts afresh
+            RTF->clear();
+        }
         referencia_.clear();
         bis_ = 0;
         Rama_Asociar();

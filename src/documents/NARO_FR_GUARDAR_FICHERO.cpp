@@ -24,7 +24,7 @@ namespace dp = documentos_proyecto;
 using controles::crear;
 
 NARO_FR_GUARDAR_FICHERO::NARO_FR_GUARDAR_FICHERO(QWidget* parent)
-    : QWidget(parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_GUARDAR_FICHERO"));
     setWindowTitle(QStringLiteral("Descarga de ficheros"));
@@ -57,12 +57,14 @@ NARO_FR_GUARDAR_FICHERO::NARO_FR_GUARDAR_FICHERO(QWidget* parent)
     connect(Drive1, &QPushButton::clicked, this, &NARO_FR_GUARDAR_FICHERO::Drive1_Change);
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &QWidget::close);
+    Sigue_Cambios();
 }
 
 void NARO_FR_GUARDAR_FICHERO::showEvent(QShowEvent* e)
 {
     Form_Load();
-    QWidget::showEvent(e);
+    CARGA_TAG();  // the folder and name proposed are nobody's typed work
+    Ventana::showEvent(e);
 }
 
 // Every opening reads the frame's stored-file id and the stored name afresh.
@@ -105,7 +107,7 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
     const QString sinFichero = QStringLiteral("El documento no tiene fichero guardado en el proyecto");
     if (id <= 0) {
         MsgBox(sinFichero, Boton::Aceptar, Icono::Critico);
-        close();
+        Descargar();  // nothing to write, whatever was typed
         return;
     }
     const QString nombre = TX_FICHERO->text();
@@ -121,7 +123,7 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
         return;
     if (!*fichero) {
         MsgBox(sinFichero, Boton::Aceptar, Icono::Critico);
-        close();
+        Descargar();  // nothing to write, whatever was typed
         return;
     }
     const QString ruta = QDir(carpeta).filePath(nombre);
@@ -142,5 +144,5 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
         return;
     }
     MsgBox(QStringLiteral("Fichero descargado en \r\n\r\n") + ruta, Boton::Aceptar, Icono::Informacion);
-    close();
+    Descargar();
 }

@@ -1,20 +1,20 @@
 #pragma once
 // "Descarga de ficheros": writes the stored file of the document last chosen in the main window's project
 // tree (the frame's ID_Cod_Fichero) to a folder the user picks, under the stored name or one typed in its
-// place. It changes nothing in the database.
+// place. It changes nothing in the database. A folder or name typed and not used yet makes "Salir" and the
+// close box ask first.
+#include "core/ui/ventana.h"
+
 #include <QString>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class NARO_FR_GUARDAR_FICHERO : public QWidget {
+class NARO_FR_GUARDAR_FICHERO : public Ventana {
     Q_OBJECT
 public:
     explicit NARO_FR_GUARDAR_FICHERO(QWidget* parent = nullptr);
-
-    QString VPF_SEMAFORO;  // always empty
 
     QLineEdit* Dir1;      // the folder written to
     QPushButton* Drive1;  // picks the folder (and may change the name)

@@ -53,7 +53,7 @@ void llenaImpDoc(MultiColumnCombo* c, const QList<std::pair<QString, QString>>& 
 }  // namespace
 
 NARO_FR_IMP_DOC::NARO_FR_IMP_DOC(QWidget* parent)
-    : QWidget(parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_IMP_DOC"));
     setWindowTitle(QStringLiteral("Insertar documento"));
@@ -124,12 +124,14 @@ NARO_FR_IMP_DOC::NARO_FR_IMP_DOC(QWidget* parent)
     connect(BN_CARPETA, &QPushButton::clicked, this, &NARO_FR_IMP_DOC::BN_CARPETA_Click);
     connect(BN_FICHERO, &QPushButton::clicked, this, &NARO_FR_IMP_DOC::BN_FICHERO_Click);
     Form_Load();
+    Sigue_Cambios();
+    CARGA_TAG();
 }
 
 void NARO_FR_IMP_DOC::showEvent(QShowEvent* e)
 {
     arbol_principal::colocaJuntoAlMenu(this);
-    QWidget::showEvent(e);
+    Ventana::showEvent(e);
 }
 
 void NARO_FR_IMP_DOC::Form_Load()
@@ -199,6 +201,7 @@ void NARO_FR_IMP_DOC::Prepara_Importacion(const ContextoImportacion& c)
         TX_REFERENCIA->setText(c.referencia);
         TX_NOMBRE->setText(c.nombre);
     }
+    CARGA_TAG();  // what the opener handed over is no typed work
 }
 
 void NARO_FR_IMP_DOC::BN_CARPETA_Click()
@@ -304,12 +307,12 @@ void NARO_FR_IMP_DOC::CB_Grabar_Click()
     if (!r)
         return;
     if (!r->rechazo.isEmpty()) {
+        // Nothing was stored: the window stays as typed for the user to put right.
         MsgBox(r->rechazo, Boton::Aceptar, Icono::Critico);
-        close();
         return;
     }
     actualizaArbol(r->id, r->bis, tipo);
-    close();
+    Descargar();  // stored: nothing left to ask about
 }
 
 // The new node under its folder, or the reloaded document's node retitled; state 0's colour either way.

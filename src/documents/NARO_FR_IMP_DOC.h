@@ -3,24 +3,24 @@
 // paper kept outside the program, or a new file for a stored document ("Recargar un fichero"). The
 // opener (the project tree's menu, the print window, the linked-document calculation) prepares it
 // through AperturaImportacionDocumento and shows it modally; the save stores the file and the row
-// together (importacion_documentos), then adds or retitles the node in the main tree and closes.
+// together (importacion_documentos), then adds or retitles the node in the main tree and closes. A refused
+// save keeps the window as typed; leaving over typed work asks first.
 #include "core/interfaces/importacion_documentos.h"
+#include "core/ui/ventana.h"
 
 #include <QString>
-#include <QWidget>
 
 class MultiColumnCombo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class NARO_FR_IMP_DOC : public QWidget, public AperturaImportacionDocumento {
+class NARO_FR_IMP_DOC : public Ventana, public AperturaImportacionDocumento {
     Q_OBJECT
     Q_PROPERTY(QString ID_Carpeta MEMBER ID_Carpeta)
 public:
     explicit NARO_FR_IMP_DOC(QWidget* parent = nullptr);
 
-    QString VPF_SEMAFORO;  // always empty
     int ID_fichero = 0;
     QString ID_Carpeta;  // "C" + folder (a new document), "F" + document (a reload)
     QString MI_Nombre_Fichero;

@@ -3,6 +3,7 @@
 #include "core/catalogo_columnas.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/importacion_documentos.h"
@@ -48,6 +49,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace impresion;
 
 namespace {
@@ -74,10 +77,24 @@ bool confirmaReemplazo(const QStringList& rutas, const QString& elegido)
 
 const QString kVentanaImportacion = QStringLiteral("NARO_FR_IMP_DOC");
 
+// A dialog whose every way out without its main button (its own "Salir", Escape, the close box) asks
+// before what was typed goes, No by default.
+class DialogoConDescarte : public QDialog {
+public:
+    using QDialog::QDialog;
+    std::function<bool()> escrito;  // something was typed since the dialog opened
+
+    void reject() override
+    {
+        if (Confirma_Descarte(escrito && escrito(), QStringLiteral("salir")))
+            QDialog::reject();
+    }
+};
+
 // The name and reference of a stored print, as the document-import window asks them.
 std::optional<DatosDocumento> dialogoDatosDocumento(QWidget* dueno, const DatosDocumento& propuesta)
 {
-    QDialog d(dueno);
+    DialogoConDescarte d(dueno);
     d.setWindowTitle(QStringLiteral("Insertar documento"));
     auto* nombre = new QLineEdit(propuesta.nombre, &d);
     nombre->setObjectName(QStringLiteral("TX_NOMBRE"));
@@ -99,6 +116,7 @@ std::optional<DatosDocumento> dialogoDatosDocumento(QWidget* dueno, const DatosD
     formulario->addRow(QStringLiteral("Carpeta:"), carpeta);
     formulario->addRow(botones);
     d.resize(420, d.sizeHint().height());
+    d.escrito = [&] { return nombre->text() != propuesta.nombre || referencia->text() != propuesta.referencia; };
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return DatosDocumento{nombre->text(), referencia->text()};

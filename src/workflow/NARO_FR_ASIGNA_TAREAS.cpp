@@ -1,6 +1,7 @@
 #include "workflow/NARO_FR_ASIGNA_TAREAS.h"
 
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/fecha_encargo.h"
 #include "core/mensajes.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -176,7 +178,7 @@ void NARO_FR_ASIGNA_TAREAS::CB_ASIGNAR_Click()
     if (funcion == tareas::Funcion::Asignar && !asignaciones.isEmpty() &&
         MsgBox(tareas::avisoReasignar(asignaciones), Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) !=
             Boton::Si) {
-        close();
+        cierraSinPreguntar();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -198,5 +200,32 @@ void NARO_FR_ASIGNA_TAREAS::CB_ASIGNAR_Click()
     QApplication::restoreOverrideCursor();
     if (cambiado)
         Refresca_Alerta_Tareas();
+    cierraSinPreguntar();
+}
+
+void NARO_FR_ASIGNA_TAREAS::showEvent(QShowEvent* e)
+{
+    eleccionInicial_ = eleccion();  // the opener's choice is no typed work
+    QDialog::showEvent(e);
+}
+
+QString NARO_FR_ASIGNA_TAREAS::eleccion() const
+{
+    QString r;
+    for (QRadioButton* o : OP_OPCIONES)
+        r += o->isChecked() ? u'1' : u'0';
+    return r + u'|' + CBB_USUARIOS->value() + u'|' + TB_FECHA->date().toString(Qt::ISODate);
+}
+
+void NARO_FR_ASIGNA_TAREAS::reject()
+{
+    if (!decidido_ && !Confirma_Descarte(eleccion() != eleccionInicial_, QStringLiteral("salir")))
+        return;
+    QDialog::reject();
+}
+
+void NARO_FR_ASIGNA_TAREAS::cierraSinPreguntar()
+{
+    decidido_ = true;
     close();
 }

@@ -2,7 +2,9 @@
 // "Reabrir tareas cerradas": applies one function to the tasks selected in the task manager's list:
 // assign them to a member of the team (or remove the assignment), reopen done or closed ones, or mark
 // them done or closed on a date. Only the rows of the open project the user may change with that function
-// are changed; the main window's task alert is refreshed after a change, and the window closes.
+// are changed; the main window's task alert is refreshed after a change, and the window closes. Leaving
+// without applying (Salir, Escape, the close box) after choosing something else asks first.
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
 
@@ -34,9 +36,20 @@ public:
 
     void CB_ASIGNAR_Click();
 
+    // Every way out without applying comes here: asks when the function, user or date chosen differs
+    // from what the window showed when it opened; No (the default) keeps it open.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    QString eleccion() const;  // the function, user and date chosen, as one text
+    void cierraSinPreguntar();
     void Carga_Combo_Usuarios();
     void OP_OPCIONES_Click(int indice);
     void Limita_Fecha();
     QStringList idsSeleccionados() const;
+    QString eleccionInicial_;
+    bool decidido_ = false;  // applied, or the user already said what to do: no question on the way out
 };

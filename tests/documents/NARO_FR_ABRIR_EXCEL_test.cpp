@@ -2,6 +2,7 @@
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/documentos_abiertos.h"
 #include "core/interfaces/tareas.h"
 #include "core/mensajes.h"
@@ -195,6 +196,29 @@ TEST_F(VentanaHoja, ReferenceMenuWithinOnePaper)
 }  // namespace
 
 namespace {
+
+// A cell typed since the last save makes "Recargar" ask; No, the default, keeps the typed cell and the
+// mark; Yes reads the working copy again.
+TEST_F(VentanaHoja, ReloadOverTypedCellsAsks)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->F1->select("D4");
+    QString tecleado = "tecleado";
+    bool cancelar = false;
+    emit w->F1->endEdit(3, 3, tecleado, cancelar);  // the sheet's report of the user's edit
+    w->F1->setEntry(tecleado);
+    ASSERT_FALSE(w->VPF_SEMAFORO.isEmpty());
+    mensajes::responder(Boton::No);
+    w->CB_RECARGA->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{Pregunta_Descarte("recargar")});
+    EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+    EXPECT_EQ(textoEn(w, "D4"), "tecleado");
+    EXPECT_FALSE(w->VPF_SEMAFORO.isEmpty());
+    mensajes::responder(Boton::Si);
+    w->CB_RECARGA->click();
+    EXPECT_EQ(textoEn(w, "D4"), "");
+    EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
+}
 
 TEST_F(VentanaHoja, ExportWritesTheWorkingCopyThatReloadReads)
 {

@@ -3,6 +3,7 @@
 
 #include "core/mensajes.h"
 #include "core/recordset.h"
+#include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_CONSULTA_CARPETA_PROYECTO.h"
@@ -23,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <functional>
 
 namespace {
 
@@ -267,6 +270,69 @@ TEST_F(EditorRtf, PortapapelesSoloTextoRicoYPegadoPorFormato)
     mensajes::limpiar();
     herramienta(e, "PEGAR");
     EXPECT_EQ(mensajes::textos(), QStringList{"No hay nada en el Portapapeles."});
+}
+
+// Every edit of the paper marks it, not only a typed key: the toolbar's cut, paste, bold and alignment
+// and a drop of text with the mouse. "Salir" then asks, and No keeps the paper as edited.
+TEST_F(EditorRtf, BarraYRatonMarcanElPapel)
+{
+    papel(74, "C.4", 19, kPapel);
+    struct Edicion {
+        const char* nombre;
+        std::function<void(NARO_FR_EDITOR_RTF*)> haz;
+    };
+    const Edicion ediciones[] = {
+        {"NEGRITA",
+         [](auto* e) {
+             selecciona(e, "Saldo");
+             herramienta(e, "NEGRITA");
+         }},
+        {"CORTAR",
+         [](auto* e) {
+             selecciona(e, "Saldo");
+             herramienta(e, "CORTAR");
+         }},
+        {"PEGAR",
+         [](auto* e) {
+             QApplication::clipboard()->setText("pegado");
+             herramienta(e, "PEGAR");
+         }},
+        {"CENTRADO",
+         [](auto* e) {
+             selecciona(e, "Bancos");
+             herramienta(e, "CENTRADO");
+         }},
+        {"arrastre",
+         [](auto* e) {
+             QMimeData datos;
+             datos.setText("arrastrado");
+             const QPoint donde = e->RTF->cursorRect(QTextCursor(e->RTF->document())).center();
+             QDragEnterEvent entra(donde, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(e->RTF->viewport(), &entra);
+             QDropEvent suelta(QPointF(donde), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(e->RTF->viewport(), &suelta);
+         }},
+    };
+    for (const Edicion& ed : ediciones) {
+        SCOPED_TRACE(ed.nombre);
+        mensajes::limpiar();
+        NARO_FR_EDITOR_RTF* e = abre("74");
+        ASSERT_TRUE(e->VPF_SEMAFORO.isEmpty()) << "a paper just loaded holds nothing unsaved";
+        const QString antes = e->RTF->toHtml();
+        ed.haz(e);
+        EXPECT_NE(e->RTF->toHtml(), antes);
+        EXPECT_FALSE(e->VPF_SEMAFORO.isEmpty());
+        const QString editado = e->RTF->toHtml();
+        mensajes::responder(Boton::No);
+        herramienta(e, "SALIR");
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        EXPECT_EQ(WindowRegistry::instance().findLoaded("NARO_FR_EDITOR_RTF"), e);
+        EXPECT_EQ(e->RTF->toHtml(), editado);
+        mensajes::responder(Boton::Si);
+        herramienta(e, "SALIR");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(fichero(19), kPapel) << "the edits the user let go are not stored";
+    }
 }
 
 TEST_F(EditorRtf, ReferenciaEntreDosPapelesYVuelta)

@@ -11,6 +11,7 @@
 #include "core/proyecto.h"
 #include "core/recordset.h"
 #include "core/sesion.h"
+#include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_FIRMAR.h"
@@ -221,6 +222,54 @@ TEST_F(VentanasImportacion, FicheroExternoConSusComprobaciones)
         con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND BIS = 1", {kProyecto});
     ASSERT_EQ(bis.RecordCount(), 1);
     EXPECT_EQ(textoDe(*marco->arbol, "F" + bis.valor(0, 0).toString()), "[A.1]/B1 - Balance revisado");
+}
+
+// What is typed and not stored makes "Salir" and the close box ask; No, the default, keeps it. A save the
+// program refuses keeps the window as typed instead of closing it.
+TEST_F(VentanasImportacion, SalirSobreLoEscritoYGrabadoRechazadoConservanLaVentana)
+{
+    for (const bool cierre : {false, true}) {
+        SCOPED_TRACE(cierre ? "cierre" : "Salir");
+        mensajes::limpiar();
+        NARO_FR_IMP_DOC* v = importacion(ContextoImportacion::Modo::Nuevo);
+        v->CB_SALIR->click();  // nothing typed: no question
+        EXPECT_TRUE(mensajes::textos().isEmpty());
+        EXPECT_FALSE(v->isVisible());
+        v = importacion(ContextoImportacion::Modo::Nuevo);
+        QTest::keyClicks(v->TX_NOMBRE, "Balance");
+        mensajes::responder(Boton::No);
+        cierre ? (void)v->close() : v->CB_SALIR->click();
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(v->TX_NOMBRE->text(), "Balance");
+        mensajes::responder(Boton::Si);
+        cierre ? (void)v->close() : v->CB_SALIR->click();
+        EXPECT_FALSE(v->isVisible());
+    }
+
+    // A reload whose stored file is gone is refused: the window and what was typed stay.
+    mensajes::limpiar();
+    auto* r = abre<NARO_FR_IMP_DOC>("NARO_FR_IMP_DOC");
+    ContextoImportacion c;
+    c.modo = ContextoImportacion::Modo::Recarga;
+    c.idFichero = 99999;
+    c.idCarpeta = "F99999";
+    c.nombreCarpeta = "[B.9] - Perdido";
+    c.referencia = "B.9";
+    c.nombre = "Perdido";
+    c.tipoDocumento = "7";
+    static_cast<AperturaImportacionDocumento*>(r)->Prepara_Importacion(c);
+    r->show();
+    r->TX_NOMBRE->setText("Nombre escrito");
+    r->TX_FICHERO->setText(fichero("nuevo.xlsx", "nuevo"));
+    mensajes::responder(Boton::Si);
+    r->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 2) << mensajes::textos().join('\n').toStdString();
+    EXPECT_TRUE(mensajes::textos().value(1).startsWith("Error localizando fichero actual"));
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->TX_NOMBRE->text(), "Nombre escrito");
+    EXPECT_FALSE(r->VPF_SEMAFORO.isEmpty());
 }
 
 // A paper: no file controls, type fixed to 999, no stored file; then a reload of a stored file.

@@ -2,6 +2,7 @@
 // main frame (a stand-in with the frame's names: its project tree, top bar and menu frame) shows the
 // fixture project's tree.
 #include "datos_proyecto.h"
+#include "dos_usuarios.h"
 
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
@@ -469,6 +470,172 @@ TEST_F(VentanasProyecto, DocumentosAbiertosDeOtraSesion)
     EXPECT_EQ(v->CB_REFRESCO->text(), "Activar refresco");
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS"), 2) << "the list removes nothing";
     otra.cerrar();
+}
+
+// The small forms of the project tree ("Añadir carpeta", "Descarga de ficheros") hold what was typed until
+// it is used: "Salir" and the close box ask, No (the default) keeps it, Yes closes. Untouched, they close
+// at once.
+TEST_F(VentanasProyecto, FormulariosPequenosPreguntanAntesDePerderLoEscrito)
+{
+    struct Formulario {
+        const char* nombre;
+        const char* campo;
+    };
+    const Formulario formularios[] = {{"NARO_FR_ALTA_SIS_REF_EN_PROY", "TX_NOMBRE"},
+                                      {"NARO_FR_GUARDAR_FICHERO", "TX_FICHERO"}};
+    marco->elige("C10");
+    for (const Formulario& f : formularios)
+        for (const bool cierre : {false, true}) {
+            SCOPED_TRACE(std::string(f.nombre) + (cierre ? " cierre" : " Salir"));
+            mensajes::limpiar();
+            auto* v = abre<Ventana>(f.nombre);
+            ASSERT_TRUE(v);
+            v->show();
+            auto* salir = v->findChild<QPushButton*>("CB_SALIR");
+            const auto sal = [&] { cierre ? (void)v->close() : salir->click(); };
+            sal();
+            EXPECT_TRUE(mensajes::textos().isEmpty());
+            EXPECT_FALSE(v->isVisible());
+            v->show();
+            auto* campo = v->findChild<QLineEdit*>(f.campo);
+            campo->setText(campo->text() + "escrito");
+            const QString escrito = campo->text();
+            mensajes::responder(Boton::No);
+            sal();
+            EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+            EXPECT_TRUE(v->isVisible());
+            EXPECT_EQ(campo->text(), escrito);
+            mensajes::responder(Boton::Si);
+            sal();
+            EXPECT_FALSE(v->isVisible());
+            delete v;
+        }
+}
+
+// "Eliminar" over a listed registration asks (No by default) and, on Yes, removes that registration only
+// while it is still the one listed, saying so; one made again by another user meanwhile stays.
+TEST_F(VentanasProyecto, EliminarQuitaLaMarcaListadaYLoDice)
+{
+    Conexion otra;
+    otra.abrir(parametrosServidor(nombreBase()));
+    documentos_abiertos::registrar(otra, "7", "OTRO", 54, "R1", 0, "uno.xlsx");
+    documentos_abiertos::registrar(otra, "7", "OTRO", 55, "R2", 1, "dos.xlsx");
+    auto* v = abre<NARO_FR_VER_DOCS_ABIERTOS>("NARO_FR_VER_DOCS_ABIERTOS");
+    Grid* g = v->Grid1;
+    ASSERT_EQ(g->rows(), 3);
+
+    g->setCurrentCell(1, 0);
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    v->CB_ELIMINAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().first().startsWith("¿Desea eliminar la marca de documento abierto de R1/0 uno.xlsx"))
+        << mensajes::textos().first().toStdString();
+    EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 7"), 2);
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::textos().value(1), "Se ha eliminado la marca de documento abierto de R1/0 uno.xlsx.");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 7 AND REFERENCIA = 'R1'"), 0);
+    ASSERT_EQ(g->rows(), 2) << "the list shows what is left";
+    EXPECT_EQ(g->text(1, 2), "R2");
+
+    // R2 was released and taken again by another user after the list was read: that one stays.
+    otra.ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE REFERENCIA = 'R2'");
+    documentos_abiertos::registrar(otra, "7", "TERCERO", 55, "R2", 1, "dos.xlsx");
+    g->setCurrentCell(1, 0);
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_TRUE(mensajes::textos().value(1).startsWith("La marca de documento abierto de R2/1 dos.xlsx ya no es"))
+        << mensajes::textos().join('\n').toStdString();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 7 AND USUARIO = 'TERCERO'"), 1);
+    EXPECT_EQ(g->text(1, 5), "TERCERO");
+    otra.ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS");
+    otra.cerrar();
+}
+
+// Ana's properties of a folder or a document, saved after Eva, on her own account, changed what that save
+// writes (or deleted it), write nothing: the window stays with what Ana typed, and a change of the row
+// names Eva. With nothing changed in between, what Ana typed is what is stored.
+TEST_F(VentanasProyecto, PropiedadesSobreLoQueOtraSesionGraboSeRechazan)
+{
+    enum class Otra { Nada, Renombra, Reordena, Borra };
+    struct Caso {
+        const char* tipo;
+        Otra otra;
+        QString aviso;  // empty: the save goes through
+    };
+    const QString eva = QString::fromUtf8(DosUsuarios::kEvaNombrada);
+    const Caso casos[] = {
+        {"C", Otra::Nada, {}},
+        {"C", Otra::Renombra, eva + " ha grabado cambios en esta carpeta"},
+        {"C", Otra::Reordena, "Otro usuario ha grabado cambios en esta carpeta"},
+        {"C", Otra::Borra, "Otro usuario ha borrado esta carpeta"},
+        {"F", Otra::Nada, {}},
+        {"F", Otra::Renombra, eva + " ha grabado cambios en este documento"},
+        {"F", Otra::Borra, "Otro usuario ha borrado este documento"},
+    };
+    DosUsuarios usuarios;
+    for (const Caso& c : casos) {
+        const bool deCarpeta = QLatin1String(c.tipo) == QLatin1String("C");
+        SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(int(c.otra)));
+        mensajes::limpiar();
+        con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID IN (50, 51)", {kProyecto});
+        con().ejecuta("UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = 'Activo' WHERE ID_PROYECTO = ? AND ID = ?",
+                      {kProyecto, kCarpetaA});
+        if (contarFilas("PRO_DOCUMENTOS_CARPETAS", QString("ID = %1").arg(kCarpetaA)) == 0)
+            carpeta(kCarpetaA, 1, 0, "A", "Activo");
+        documento(50, "R1", 0, kCarpetaA, 6, 0);
+        documento(51, "R2", 0, kCarpetaA, 6, 1);
+        marco->carga(kProyecto);
+        marco->elige(deCarpeta ? "C10" : "F50");
+        auto* v = abre<NARO_FR_PROPIEDADES_DOCS>("NARO_FR_PROPIEDADES_DOCS");
+        v->setProperty("ID_Doc", deCarpeta ? kCarpetaA : 50);
+        v->setProperty("Tipo", QString(c.tipo));
+        v->show();
+        v->TB_NOMBRE->setText(QString::fromUtf8("Escrito por Ana ñ"));
+        const char* tabla = deCarpeta ? "PRO_DOCUMENTOS_CARPETAS" : "PRO_DOCUMENTOS_FICHEROS";
+        const int id = deCarpeta ? kCarpetaA : 50;
+        switch (c.otra) {
+            case Otra::Nada:
+                break;
+            case Otra::Renombra:
+                usuarios.eva.ejecuta(
+                    QString("UPDATE %1 SET NOMBRE = 'De Eva' WHERE ID_PROYECTO = ? AND ID = ?").arg(tabla),
+                    {kProyecto, id});
+                break;
+            case Otra::Reordena:
+                usuarios.eva.ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ORDEN = 5 WHERE ID_PROYECTO = ? AND ID = 51",
+                                     {kProyecto});
+                break;
+            case Otra::Borra:
+                usuarios.eva.ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ? AND ID = ?").arg(tabla),
+                                     {kProyecto, id});
+                break;
+        }
+        v->BN_GRABAR->click();
+        const Recordset rs = con().consulta(
+            QString("SELECT NOMBRE FROM %1 WHERE ID_PROYECTO = ? AND ID = ?").arg(tabla), {kProyecto, id});
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
+            EXPECT_FALSE(v->isVisible());
+            ASSERT_EQ(rs.RecordCount(), 1);
+            EXPECT_EQ(rs.valor(0, 0).toString(), QString::fromUtf8("Escrito por Ana ñ"));
+        } else {
+            ASSERT_EQ(mensajes::textos().size(), 1);
+            EXPECT_TRUE(mensajes::textos().first().startsWith(c.aviso)) << mensajes::textos().first().toStdString();
+            EXPECT_TRUE(v->isVisible());
+            EXPECT_EQ(v->TB_NOMBRE->text(), QString::fromUtf8("Escrito por Ana ñ"));
+            if (c.otra == Otra::Borra)
+                EXPECT_EQ(rs.RecordCount(), 0);
+            else
+                EXPECT_NE(rs.valor(0, 0).toString(), QString::fromUtf8("Escrito por Ana ñ"));
+        }
+        delete v;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "workflow/NARO_FR_GESTION_TAREAS.h"
 
+#include "core/descarte.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -351,6 +352,62 @@ TEST_F(GestorTareas, EnBloqueNuncaAntesDeLaApertura)
                   .Fields(0)
                   .toString(),
               "PTO_1:C:2026-05-19 00:00:00,PTO_2:A:-");
+}
+
+// A user chosen and not applied: Escape, "Salir" and the close box ask, No (the default) keeps the choice
+// on screen; Yes leaves with nothing written. Untouched, the window closes at once.
+TEST_F(GestorTareas, SalirSinAplicarPreguntaPorLoElegido)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    const QString deEva = QString("PROYECTO = 9901 AND ASIGNADA_A = '%1'").arg(kEva);
+    const long antes = contarFilas("PRO_TAREAS", deEva);
+    enum class Salida { Escape, Salir, Cierre };
+    for (const Salida salida : {Salida::Escape, Salida::Salir, Salida::Cierre}) {
+        SCOPED_TRACE(int(salida));
+        QStringList preguntas;
+        bool abiertaTrasNo = false;
+        QString eleccionTrasNo;
+        ventanas_modales::guion([&](QWidget* v) {
+            auto* a = qobject_cast<NARO_FR_ASIGNA_TAREAS*>(v);
+            ASSERT_NE(a, nullptr);
+            ventanas_modales::guion({});
+            const auto sal = [&] {
+                if (salida == Salida::Escape)
+                    QTest::keyClick(a, Qt::Key_Escape);
+                else if (salida == Salida::Salir)
+                    a->CB_SALIR->click();
+                else
+                    a->close();
+            };
+            ASSERT_TRUE(a->CBB_USUARIOS->selectByKey(kEva));
+            mensajes::limpiar();
+            mensajes::responder(Boton::No);
+            sal();
+            preguntas = mensajes::textos();
+            abiertaTrasNo = a->isVisible();
+            eleccionTrasNo = a->CBB_USUARIOS->value();
+            mensajes::responder(Boton::Si);
+            sal();
+        });
+        w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+        w->Funciones_Con_Tareas(0);
+        EXPECT_EQ(preguntas, QStringList{Pregunta_Descarte("salir")});
+        EXPECT_TRUE(abiertaTrasNo);
+        EXPECT_EQ(eleccionTrasNo, kEva);
+        EXPECT_EQ(contarFilas("PRO_TAREAS", deEva), antes);
+    }
+    mensajes::limpiar();
+    bool abierta = true;
+    ventanas_modales::guion([&](QWidget* v) {
+        ventanas_modales::guion({});
+        QTest::keyClick(v, Qt::Key_Escape);
+        abierta = v->isVisible();
+    });
+    w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+    w->Funciones_Con_Tareas(0);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
+    EXPECT_FALSE(abierta);
 }
 
 // Reassigning rows already assigned asks first, listing the assignments; No writes nothing.
