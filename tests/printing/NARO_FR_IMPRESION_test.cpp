@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
 
 using namespace impresion;
 
@@ -182,6 +185,35 @@ TEST_F(VentanaImpresion, GridDeTresPaginasConMarcoYNumeracion)
     EXPECT_TRUE(v->isVisible());  // G_Imp_Salida 0: the preview
     v->grab().save(prueba::carpetaMuestras() + QStringLiteral("/ventana_impresion.png"));  // for a person to look at
     EXPECT_TRUE(v->trabajo().ultimaRejilla());
+}
+
+// A description the grid shows whole in a column wider than the page's body is printed whole, wrapped
+// inside its narrower printed column, never cut with "…"; the short texts stay on one line.
+TEST_F(VentanaImpresion, DescripcionLargaSeImprimeEntera)
+{
+    bloqueDeListado();
+    const QString descripcion = QStringLiteral(
+        "Conciliación de los saldos bancarios al cierre con los extractos recibidos de cada entidad, "
+        "revisión de las partidas en tránsito y de los cheques pendientes de cobro al final del ejercicio, "
+        "con la confirmación externa de los saldos por escrito");
+    Grid g;
+    g.setCols(2);
+    g.setColumnCaption(0, QStringLiteral("Código"));
+    g.setColumnCaption(1, QStringLiteral("Descripción"));
+    g.addRow({QStringLiteral("C1"), descripcion});
+    g.addRow({QStringLiteral("C2"), QStringLiteral("Corta")});
+    g.setColumnWidthTwips(0, 1500);
+    g.autoSize(1);                            // the screen shows the whole text on one line
+    ASSERT_GT(g.columnWidthTwips(1), 17000);  // wider than a landscape page
+    NARO_FR_IMPRESION* v = imprimirGrid(g);
+    const DocumentoImpresion& d = v->trabajo().documento();
+    QStringList textos;
+    for (int p = 0; p < d.paginas(); ++p)
+        textos += prueba::textos(d, p);
+    EXPECT_TRUE(textos.contains(descripcion)) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Corta")));
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.contains(QChar(0x2026))) << t.toStdString();
 }
 
 TEST_F(VentanaImpresion, CadaTrabajoTieneSuPropiaVistaPrevia)
@@ -727,6 +759,54 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoPideNombreYReferenciaYRefrescaElArbo
     BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 900"));
     BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 900"));
     BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = 900"));
+}
+
+// The dialog that names a print stored in the project: Escape, "Salir" and the close box over a typed name
+// ask, and No (the default) keeps the dialog with what was typed; Yes gives up. Untouched, Escape leaves.
+TEST_F(VentanaImpresion, DialogoInsertarDocumentoPreguntaAntesDePerderLoEscrito)
+{
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    enum class Salida { Escape, Salir, Cierre, SinEscribir };
+    for (const Salida salida : {Salida::Escape, Salida::Salir, Salida::Cierre, Salida::SinEscribir}) {
+        SCOPED_TRACE(int(salida));
+        mensajes::limpiar();
+        QStringList preguntas;
+        bool abiertoTrasNo = false;
+        QString nombreTrasNo;
+        QTimer::singleShot(0, [&] {  // runs inside the dialog's own event loop
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("TX_NOMBRE"));
+            const auto sal = [&] {
+                if (salida == Salida::Salir)
+                    d->findChild<QPushButton*>(QStringLiteral("CB_SALIR"))->click();
+                else if (salida == Salida::Cierre)
+                    d->close();
+                else
+                    QTest::keyClick(d, Qt::Key_Escape);
+            };
+            if (salida != Salida::SinEscribir) {
+                nombre->setText(QStringLiteral("Sumaria revisada"));
+                mensajes::responder(Boton::No);
+                sal();
+                preguntas = mensajes::textos();
+                abiertoTrasNo = d->isVisible();
+                nombreTrasNo = nombre->text();
+                mensajes::responder(Boton::Si);
+            }
+            sal();
+        });
+        const auto r = v->pedirDatosDocumento(DatosDocumento{QStringLiteral("Sumaria"), QString()});
+        EXPECT_FALSE(r.has_value());
+        if (salida == Salida::SinEscribir) {
+            EXPECT_TRUE(mensajes::textos().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(preguntas, QStringList{QStringLiteral("Tiene cambios sin grabar, ¿seguro que desea salir sin grabar "
+                                                        "los cambios?")});
+        EXPECT_TRUE(abiertoTrasNo);
+        EXPECT_EQ(nombreTrasNo, QStringLiteral("Sumaria revisada"));
+    }
 }
 
 #include "NARO_FR_IMPRESION_test.moc"

@@ -22,6 +22,9 @@ TablaImpresion tablaDeGrid(const Grid& g)
 {
     TablaImpresion t;
     t.conCabecera = g.fixedRows() > 0;
+    // A text the page's narrower column cannot hold wraps onto more lines: the list prints whole what
+    // the screen shows whole, never cut with "…".
+    t.ajuste = true;
     QVector<int> columnas;
     QVector<bool> numerica;
     for (int c = 0; c < g.cols(); ++c) {
