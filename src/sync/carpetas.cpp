@@ -166,6 +166,24 @@ DocumentoOrigen Busca_Carpeta_En_Donde_Se_Encuentra(const Contexto& ctx, const F
     return d;
 }
 
+namespace {
+
+// The first bis above `bis` that no document of the destination project holds with `referencia`: a copy
+// never takes the reference and bis of another paper there.
+int bisLibre(const Contexto& ctx, const QVariant& referencia, int bis)
+{
+    const Recordset usados = ctx.destino->consulta(
+        QStringLiteral("SELECT DISTINCT BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA <=> ? "
+                       "AND BIS > ? ORDER BY BIS"),
+        {ctx.proyecto, referencia, bis});
+    int libre = bis + 1;
+    for (long i = 0; i < usados.RecordCount() && usados.valor(i, 0).toInt() == libre; ++i)
+        ++libre;
+    return libre;
+}
+
+}  // namespace
+
 DocumentoCreado Crea_Archivo_En_Carpeta(const Contexto& ctx, const FilaElemento& fila, const QString& idDocumento,
                                         int carpeta, int codFichero, bool siguienteBis)
 {
@@ -194,7 +212,7 @@ DocumentoCreado Crea_Archivo_En_Carpeta(const Contexto& ctx, const FilaElemento&
         if (n == QLatin1String("ID"))
             v = d.id;
         else if (n == QLatin1String("BIS"))
-            v = bis + (siguienteBis ? 1 : 0);
+            v = siguienteBis ? bisLibre(ctx, o.Fields(QStringLiteral("REFERENCIA")), bis) : bis;
         else if (n == QLatin1String("CARPETA"))
             v = carpeta;
         else if (n == QLatin1String("COD_FICHERO_1"))

@@ -66,7 +66,8 @@ struct DocumentoCreado {
 };
 
 // Writes a copy of the origin document `idDocumento` into the destination project, in folder `carpeta`,
-// with a new identifier; with `siguienteBis` its bis number is the origin's plus one. Its stored file code:
+// with a new identifier; with `siguienteBis` its bis number is the first above the origin's that no document
+// of the destination project holds with that reference (the origin's plus one when that is free). Its stored file code:
 // 0 for a work-program document (element code "TAREAS_PROGRAMAS"), the origin's for a protected document
 // (type 15; `codFichero` when the origin has none), otherwise a new code of the destination project. Every
 // other column is copied as it is. Raises ErrorEjecucion on a database failure.

@@ -6,6 +6,8 @@
 #include "sync/copia_filas.h"
 #include "sync/propiedad.h"
 
+#include <optional>
+
 namespace sinc {
 namespace {
 
@@ -45,8 +47,32 @@ int documentoEnDestino(const Contexto& ctx, const QString& clave, int carpeta)
     return v.empty() ? 0 : v.front();
 }
 
-// The stored document as a conflict copy in the destination's "SIN CLASIFICAR" folder, bis plus one. A
-// copy left there by an earlier run is brought up to date rather than added again.
+// The bis of the conflict copy of `referencia` (the origin's bis `bisOrigen`): the first above it that no
+// paper of the destination holds, unless one below that is held only by a document of the "SIN
+// CLASIFICAR" folder `sinClasificar`: the copy an earlier run left, named then in `previa`.
+int bisDeCopia(const Contexto& ctx, const QVariant& referencia, int bisOrigen, int sinClasificar,
+               std::optional<int>& previa)
+{
+    const Recordset r = ctx.destino->consulta(
+        QStringLiteral("SELECT BIS, ID, CARPETA FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? "
+                       "AND REFERENCIA <=> ? AND BIS > ? ORDER BY BIS, ID"),
+        {ctx.proyecto, referencia, bisOrigen});
+    int bis = bisOrigen + 1;
+    for (long i = 0; i < r.RecordCount() && r.valor(i, 0).toInt() == bis; ++bis) {
+        const long primera = i;
+        while (i < r.RecordCount() && r.valor(i, 0).toInt() == bis)
+            ++i;
+        if (i - primera == 1 && r.valor(primera, 2).toInt() == sinClasificar) {
+            previa = r.valor(primera, 1).toInt();
+            return bis;
+        }
+    }
+    return bis;
+}
+
+// The stored document as a conflict copy in the destination's "SIN CLASIFICAR" folder, under a reference
+// and bis no other paper there holds. A copy left there by an earlier run is brought up to date rather than
+// added again.
 ColocacionDocumento copiaConflicto(const Contexto& ctx, const FilaElemento& fila, const QString& idOrigen,
                                    ColocacionDocumento c)
 {
@@ -64,15 +90,10 @@ ColocacionDocumento copiaConflicto(const Contexto& ctx, const FilaElemento& fila
         {ctx.proyecto, idDocumento(idOrigen)});
     if (o.Eof())
         return c;
-    const int bis = o.Fields(1).toInt() + 1;
-    const Recordset previa = ctx.destino->consulta(
-        QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ? "
-                       "AND REFERENCIA <=> ? AND BIS = ? ORDER BY ID"),
-        {ctx.proyecto, carpeta, o.Fields(0), bis});
-    if (previa.RecordCount() > 1)
-        throw ambiguo(o.Fields(0).toString() + QLatin1Char('/') + QString::number(bis));
-    if (!previa.Eof()) {
-        c.idDestino = previa.Fields(0).toInt();
+    std::optional<int> previa;
+    const int bis = bisDeCopia(ctx, o.Fields(0), o.Fields(1).toInt(), carpeta, previa);
+    if (previa) {
+        c.idDestino = *previa;
         const Sobrescritura w = Sobreescribir_Documento_Existente(ctx, c.idDestino, idOrigen, carpeta);
         ctx.destino->ejecuta(
             QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET BIS = ? WHERE ID_PROYECTO = ? AND ID = ?"),

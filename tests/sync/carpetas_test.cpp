@@ -185,8 +185,8 @@ TEST_F(Colocacion, CopiaDeUnDocumentoEnSuCarpeta)
     };
     const Caso casos[] = {
         {"1", &fisico, 501, 0, false, "A.1/2", "A.1", 2, -1},
-        {"1", &fisico, 777, 0, true, "A.1/2", "A.1", 3,
-         -1},  // the origin's bis plus one, whatever the destination holds
+        {"1", &fisico, 777, 0, true, "A.1/2", "A.1", 4,
+         -1},  // the first bis above the origin's that the destination does not hold (it has A.1/3)
         {"1", &programa, 501, 0, false, "A.1/2", "A.1", 2, 0},     // a work program's document has no file
         {"2", &fisico, 501, 55, false, "A.1/0", "A.1", 0, 77},     // protected: keeps its own file
         {"3", &fisico, 501, 55, false, "A.1/0", "A.1", 0, 55},     // protected without file: the caller's code

@@ -226,6 +226,42 @@ TEST_F(DocumentosSinc, ColocacionPorEstados)
     }
 }
 
+// A document master on both sides whose reference and next bis another paper of the destination already
+// holds (R.1/1 in "Activo"): the conflict copy takes the first bis nobody holds there (R.1/2), never a second
+// R.1/1, and a second run brings that same copy up to date.
+TEST_F(DocumentosSinc, CopiaDeConflictoNoRepiteReferenciaYBis)
+{
+    carpetas();
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    const QByteArray nuevos = bytesDe(3, 5000);
+    documento(admin2(), 11, carpetaA(admin2()), "Nuevo", 3, nuevos);
+    documento(G_Conexion, 40, carpetaA(G_Conexion), "Viejo", 8, bytesDe(7, 1000));
+    G_Conexion.ejecuta(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, "
+                       "NOMBRE, CARPETA) VALUES (41, 70, 'R.1', 1, 2, 'Otro papel', 8)"));
+    propiedad(admin2(), "M");
+    propiedad(G_Conexion, "M");
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    const sinc::FilaElemento f = fila(QStringLiteral("11"), false, "M");
+    const auto claves = [] {
+        const Recordset r =
+            G_Conexion.consulta(QStringLiteral("SELECT CONCAT(REFERENCIA, '/', BIS, ':', NOMBRE, ':', CARPETA) FROM "
+                                               "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70 ORDER BY BIS, ID"));
+        QStringList l;
+        for (long i = 0; i < r.RecordCount(); ++i)
+            l << r.valor(i, 0).toString();
+        return l;
+    };
+    const QStringList esperadas{"R.1/0:Viejo:8", "R.1/1:Otro papel:8", "R.1/2:Nuevo:7"};
+    for (int vuelta = 1; vuelta <= 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        sinc::Carga_Estructuras_Arboles(ctx);
+        EXPECT_TRUE(sinc::Sincroniza_Fisicos(ctx, f));
+        EXPECT_EQ(claves(), esperadas);
+    }
+}
+
 // A document the origin no longer holds: nothing is written but its ownership, under the row's name.
 TEST_F(DocumentosSinc, DocumentoQueYaNoEstaEnOrigen)
 {
