@@ -39,11 +39,12 @@ CREATE TABLE IF NOT EXISTS APP_ARBOL_IMP_EXP_TABLAS (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- One row per synchronisation run in both databases. The run's identifier is the server's: the run asks for
--- it with a row of its own there (ESTADO 'R', for its session, the identifier made by the server), and sets
--- that row to 'C' (the decision; it names no SERVIDOR) inside the server's branch, which is committed in one
--- phase: the decision exists exactly when the server committed the run. This machine's row is written (ESTADO
--- 'P') before the run's two-server transaction opens, naming the server (SERVIDOR: its instance and database)
--- and the run's session here (SESION), and set to 'C' once the run is committed here. A branch of this
+-- it through the runs' routine there (VELMO_SINC_RESERVA, 94_sincronizacion.sql), which makes the run's row
+-- (ESTADO 'R', the identifier made by the server) tied to the run's session alone, and sets that row to 'C'
+-- (the decision; it names no SERVIDOR) inside the server's branch, which is committed in one phase: the
+-- decision exists exactly when the server committed the run. This machine's row is written (ESTADO 'P', by
+-- VELMO_SINC_PENDIENTE) before the run's two-server transaction opens, naming the server (SERVIDOR: its
+-- instance and database) and the run's session here (SESION), and set to 'C' once the run is committed here. A branch of this
 -- machine left prepared is committed when the server has the decision and rolled back when it has not; a 'P'
 -- row whose session has gone and whose branch is not prepared is a run that stopped before its prepare, and
 -- goes.

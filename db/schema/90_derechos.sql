@@ -808,6 +808,10 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_QUITA_RETIRADAS` TO ', rolUsuario, ', ', rolAdmin);
   -- The proof of an import's load, once for the load instead of the read-only test of every row (93_miembros.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PRUEBA_CARGA` TO ', rolUsuario, ', ', rolAdmin);
+  -- The synchronisation's own rows of a run, made by its routines alone (94_sincronizacion.sql).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_SINC_RESERVA` TO ', rolUsuario, ', ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_SINC_PENDIENTE` TO ', rolUsuario, ', ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON FUNCTION `', base, '`.`VELMO_SINC_MARCA_MUERTA` TO ', rolUsuario, ', ', rolAdmin);
   -- The update packages' changes of structure, for the administrators (96_paquetes.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_ESTRUCTURA` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PAQUETE_TERMINADO` TO ', rolAdmin);

@@ -155,17 +155,10 @@ bool confirmadaEnServidor(Conexion& servidor, const QString& xid)
 }
 
 // A new run's identifier, made by the server for this session: the run's row there, pending ('R') until the
-// run sets it to its decision inside the server's branch, from this same session.
+// run sets it to its decision inside the server's branch, from this same session, which holds its token.
 QString reserva(Conexion& servidor, int proyecto, const QString& sentido, const QString& usuario)
 {
-    servidor.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
-                                    "VALUES ('', ?, ?, ?, 'R')"),
-                     {proyecto, sentido, usuario});
-    const QString xid = servidor
-                            .consulta(QStringLiteral("SELECT XID FROM VELMO_SINC_EJECUCIONES WHERE ESTADO = 'R' AND "
-                                                     "SESION = CONNECTION_ID() AND ID_PROYECTO = ? "
-                                                     "ORDER BY FECHA DESC LIMIT 1"),
-                                      {proyecto})
+    const QString xid = servidor.consulta(QStringLiteral("CALL VELMO_SINC_RESERVA(?, ?, ?)"), {proyecto, sentido, usuario})
                             .valor(0, 0)
                             .toString();
     if (!xid.startsWith(kPrefijoXid))
@@ -272,8 +265,7 @@ public:
           local_(ctx.importar ? *ctx.destino : *ctx.origen),
           xid(reserva(servidor_, ctx.proyecto, sentido, ctx.usuario))
     {
-        local_.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
-                                      "SERVIDOR, SESION) VALUES (?, ?, ?, ?, 'P', ?, CONNECTION_ID())"),
+        local_.ejecuta(QStringLiteral("CALL VELMO_SINC_PENDIENTE(?, ?, ?, ?, ?)"),
                        {xid, ctx.proyecto, sentido, ctx.usuario, identidad(servidor_)});
         pendiente_ = true;
         try {
@@ -538,6 +530,14 @@ int recuperaPendientes(Conexion& servidor, Conexion& local)
             } catch (const ErrorEjecucion&) {
             }
         }
+    }
+    // Marks of any machine that name no export decided on the server (its record gone, or never made by a
+    // run): no machine will ever commit them, and meanwhile nobody can take those elements as master. The
+    // copy they mark stays as it was.
+    try {
+        servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = NULL WHERE PENDIENTE IS NOT NULL "
+                                        "AND VELMO_SINC_MARCA_MUERTA(PENDIENTE, ID_PROYECTO, PROPIETARIO)"));
+    } catch (const ErrorEjecucion&) {
     }
     return hechas;
 }

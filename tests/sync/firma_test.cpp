@@ -590,6 +590,123 @@ TEST_F(Firma, RegistroDeLaEjecucionSoloLoEscribeLaEjecucion)
     }
 }
 
+// A run's record and the ownership rows are the runs' own: Ana, with her own account on the central server,
+// makes no run by hand (her own 'R' row, turned into a decision), takes over none left by a session whose
+// number hers now has (as after a restart of the central server), and even inside a run of her own marks no
+// journal the server holds as an export of hers. A run's 'R' row whose session has gone is cleared by the
+// next run, and a laptop's recovery clears a mark that names no export the server decided.
+TEST_F(Firma, EjecucionHechaAManoNoDaLaPropiedad)
+{
+    const QString noEscribe = QStringLiteral("El registro de las sincronizaciones solo lo escribe");
+    const QString noPropiedad = QStringLiteral("Quién tiene el master de cada elemento solo lo cambia");
+    QStringList hechas;
+    const auto intenta = [&](Conexion& c, const QString& sql, const QVector<QVariant>& p, const QString& motivo) {
+        try {
+            if (c.ejecuta(sql, p) > 0)
+                hechas << sql;
+        } catch (const ErrorEjecucion& err) {
+            EXPECT_TRUE(err.error().descripcion.contains(motivo)) << err.error().descripcion.toStdString();
+        }
+    };
+    // Ana holds the journal as master on her laptop; the central server records her copy.
+    Portatil a = ana();
+    const QString maquina = sinc::maquinaDe(a.local);
+    admin2().ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, "
+                                    "NOMBRE_ELEMENTO, REFERENCIA, ESTADO, PROPIETARIO, MAQUINA) VALUES (70, "
+                                    "'GRUPO_CONTABLE', 'ASIENTOS', 'Diario 2024', '2024$1', 'C', ?, ?)"),
+                     {a.usuario, maquina});
+    G_Conexion.ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, "
+                                      "NOMBRE_ELEMENTO, REFERENCIA, ESTADO) VALUES (70, 'GRUPO_CONTABLE', "
+                                      "'ASIENTOS', 'Diario 2024', '2024$1', 'M')"));
+    ASSERT_EQ(masters(), 1);
+    const QString marca = QStringLiteral("UPDATE PRO_SINCRONIZACION SET PENDIENTE = ? WHERE ID_PROYECTO = 70 AND "
+                                         "COD_ELEMENTO = 'ASIENTOS'");
+    const QString master = QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M', PROPIETARIO = NULL, "
+                                          "MAQUINA = NULL, PENDIENTE = NULL WHERE ID_PROYECTO = 70 AND "
+                                          "COD_ELEMENTO = 'ASIENTOS'");
+    const auto xidR = [&](Conexion& c) {
+        return valor(c, QStringLiteral("SELECT COALESCE(MAX(XID), '') FROM VELMO_SINC_EJECUCIONES WHERE ESTADO = 'R' "
+                                       "AND SESION = CONNECTION_ID()"));
+    };
+
+    // Her own 'R' row, made decision, then the journal given back to the server with no data moved.
+    intenta(a.central,
+            QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
+                           "VALUES ('', 70, 'E', ?, 'R')"),
+            {a.usuario}, noEscribe);
+    const QString propia = xidR(a.central);
+    intenta(a.central, QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {propia},
+            noEscribe);
+    intenta(a.central, marca, {propia}, noPropiedad);
+    intenta(a.central, master, {}, noPropiedad);
+
+    // The central server kept the 'R' row of a run of hers cut before its decision; after its restart her
+    // new session got that run's session number.
+    Portatil otra = ana();
+    admin2().ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
+                                    "VALUES ('VELMO_SINC_70_cortada', 70, 'E', ?, 'R')"),
+                     {a.usuario});
+    admin2().ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET XID = 'VELMO_SINC_70_cortada', SESION = ?, "
+                                    "FECHA = NOW() WHERE ESTADO = 'R' AND USUARIO = ? AND SESION = CONNECTION_ID()"),
+                     {otra.central.idSesion(), a.usuario});
+    const QString cortada = QStringLiteral("VELMO_SINC_70_cortada");
+    ASSERT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {cortada}),
+              "1");
+    intenta(otra.central, QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {cortada},
+            noEscribe);
+    intenta(otra.central, marca, {cortada}, noPropiedad);
+    intenta(otra.central, master, {}, noPropiedad);
+    EXPECT_TRUE(hechas.isEmpty()) << hechas.join("\n").toStdString();
+    EXPECT_EQ(masters(), 1);
+    hechas.clear();
+
+    // A run's identifier asked for by hand, as the program asks for it, and its decision: still no mark on
+    // a journal the server holds.
+    admin2().ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, "
+                                    "NOMBRE_ELEMENTO, REFERENCIA, ESTADO) VALUES (70, 'GRUPO_CONTABLE', 'ASIENTOS', "
+                                    "'Diario 2023', '2023$1', 'M')"));
+    Portatil mano = ana();
+    const QString xid = valor(mano.central, QStringLiteral("CALL VELMO_SINC_RESERVA(70, 'E', ?)"), {a.usuario});
+    ASSERT_TRUE(xid.startsWith(QStringLiteral("VELMO_SINC_70_"))) << xid.toStdString();
+    mano.central.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+    intenta(mano.central,
+            QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'C', PROPIETARIO = ?, MAQUINA = 'ninguna', "
+                           "PENDIENTE = ? WHERE ID_PROYECTO = 70 AND REFERENCIA = '2023$1'"),
+            {a.usuario, xid}, noPropiedad);
+    EXPECT_TRUE(hechas.isEmpty()) << hechas.join("\n").toStdString();
+    EXPECT_EQ(masters(), 1);
+
+    // The cut run's 'R' row goes with the next run's reservation; a run in progress keeps its own.
+    mensajes::limpiar();
+    for (Boton b : {Boton::Si, Boton::Si})
+        mensajes::responder(b);
+    sinc::Ejecucion e;
+    e.ctx = {&a.central, &a.local, 70, true, a.usuario};
+    QString enCurso;
+    e.observador = [&](sinc::Paso p) {
+        if (p == sinc::Paso::AntesDelBucle)
+            enCurso = valor(admin2(), QStringLiteral("SELECT GROUP_CONCAT(XID) FROM VELMO_SINC_EJECUCIONES WHERE "
+                                                     "ESTADO = 'R'"));
+    };
+    sinc::Filas filas{elementos(true, true, true, true)[1]};
+    EXPECT_EQ(sinc::Proceso_Sincronizar(e, filas), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(enCurso, e.ctx.xid);
+    EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE ESTADO = 'R'")), "0");
+
+    // A mark naming a run the server never decided, on a copy of a machine that is not Ana's: her laptop's
+    // recovery clears it, the copy otherwise as it was.
+    admin2().ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'C', PROPIETARIO = ?, MAQUINA = "
+                                    "'ninguna', PENDIENTE = 'VELMO_SINC_70_nunca' WHERE ID_PROYECTO = 70 AND "
+                                    "REFERENCIA = '2023$1'"),
+                     {codigo("LUIS")});
+    sinc::recuperaPendientes(a.central, a.local);
+    EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT CONCAT_WS('|', ESTADO, PROPIETARIO, MAQUINA, COALESCE(PENDIENTE, "
+                                             "'-')) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 AND REFERENCIA = "
+                                             "'2023$1'")),
+              QStringLiteral("C|%1|ninguna|-").arg(codigo("LUIS")));
+}
+
 // Ana's laptop is made again (its database emptied, as a reinstalled machine has it) after she took the
 // journal as master; the central server still records that old copy as the master. She imports the
 // project again asking for the journal as she had it: it comes whole, as a copy, and she is told why and

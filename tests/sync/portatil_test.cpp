@@ -579,11 +579,23 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
         }
         EXPECT_TRUE(rechazada) << sql.toStdString();
     }
-    // A forged pending row set to done by hand is never taken for the server's decision.
-    ella.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
-                                "SERVIDOR, SESION) VALUES (?, ?, 'I', ?, 'P', 'x', CONNECTION_ID())"),
-                 {xid, firma().proyecto, noa()});
-    ella.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+    // A pending row forged by hand, set to done, is never taken for the server's decision: only the runs'
+    // routine makes a run's row.
+    for (const char* sql : {"INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
+                            "SERVIDOR, SESION) VALUES (?, ?, 'I', ?, 'P', 'x', CONNECTION_ID())",
+                            "UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"}) {
+        bool hecha = true;
+        try {
+            const QString sentencia = QString::fromLatin1(sql);
+            ella.ejecuta(sentencia, sentencia.startsWith(QLatin1String("INSERT"))
+                                        ? QVector<QVariant>{xid, firma().proyecto, noa()}
+                                        : QVector<QVariant>{xid});
+        } catch (const ErrorEjecucion&) {
+            hecha = false;
+            ella.limpiarErrores();
+        }
+        EXPECT_FALSE(hecha) << sql;
+    }
     EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'C' AND "
                         "SERVIDOR IS NULL",
                      {xid}),
