@@ -274,9 +274,9 @@ TEST_F(MantDosUsuarios, UnRegistroQueOtroBorroNoSeVuelveACrear)
     v->close();
 }
 
-// Bea, on her own account, saves a category that Ana's grid shows as it was: Ana's save of her change to
-// the same row is refused naming Bea, Bea's text stays, Ana's stays typed and marked. Without Bea's save
-// the same change goes through.
+// Bea, on her own account, saves a category that Ana's grid shows as it was (and sends Ana as its author by
+// hand): Ana's save of her change to the same row is refused naming Bea, Bea's text stays, Ana's stays typed
+// and marked. Without Bea's save the same change goes through.
 TEST_F(MantDosUsuarios, UnRegistroQueOtroGraboNoSeSobrescribe)
 {
     Conexion ana = administrador(901, "PRUANA");
@@ -315,6 +315,9 @@ TEST_F(MantDosUsuarios, UnRegistroQueOtroGraboNoSeSobrescribe)
             suya.celdas = suya.leida;
             suya.celdas[columnas.indexOf("DESCRIPCION")] = "DE BEA";
             ASSERT_FALSE(tablas_maestras::guarda(bea, "USU_CATEGORIAS", columnas, {suya}));
+            // Her own statement then sends Ana as the row's author: the server writes Bea all the same.
+            bea.ejecuta("UPDATE USU_CATEGORIAS SET USUARIO = CONCAT('PRUANA@', CONNECTION_ID()) "
+                        "WHERE CODIGO = 'PRUNUEVA4'");
         }
         std::swap(G_Conexion, ana);
         g->commitEdit(g->model()->index(filaAna() - g->fixedRows(), 1), "DE ANA, CAMBIADA");

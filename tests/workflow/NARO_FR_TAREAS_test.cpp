@@ -50,6 +50,32 @@ protected:
             .consulta("SELECT " + col + " FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?", {kProyecto, id})
             .valor(0, 0);
     }
+    // Ana, on her own account, makes task `id` in a new window and saves it, then types a change she has not
+    // saved yet: the window.
+    NARO_FR_TAREAS* tareaDeAnaSinGrabar(Conexion& ana, const QString& id)
+    {
+        NARO_FR_TAREAS* w = nullptr;
+        como(ana, [&] {
+            w = abre({id, "TAR", "MENU", true, {}});
+            w->CBB_USUARIOS->selectByKey(kAna);
+            w->TB_DESCRIPCION->setPlainText("Revisar bancos");
+            w->CB_GRABAR->click();
+            EXPECT_EQ(columna(id, "DESCRIPCION").toString(), "Revisar bancos");
+            w->TB_DESCRIPCION->setPlainText("Revisar bancos y caja");
+        });
+        return w;
+    }
+    // Ana's save in window `w` of task `id` is refused naming Eva, whose text the task keeps.
+    void negativaNombraAEva(Conexion& ana, NARO_FR_TAREAS* w, const QString& id)
+    {
+        mensajes::limpiar();
+        como(ana, [&] { w->CB_GRABAR->click(); });
+        ASSERT_FALSE(mensajes::textos().isEmpty());
+        EXPECT_TRUE(mensajes::textos().last().startsWith(
+            "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en esta tarea después de que usted la abriera."))
+            << mensajes::textos().last().toStdString();
+        EXPECT_EQ(columna(id, "DESCRIPCION").toString(), "Texto de Eva");
+    }
 };
 
 // Each opener's request: a new task or point from the main window or a spreadsheet, the one task of the
@@ -457,15 +483,7 @@ TEST_F(VentanaTareas, LaNegativaNombraAQuienGraboEnMedio)
     Conexion ana = administrador(905, "PRUTANA", "Ana");
     Conexion eva = administrador(906, "PRUTEVA", "Eva");
     const QString id = Nuevo_Id_Tarea("TAR_");
-    NARO_FR_TAREAS* w = nullptr;
-    como(ana, [&] {
-        w = abre({id, "TAR", "MENU", true, {}});
-        w->CBB_USUARIOS->selectByKey(kAna);
-        w->TB_DESCRIPCION->setPlainText("Revisar bancos");
-        w->CB_GRABAR->click();
-        ASSERT_EQ(columna(id, "DESCRIPCION").toString(), "Revisar bancos");
-        w->TB_DESCRIPCION->setPlainText("Revisar bancos y caja");
-    });
+    NARO_FR_TAREAS* w = tareaDeAnaSinGrabar(ana, id);
     como(eva, [&] {
         const tareas::FilaTarea f = *tareas::leeTarea(G_Conexion, QString::number(kProyecto), id);
         tareas::EntradaTarea e;
@@ -478,14 +496,24 @@ TEST_F(VentanaTareas, LaNegativaNombraAQuienGraboEnMedio)
             tareas::grabaTarea(G_Conexion, QString::number(kProyecto), id, "TAR", false, e, {kEva, "EV"}).resultado,
             tareas::Resultado::Grabada);
     });
-    mensajes::limpiar();
-    como(ana, [&] { w->CB_GRABAR->click(); });
-    ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos().last().startsWith(
-        "El usuario Eva Prueba (PRUTEVA) ha grabado cambios en esta tarea después de que usted la abriera."))
-        << mensajes::textos().last().toStdString();
-    EXPECT_EQ(columna(id, "DESCRIPCION").toString(), "Texto de Eva");
+    negativaNombraAEva(ana, w, id);
     EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "Revisar bancos y caja");
+}
+
+// The author a refusal names is the one the server wrote: Eva's own statement that sends Ana's code as the
+// task's author (with '@' and her connection number, as the column reads) is recorded under her own name.
+TEST_F(VentanaTareas, LaNegativaNoNombraElAutorQueEnviaLaSentencia)
+{
+    Conexion ana = administrador(905, "PRUTANA", "Ana");
+    Conexion eva = administrador(906, "PRUTEVA", "Eva");
+    const QString id = Nuevo_Id_Tarea("TAR_");
+    NARO_FR_TAREAS* w = tareaDeAnaSinGrabar(ana, id);
+    for (const char* sql : {"UPDATE PRO_TAREAS SET DESCRIPCION = 'Texto de Eva', USUARIO = CONCAT('PRUTANA@', "
+                            "CONNECTION_ID()) WHERE PROYECTO = ? AND ID = ?",
+                            "UPDATE PRO_TAREAS SET USUARIO = 'PRUTANA@localhost' WHERE PROYECTO = ? AND ID = ?"})
+        eva.ejecuta(QString::fromUtf8(sql), {kProyecto, id});
+    EXPECT_EQ(columna(id, "USUARIO").toString().section(u'@', 0, 0), "PRUTEVA");
+    negativaNombraAEva(ana, w, id);
 }
 
 // Two auditors on one task: the second saves over a row another session changed or deleted after the
