@@ -35,7 +35,7 @@ END$$
 
 -- For VELMO_PAQUETE_ESTRUCTURA: the kind of a column's type, and its place within the kind (a column moves
 -- only up: CHAR to VARCHAR to TEXT, SMALLINT to INT to BIGINT, DATE to DATETIME). A type of no kind here
--- (ENUM, JSON, ...) changes not at all.
+-- (ENUM, SET, JSON, ...) has none: such a column must stay exactly as it was.
 DROP FUNCTION IF EXISTS VELMO_PAQUETE_TIPO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_PAQUETE_TIPO(pTipo VARCHAR(64))
 RETURNS VARCHAR(20)
@@ -61,29 +61,38 @@ RETURN CASE WHEN LOWER(pTipo) IN ('tinytext', 'text', 'mediumtext', 'longtext') 
 -- database `pBase` changed against table `pAntes` (NULL: `pDespues` is a new table), in Spanish; NULL when
 -- it only adds. Every column of `pAntes` is still there, with the same name, not hidden, not computed,
 -- its type the same or wider of the same kind (length, digits before and after the point, fractions of
--- a second never fewer), its character set and collation the same, its NULLs still taken; a new column is
--- plain (not hidden, not computed, no value of its own on change); no CHECK constraint and no foreign key
+-- a second never fewer; a type of no kind above exactly the same), its character set, collation and default
+-- the same, its NULLs still taken; a new column is plain (not hidden, not computed, no value of its own on
+-- change) and, on a table that already exists, takes NULL or has a default (the program's inserts, which do
+-- not name it, would fail); no CHECK constraint and no foreign key
 -- is added, the table is not versioned and keeps its engine, collation and options; every index is kept
--- as it was, and a new one on a table that had rows is not unique. Every name is a plain one.
+-- as it was, and a new one on a table that had rows is not unique. Every name is a plain one: ASCII letters,
+-- digits and _, compared byte by byte (no letter a case-insensitive match takes for one of them).
 DROP FUNCTION IF EXISTS VELMO_PAQUETE_DIFERENCIA$$
 CREATE FUNCTION IF NOT EXISTS VELMO_PAQUETE_DIFERENCIA(pBase VARCHAR(64), pAntes VARCHAR(64), pDespues VARCHAR(64))
 RETURNS TEXT CHARACTER SET utf8mb4
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vMotivo TEXT CHARACTER SET utf8mb4;
-  SET vMotivo = (SELECT CONCAT('no puede quitar, ocultar ni estrechar la columna ', A.COLUMN_NAME, ' (', A.COLUMN_TYPE,
+  SET vMotivo = (SELECT CONCAT('no puede quitar, ocultar, estrechar ni cambiar el valor por defecto de la columna ',
+                               A.COLUMN_NAME, ' (', A.COLUMN_TYPE,
                                IF(D.COLUMN_NAME IS NULL, ', que desaparece', CONCAT(' pasa a ', D.COLUMN_TYPE,
                                   IF(D.IS_NULLABLE <> A.IS_NULLABLE, CONCAT(' ', IF(D.IS_NULLABLE = 'NO', 'NOT NULL', 'NULL')), ''),
-                                  IF(D.EXTRA <> A.EXTRA, CONCAT(' ', D.EXTRA), ''))), ')')
+                                  IF(D.EXTRA <> A.EXTRA, CONCAT(' ', D.EXTRA), ''),
+                                  IF(D.COLUMN_DEFAULT <=> A.COLUMN_DEFAULT, '',
+                                     CONCAT(' DEFAULT ', COALESCE(D.COLUMN_DEFAULT, 'ninguno'))))), ')')
                     FROM information_schema.COLUMNS A
                     LEFT JOIN information_schema.COLUMNS D
                       ON D.TABLE_SCHEMA = pBase AND D.TABLE_NAME = pDespues AND D.COLUMN_NAME = A.COLUMN_NAME
                    WHERE A.TABLE_SCHEMA = pBase AND A.TABLE_NAME = pAntes
-                     AND NOT (D.COLUMN_NAME IS NOT NULL AND D.EXTRA = A.EXTRA AND D.IS_GENERATED = A.IS_GENERATED
+                     AND NOT COALESCE(
+                             D.COLUMN_NAME IS NOT NULL AND D.EXTRA = A.EXTRA AND D.IS_GENERATED = A.IS_GENERATED
                               AND (A.IS_NULLABLE = 'NO' OR D.IS_NULLABLE = 'YES')
+                              AND D.COLUMN_DEFAULT <=> A.COLUMN_DEFAULT
                               AND D.CHARACTER_SET_NAME <=> A.CHARACTER_SET_NAME AND D.COLLATION_NAME <=> A.COLLATION_NAME
-                              AND (D.COLUMN_TYPE = A.COLUMN_TYPE
-                                   OR (VELMO_PAQUETE_TIPO(D.DATA_TYPE) = VELMO_PAQUETE_TIPO(A.DATA_TYPE)
+                              AND (BINARY D.COLUMN_TYPE = BINARY A.COLUMN_TYPE
+                                   OR (VELMO_PAQUETE_TIPO(D.DATA_TYPE) IS NOT NULL
+                                       AND VELMO_PAQUETE_TIPO(D.DATA_TYPE) = VELMO_PAQUETE_TIPO(A.DATA_TYPE)
                                        AND COALESCE(VELMO_PAQUETE_RANGO(D.DATA_TYPE), 0) >= COALESCE(VELMO_PAQUETE_RANGO(A.DATA_TYPE), 0)
                                        AND NOT (A.DATA_TYPE IN ('varchar', 'varbinary') AND D.DATA_TYPE IN ('char', 'binary'))
                                        AND COALESCE(D.CHARACTER_MAXIMUM_LENGTH, 0) >= COALESCE(A.CHARACTER_MAXIMUM_LENGTH, 0)
@@ -93,18 +102,22 @@ BEGIN
                                            >= COALESCE(A.NUMERIC_PRECISION, 0) - COALESCE(A.NUMERIC_SCALE, 0)
                                        AND COALESCE(D.DATETIME_PRECISION, 0) >= COALESCE(A.DATETIME_PRECISION, 0)
                                        AND (D.COLUMN_TYPE LIKE '%unsigned%') = (A.COLUMN_TYPE LIKE '%unsigned%')
-                                       AND (D.COLUMN_TYPE LIKE '%zerofill%') = (A.COLUMN_TYPE LIKE '%zerofill%'))))
+                                       AND (D.COLUMN_TYPE LIKE '%zerofill%') = (A.COLUMN_TYPE LIKE '%zerofill%'))), 0)
                    ORDER BY A.ORDINAL_POSITION LIMIT 1);
   IF vMotivo IS NULL THEN
     SET vMotivo = (SELECT CONCAT('no puede añadir la columna ', D.COLUMN_NAME,
-                                 IF(D.COLUMN_NAME NOT REGEXP '^[A-Za-z0-9_]+$', ', cuyo nombre no es de letras, cifras y _',
-                                    CONCAT(' oculta, calculada o con valor propio (', D.EXTRA, ')')))
+                                 CASE WHEN NOT COALESCE(BINARY D.COLUMN_NAME REGEXP '^[A-Za-z0-9_]+$', 0)
+                                        THEN ', cuyo nombre no es de letras, cifras y _'
+                                      WHEN D.IS_GENERATED <> 'NEVER' OR NOT (D.EXTRA = '' OR (pAntes IS NULL AND D.EXTRA = 'auto_increment'))
+                                        THEN CONCAT(' oculta, calculada o con valor propio (', D.EXTRA, ')')
+                                      ELSE ' NOT NULL sin valor por defecto a una tabla que ya existe' END)
                      FROM information_schema.COLUMNS D
                     WHERE D.TABLE_SCHEMA = pBase AND D.TABLE_NAME = pDespues
                       AND NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS A
                                        WHERE A.TABLE_SCHEMA = pBase AND A.TABLE_NAME = pAntes AND A.COLUMN_NAME = D.COLUMN_NAME)
-                      AND (D.COLUMN_NAME NOT REGEXP '^[A-Za-z0-9_]+$' OR D.IS_GENERATED <> 'NEVER'
-                           OR NOT (D.EXTRA = '' OR (pAntes IS NULL AND D.EXTRA = 'auto_increment')))
+                      AND (NOT COALESCE(BINARY D.COLUMN_NAME REGEXP '^[A-Za-z0-9_]+$', 0) OR D.IS_GENERATED <> 'NEVER'
+                           OR NOT (D.EXTRA = '' OR (pAntes IS NULL AND D.EXTRA = 'auto_increment'))
+                           OR (pAntes IS NOT NULL AND D.IS_NULLABLE = 'NO' AND D.COLUMN_DEFAULT IS NULL))
                     ORDER BY D.ORDINAL_POSITION LIMIT 1);
   END IF;
   IF vMotivo IS NULL THEN
@@ -153,7 +166,7 @@ BEGIN
                       AND NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS A
                                        WHERE A.TABLE_SCHEMA = pBase AND A.TABLE_NAME = pAntes AND A.INDEX_NAME = D.INDEX_NAME)
                       AND ((D.NON_UNIQUE = 0 AND pAntes IS NOT NULL) OR D.IGNORED <> 'NO'
-                           OR D.INDEX_NAME NOT REGEXP '^[A-Za-z0-9_]+$')
+                           OR NOT COALESCE(BINARY D.INDEX_NAME REGEXP '^[A-Za-z0-9_]+$', 0))
                     LIMIT 1);
   END IF;
   RETURN vMotivo;
@@ -176,7 +189,7 @@ END$$
 -- it is run on an empty copy of the table (VELMO_PAQUETE_PRUEBA; the new table itself, empty, for a
 -- CREATE TABLE) and the server's catalogue of the copy compared with the table (VELMO_PAQUETE_DIFERENCIA);
 -- only then on the table, whose catalogue must then be the copy's. One package's statement at a time per
--- database (a named lock of the server). Then the views are laid out again and, for a table a package
+-- database (a named lock of the server, taken before anything that can refuse the statement). Then the views are laid out again and, for a table a package
 -- made, its rights and triggers. Every refusal says, in Spanish, which statement and why.
 DROP PROCEDURE IF EXISTS VELMO_PAQUETE_ESTRUCTURA$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_PAQUETE_ESTRUCTURA(IN pSentencia LONGTEXT CHARACTER SET utf8mb4)
@@ -198,15 +211,19 @@ cuerpo: BEGIN
   DECLARE vCerrojo VARCHAR(64) DEFAULT LEFT(CONCAT('velmo_paquete_', DATABASE()), 64);
   DECLARE vNueva TINYINT DEFAULT 0;
   DECLARE vExiste TINYINT DEFAULT 0;
-  -- Whatever fails below, the empty copy and the lock go, and the failure reaches the caller as it was.
+  DECLARE vTengo TINYINT DEFAULT 0;
+  -- Whatever fails below, the failure reaches the caller as it was; once this call holds the lock, the
+  -- empty copy (its own: nobody else's statement runs meanwhile) and the lock go first.
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
-    BEGIN
-      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      SET vSql = CONCAT('DROP TABLE IF EXISTS ', VELMO_NOMBRE_SQL(datos), '.`VELMO_PAQUETE_PRUEBA`');
-      EXECUTE IMMEDIATE vSql;
-    END;
-    DO RELEASE_LOCK(vCerrojo);
+    IF vTengo THEN
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        SET vSql = CONCAT('DROP TABLE IF EXISTS ', VELMO_NOMBRE_SQL(datos), '.`VELMO_PAQUETE_PRUEBA`');
+        EXECUTE IMMEDIATE vSql;
+      END;
+      DO RELEASE_LOCK(vCerrojo);
+    END IF;
     RESIGNAL;
   END;
   SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
@@ -217,6 +234,12 @@ cuerpo: BEGIN
   IF VELMO_ES_ORDINARIO() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Solo un administrador puede aplicar paquetes de actualización.';
   END IF;
+  -- One statement of one package at a time in this database, from before anything that can refuse it: two
+  -- administrators' packages at once each get the answer to their own statement.
+  IF NOT COALESCE(GET_LOCK(vCerrojo, 60), 0) <=> 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Otro paquete de actualización se está aplicando a esta base de datos; inténtelo de nuevo al terminar.';
+  END IF;
+  SET vTengo = 1;
   IF DATABASE() IS NULL OR NOT EXISTS (SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = datos) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_PAQUETE_ESTRUCTURA necesita la base de datos en uso y la de sus datos';
   END IF;
@@ -271,6 +294,7 @@ cuerpo: BEGIN
     SET vExiste = EXISTS (SELECT 1 FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = datos AND T.TABLE_NAME = vTabla);
     -- A package that makes one of them if it is missing, from an earlier version, finds it made.
     IF vTipo = 'T' AND vExiste AND vTexto LIKE 'CREATE TABLE IF NOT EXISTS %' THEN
+      DO RELEASE_LOCK(vCerrojo);
       LEAVE cuerpo;
     END IF;
     CALL VELMO_PAQUETE_RECHAZA(CONCAT('la tabla ', vTabla, ' guarda derechos o cuentas y solo cambia con la instalación'), vMuestra);
@@ -286,6 +310,7 @@ cuerpo: BEGIN
                          WHERE T.TABLE_SCHEMA = datos AND T.TABLE_NAME = vTabla AND T.TABLE_TYPE = 'BASE TABLE');
   IF vTipo = 'T' AND vExiste THEN
     IF vTexto LIKE 'CREATE TABLE IF NOT EXISTS %' THEN
+      DO RELEASE_LOCK(vCerrojo);
       LEAVE cuerpo;
     END IF;
     CALL VELMO_PAQUETE_RECHAZA(CONCAT('la tabla ', vTabla, ' ya existe'), vMuestra);
@@ -298,9 +323,6 @@ cuerpo: BEGIN
   END IF;
   SET vNueva = vTipo = 'T';
 
-  IF COALESCE(GET_LOCK(vCerrojo, 60), 0) <> 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Otro paquete de actualización se está aplicando a esta base de datos; inténtelo de nuevo al terminar.';
-  END IF;
   SET vPrueba = CONCAT(VELMO_NOMBRE_SQL(datos), '.`VELMO_PAQUETE_PRUEBA`');
   SET vDestino = CONCAT(VELMO_NOMBRE_SQL(datos), '.', VELMO_NOMBRE_SQL(vTabla));
   EXECUTE IMMEDIATE CONCAT('DROP TABLE IF EXISTS ', vPrueba);
@@ -331,13 +353,14 @@ cuerpo: BEGIN
     CALL VELMO_PAQUETE_RECHAZA(CONCAT('la tabla no quedó como su copia de prueba: ', vMotivo), vMuestra);
   END IF;
   EXECUTE IMMEDIATE CONCAT('DROP TABLE IF EXISTS ', vPrueba);
-  DO RELEASE_LOCK(vCerrojo);
   IF vNueva THEN
     SET vSql = CONCAT('INSERT IGNORE INTO ', VELMO_NOMBRE_SQL(datos), '.VELMO_PAQUETES_TABLAS (TABLA) VALUES (?)');
     EXECUTE IMMEDIATE vSql USING vTabla;
   END IF;
   CALL VELMO_INSTALA_VISTAS();
   CALL VELMO_PAQUETE_DERECHOS_TABLA(vTabla);
+  SET vTengo = 0;
+  DO RELEASE_LOCK(vCerrojo);
 END$$
 
 -- For VELMO_PAQUETE_ESTRUCTURA: statement `pOriginal` of kind `pTipo` (T a new table, A a change of a

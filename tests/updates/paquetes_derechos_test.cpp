@@ -11,8 +11,12 @@
 #include "core/recordset.h"
 #include "startup/actualizador.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -29,7 +33,8 @@ protected:
     static constexpr Usuario kUsuarios[] = {{990101, "PRUPADM", true},
                                             {990102, "PRUPMIE", false},
                                             {990103, "PRUPLEC", false},
-                                            {990104, "PRUPDEN", false}};
+                                            {990104, "PRUPDEN", false},
+                                            {990105, "PRUPAD2", true}};
     static QString cuenta(const char* codigo) { return QString::fromLatin1(codigo) + QStringLiteral("$1"); }
     static QString datos() { return "`" + esquema::baseDeDatos(nombreBase()) + "`"; }
 
@@ -59,6 +64,8 @@ protected:
     {
         ejecutaEnDatos(con(), "DROP TABLE IF EXISTS PRO_PRUEBA_PAQUETE");
         ejecutaEnDatos(con(), "DROP TABLE IF EXISTS PRU_X");
+        ejecutaEnDatos(con(), "DROP TABLE IF EXISTS PRU_E");
+        ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS `PRU_ſ`");
         ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS PRU_NOTA");
         ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS PRU_X");
         ejecutaEnDatos(con(), "ALTER TABLE USU_CLIENTES DROP COLUMN IF EXISTS `ID`` ``ZZID``, CURRENT_USER() ``ZZCU`");
@@ -273,8 +280,10 @@ TEST_F(PaquetesDerechos, PaqueteQueEstrechaOcultaORestringeSeRechazaSinTocarNada
     ejecutaEnDatos(con(),
                    "INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, FECHA_APERTURA) "
                    "VALUES (990100, 'PRU1', 'Tarea', '2025-03-04 10:11:12')");
-    const QString antes = catalogo();
     Conexion a = conecta("PRUPADM");
+    // A table of a package with a column of a type of no kind the routine compares.
+    a.ejecuta("CALL VELMO_PAQUETE_ESTRUCTURA(?)", {"CREATE TABLE PRU_E (A ENUM('a','b','cc') NULL)"});
+    const QString antes = catalogo();
     struct Caso {
         QString sentencia;
         const char* motivo;
@@ -303,6 +312,15 @@ TEST_F(PaquetesDerechos, PaqueteQueEstrechaOcultaORestringeSeRechazaSinTocarNada
         {"CREATE TABLE PRU_X (A INT, `B`` ``C` INT)", ""},
         {"CREATE TABLE PRU_X (A INT NULL, B INT AS (A + 1))", ""},
         {"CREATE TABLE PRU_X (A INT NULL) WITH SYSTEM VERSIONING", ""},
+        // A type of no kind changes not at all; a new column every insert of the program would have to name;
+        // a default dropped or set on a column that exists (a default author of every new task).
+        {"ALTER TABLE PRU_E MODIFY A ENUM('a','cc') NULL", "enum('a','cc')"},
+        {"ALTER TABLE PRU_E MODIFY A SET('a','b','cc') NULL", "set('a','b','cc')"},
+        {"ALTER TABLE PRO_TAREAS ADD COLUMN PRU_X INT NOT NULL", "NOT NULL sin valor por defecto"},
+        {"ALTER TABLE PRO_CON_DATOS_ASIENTOS MODIFY IMPORTE_DEBE DECIMAL(18,2) NOT NULL", "IMPORTE_DEBE"},
+        {"ALTER TABLE PRO_TAREAS MODIFY CREADA_POR VARCHAR(20) NULL DEFAULT 'PRUPADM'", "CREADA_POR"},
+        // A letter a case-insensitive comparison takes for an "s" is no plain name.
+        {"ALTER TABLE USU_CLIENTES ADD COLUMN PRU_ſ INT NULL", "letras, cifras y _"},
         // The tables of the rights and the accounts, even with what adds elsewhere.
         {"ALTER TABLE VELMO_MIEMBROS MODIFY LECTURA TINYINT NOT NULL DEFAULT 0 INVISIBLE", ""},
         {"ALTER TABLE VELMO_CUENTAS MODIFY ADMINISTRADOR TINYINT NOT NULL DEFAULT 1", "VELMO_CUENTAS"},
@@ -348,6 +366,66 @@ TEST_F(PaquetesDerechos, PaqueteQueEstrechaOcultaORestringeSeRechazaSinTocarNada
                   .valor(0, 0)
                   .toString(),
               "123456.78");
+    EXPECT_EQ(contarFilas("information_schema.TABLES",
+                          "TABLE_SCHEMA = '" + esquema::baseDeDatos(nombreBase()) + "' AND TABLE_NAME = 'VELMO_PAQUETE_PRUEBA'"),
+              0);
+}
+
+// Two administrators apply a package each at once. While the first one's statement waits for its table
+// (another session holds it), the second's, which the routine refuses as soon as it reads it, waits for the
+// first to end: the first is applied and told so, the second refused for its own reason, and no empty copy
+// is left.
+TEST_F(PaquetesDerechos, DosPaquetesALaVezRecibenCadaUnoSuRespuesta)
+{
+    Conexion bloqueo;
+    bloqueo.abrir(parametrosServidor(nombreBase()));
+    bloqueo.ejecuta("LOCK TABLES " + datos() + ".USU_CLIENTES READ");
+    Conexion a = conecta("PRUPADM");
+    Conexion b = conecta("PRUPAD2");
+    const long long idA = a.idSesion();
+    const long long idB = b.idSesion();
+    const auto llama = [](Conexion& c, const QString& sql) {
+        try {
+            c.ejecuta("CALL VELMO_PAQUETE_ESTRUCTURA(?)", {sql});
+            return QStringLiteral("aplicada");
+        } catch (const ErrorEjecucion& e) {
+            return e.error().descripcion;
+        }
+    };
+    // Waits for the server to show `sesion` in state `estado` (or for `hecha`).
+    const auto espera = [](long long sesion, const char* estado, const std::atomic<bool>& hecha) {
+        Conexion espia;
+        espia.abrir(parametrosServidor());
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!hecha && reloj.elapsed() < 60000) {
+            if (espia.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND STATE = ?",
+                               {sesion, QString::fromLatin1(estado)})
+                    .valor(0, 0)
+                    .toInt() > 0)
+                return true;
+            QThread::msleep(5);
+        }
+        return bool(hecha);
+    };
+    QString respuestaA, respuestaB;
+    std::atomic<bool> aHecha{false}, bHecha{false};
+    std::thread ta([&] {
+        respuestaA = llama(a, "ALTER TABLE USU_CLIENTES ADD COLUMN PRU_X VARCHAR(20) NULL");
+        aHecha = true;
+    });
+    EXPECT_TRUE(espera(idA, "Waiting for table metadata lock", aHecha));
+    std::thread tb([&] {
+        respuestaB = llama(b, "ALTER TABLE USU_CLIENTES ADD COLUMN PRU_Y INT NULL, DROP COLUMN NOMBRE");
+        bHecha = true;
+    });
+    EXPECT_TRUE(espera(idB, "User lock", bHecha));
+    bloqueo.ejecuta("UNLOCK TABLES");
+    ta.join();
+    tb.join();
+    EXPECT_EQ(respuestaA.toStdString(), "aplicada");
+    EXPECT_TRUE(respuestaB.contains(" no se aplica: un paquete no puede borrar")) << respuestaB.toStdString();
+    EXPECT_TRUE(columnas("usu_clientes").contains("PRU_X"));
     EXPECT_EQ(contarFilas("information_schema.TABLES",
                           "TABLE_SCHEMA = '" + esquema::baseDeDatos(nombreBase()) + "' AND TABLE_NAME = 'VELMO_PAQUETE_PRUEBA'"),
               0);
