@@ -526,6 +526,19 @@ BEGIN
               AND COALESCE(JSON_VALUE(G.Priv, '$.access'), 0) <> 0) THEN
     RETURN 'tiene derechos sobre el propio servidor de base de datos';
   END IF;
+  -- Only the roles of VELMO's databases: any right of its own, on a database, a table, a column or a
+  -- routine, as a proxy or through another role, is not one an application user's account holds.
+  IF EXISTS (SELECT 1 FROM mysql.db D WHERE D.User = pCuenta)
+     OR EXISTS (SELECT 1 FROM mysql.tables_priv T WHERE T.User = pCuenta)
+     OR EXISTS (SELECT 1 FROM mysql.columns_priv C WHERE C.User = pCuenta)
+     OR EXISTS (SELECT 1 FROM mysql.procs_priv P WHERE P.User = pCuenta)
+     OR EXISTS (SELECT 1 FROM mysql.proxies_priv X WHERE X.User = pCuenta)
+     OR EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = pCuenta AND G.Host <> '%')
+     OR EXISTS (SELECT 1 FROM mysql.roles_mapping M WHERE M.User = pCuenta
+                 AND NOT (M.Host = '%' AND BINARY M.Role REGEXP '^VELMO_[A-Z0-9_]+_(ADMINISTRADOR|USUARIO)$'
+                          AND M.Admin_option = 'N')) THEN
+    RETURN 'tiene derechos que no son los de los usuarios de la aplicación';
+  END IF;
   SELECT MIN(S.SCHEMA_NAME) INTO vOtra
     FROM mysql.roles_mapping M, information_schema.SCHEMATA S
    WHERE M.User = pCuenta AND M.Host = '%' AND S.SCHEMA_NAME <> DATABASE()

@@ -232,6 +232,51 @@ TEST(Contrasenas, UnaSolaReglaYHashesAnterioresLegibles)
     EXPECT_TRUE(contrasenas::verifica("KOV3Ñ", contrasenas::hashDeUsuario(" kov3ñ ")));
 }
 
+// An administrator of the application, on his own account, stays within it: he neither frees an ordinary
+// user's account of the users' checks (its row in the list of this database's accounts deleted or made an
+// administrator's), nor changes the database's identity, nor takes over an account of the server that holds
+// a right of its own (all of the server's own database, here), even shown its stored authentication.
+TEST_F(CuentasBd, AdministradorNoSaleDeLaAplicacion)
+{
+    cuentas_bd::crear(con(), "JEFE$2", "clave123", nombreBase(), true);
+    cuentas_bd::crear(con(), "PRUEBA$1", "clave123", nombreBase(), false);
+    Conexion jefe;
+    jefe.abrir(Parametros_Conexion(servidor(), {}, "JEFE$2", "clave123", nombreBase()));
+    const QString identidad = con().consulta("SELECT IDENTIDAD FROM VELMO_IDENTIDAD_BASE").valor(0, 0).toString();
+    QStringList hechas;
+    for (const char* sql : {"DELETE FROM VELMO_CUENTAS WHERE CUENTA = 'PRUEBA$1'",
+                            "UPDATE VELMO_CUENTAS SET ADMINISTRADOR = 1 WHERE CUENTA = 'PRUEBA$1'",
+                            "INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES ('OTRO$7', 1)",
+                            "UPDATE VELMO_IDENTIDAD_BASE SET IDENTIDAD = UUID()", "DELETE FROM VELMO_IDENTIDAD_BASE"})
+        try {
+            jefe.ejecuta(QString::fromLatin1(sql));
+            hechas << QString::fromLatin1(sql);
+        } catch (const ErrorEjecucion&) {
+            jefe.limpiarErrores();
+        }
+    EXPECT_TRUE(hechas.isEmpty()) << hechas.join('\n').toStdString();
+    EXPECT_EQ(con().consulta("SELECT CONCAT(COUNT(*), ':', SUM(ADMINISTRADOR)) FROM VELMO_CUENTAS WHERE CUENTA = "
+                             "'PRUEBA$1'")
+                  .valor(0, 0)
+                  .toString(),
+              "1:0");
+    EXPECT_EQ(con().consulta("SELECT IDENTIDAD FROM VELMO_IDENTIDAD_BASE").valor(0, 0).toString(), identidad);
+
+    // An account of the application's kind that no database lists, with all of the server's own database.
+    quitarCuenta("AJENO$4");
+    con().ejecuta("CREATE USER 'AJENO$4'@'%' IDENTIFIED BY 'clave123'");
+    con().ejecuta("GRANT ALL ON mysql.* TO 'AJENO$4'@'%'");
+    const Recordset r =
+        con().consulta("SELECT JSON_VALUE(Priv, '$.plugin'), JSON_VALUE(Priv, '$.authentication_string') FROM "
+                       "mysql.global_priv WHERE User = 'AJENO$4' AND Host = '%'");
+    const cuentas_bd::Autenticacion suya{r.valor(0, 0).toString(), r.valor(0, 1).toString(), false};
+    EXPECT_FALSE(cuentas_bd::motivoAjena(jefe, "AJENO$4").isEmpty());
+    EXPECT_THROW(cuentas_bd::adoptarUsuario(jefe, "AJENO$4", suya), ErrorEjecucion);
+    jefe.limpiarErrores();
+    EXPECT_EQ(contarFilas("VELMO_CUENTAS", "CUENTA = 'AJENO$4'"), 0);
+    quitarCuenta("AJENO$4");
+}
+
 TEST(ConexionExplicita, ProveedorSinDriverNoAbre)
 {
     long estado = 0;

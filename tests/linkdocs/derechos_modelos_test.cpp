@@ -186,6 +186,17 @@ TEST_F(DerechosModelos, AvisoDeOtrosProyectosLosVeFueraDelEquipo)
     EXPECT_FALSE(modelos_fusionados::estadoBaja(u, fus, kOtro, 5).otrosProyectos) << "its own project only";
     EXPECT_TRUE(u.consulta(QStringLiteral("CALL VELMO_PROYECTOS_CON_MODELO(?, ?, 9)"), {id, kProyecto}).Eof())
         << "no other kind of document";
+
+    // Only a user who may change the model is answered: not about a model of a higher level than his, nor
+    // once his validity has ended.
+    const int alto = modelo(QStringLiteral("ALTO"), 1, 0, kProyecto);
+    con().ejecuta(documento, {7302, 73, 13, alto});
+    const QString llamada = QStringLiteral("CALL VELMO_PROYECTOS_CON_MODELO(?, ?, 13)");
+    EXPECT_TRUE(u.consulta(llamada, {alto, kProyecto}).Eof());
+    Conexion a = conectar(1);
+    EXPECT_FALSE(a.consulta(llamada, {alto, kProyecto}).Eof());
+    con().ejecuta(QStringLiteral("UPDATE USU_USUARIOS SET FECHA_FIN = '2021-01-01' WHERE ID = ?"), {kPerfilBajo});
+    EXPECT_TRUE(u.consulta(llamada, {id, kProyecto}).Eof());
 }
 
 // The windows ask the same before anything is written: "Modificar modelo" on a system model or on a model
