@@ -158,9 +158,10 @@ bool confirmadaEnServidor(Conexion& servidor, const QString& xid)
 // run sets it to its decision inside the server's branch, from this same session, which holds its token.
 QString reserva(Conexion& servidor, int proyecto, const QString& sentido, const QString& usuario)
 {
-    const QString xid = servidor.consulta(QStringLiteral("CALL VELMO_SINC_RESERVA(?, ?, ?)"), {proyecto, sentido, usuario})
-                            .valor(0, 0)
-                            .toString();
+    const QString xid =
+        servidor.consulta(QStringLiteral("CALL VELMO_SINC_RESERVA(?, ?, ?)"), {proyecto, sentido, usuario})
+            .valor(0, 0)
+            .toString();
     if (!xid.startsWith(kPrefijoXid))
         throw ErrorEjecucion(errores::kErrorProveedor,
                              QStringLiteral("El servidor no ha dado un identificador para la sincronización"));
