@@ -733,9 +733,12 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
     con().ejecuta("GRANT " + con().literal(cuentas_bd::rol(nombreBase(), false)) + " TO 'AJENOG$2'@'%'");
 
     Conexion a = conectar("PRUADM", "Adm12345");
-    // The list of the application's accounts is a table the administrator can write: listing a foreign
-    // account there does not make it the application's.
-    a.ejecuta("INSERT INTO VELMO_CUENTAS (CUENTA) VALUES ('AJENOG$2')");
+    // The list of the application's accounts is written by the account routines alone: the administrator
+    // lists no foreign account there, and one listed there all the same (by the server's own administrator)
+    // is not made the application's by it.
+    EXPECT_THROW(a.ejecuta("INSERT INTO VELMO_CUENTAS (CUENTA) VALUES ('AJENOG$2')"), ErrorEjecucion);
+    a.limpiarErrores();
+    con().ejecuta("INSERT INTO VELMO_CUENTAS (CUENTA) VALUES ('AJENOG$2')");
 
     struct Intento {
         const char* nombre;
