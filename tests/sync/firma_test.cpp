@@ -647,7 +647,8 @@ TEST_F(Firma, EjecucionHechaAManoNoDaLaPropiedad)
                                     "VALUES ('VELMO_SINC_70_cortada', 70, 'E', ?, 'R')"),
                      {a.usuario});
     admin2().ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET XID = 'VELMO_SINC_70_cortada', SESION = ?, "
-                                    "FECHA = NOW() WHERE ESTADO = 'R' AND USUARIO = ? AND SESION = CONNECTION_ID()"),
+                                    "FECHA = NOW() WHERE ESTADO = 'R' AND USUARIO = ? AND (SESION = CONNECTION_ID() OR "
+                                    "XID = 'VELMO_SINC_70_cortada')"),
                      {otra.central.idSesion(), a.usuario});
     const QString cortada = QStringLiteral("VELMO_SINC_70_cortada");
     ASSERT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {cortada}),
