@@ -215,7 +215,7 @@ TablaImpresion tablaDeRecordset(Recordset& rs, const Fuente& fuente)
             if (v.isValid() && !v.isNull())
                 texto =
                     v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
-            fila.append(CeldaTabla{texto, v, false, {}, {}});
+            fila.append(CeldaTabla{texto, v, false, {}, {}, {}});
         }
         t.filas.append(fila);
     }

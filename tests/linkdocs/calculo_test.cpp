@@ -434,7 +434,8 @@ TEST_F(CalculoVinculado, VariasFuentesDeUnaCeldaSeSumanEnSuFormula)
          "#1 [2-D7] (10-2)Sum S AAn "},
         {fila(1, 4, QStringLiteral("B"), QStringLiteral("VALOR"), QString(), 1, {}, 0, 0, 0, {}, 1),
          "#1 [1-B4] Val AAc "},
-        {calculo::FilaDet{1, 10, QStringLiteral("B"), {}, QStringLiteral("FORMULA"), QStringLiteral("=B1"), {}, 7},
+        {calculo::FilaDet{
+             1, 10, QStringLiteral("B"), {}, QStringLiteral("FORMULA"), QStringLiteral("=B1"), {}, 7, {}, {}, {}, {}},
          "#0 [1-B10] (=B1)"},
     };
     for (const Caso& c : casos)

@@ -3,6 +3,7 @@
 // to the lower user, whatever statement he sends; the windows refuse the same before they write.
 #include "linkdocs/datos_vinculados.h"
 
+#include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <variant>
 
 void registrarVentanas_linkdocs();

@@ -182,8 +182,9 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
             etiqueta = &op;
         if (op.tipo == impresion::Operacion::Texto && op.texto == "Concepto")
             cabecera = &op;
-        if (op.tipo == impresion::Operacion::Caja)
+        if (op.tipo == impresion::Operacion::Caja) {
             EXPECT_LE(op.rect.width(), 4500);
+        }
     }
     EXPECT_EQ(imagenes, 3);
     ASSERT_NE(etiqueta, nullptr);

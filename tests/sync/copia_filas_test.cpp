@@ -224,10 +224,11 @@ TEST_F(CopiaFilas, QuienGraboNoViajaEnLaCopia)
             t.commit();
         }
         EXPECT_EQ(fichero(70, 1).value(0).toString(), QStringLiteral("del servidor"));
-        if (enAmbosLados)
+        if (enAmbosLados) {
             EXPECT_TRUE(G_Conexion.consulta(QStringLiteral("SELECT GRABADO_POR FROM PRO_FICHEROS WHERE ID = 1"))
                             .Fields(0)
                             .isNull());
+        }
     }
 }
 

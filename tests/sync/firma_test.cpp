@@ -3,6 +3,7 @@
 // Two ordinary auditors of one project's team, each with their own account and password on the central
 // server and on their laptop, take the project to their laptops and back through whole runs with the real
 // transfers.
+#include "sync/copia_proyecto.h"
 #include "sync/dos_servidores.h"
 #include "sync/ejecucion.h"
 #include "sync/propiedad.h"
