@@ -33,12 +33,12 @@ void trabajoDeDosPaginas(TrabajoImpresion& t)
     TablaImpresion tabla;
     tabla.columnas = {{QStringLiteral("Cliente"), 4000, Qt::AlignLeft, {}},
                       {QStringLiteral("Saldo"), 2000, Qt::AlignRight, QStringLiteral("#,##0.00")}};
-    tabla.filas.append({CeldaTabla{QStringLiteral("Müller & Cía"), QStringLiteral("Müller & Cía"), false, {}, {}},
-                        CeldaTabla{QStringLiteral("1.234,56"), 1234.56, false, {}, {}}});
+    tabla.filas.append({CeldaTabla{QStringLiteral("Müller & Cía"), QStringLiteral("Müller & Cía"), false, {}, {}, {}},
+                        CeldaTabla{QStringLiteral("1.234,56"), 1234.56, false, {}, {}, {}}});
     for (int i = 0; i < 60; ++i)
         tabla.filas.append(
-            {CeldaTabla{QStringLiteral("Cliente %1").arg(i), QStringLiteral("Cliente %1").arg(i), false, {}, {}},
-             CeldaTabla{QString::number(i), i, false, {}, {}}});
+            {CeldaTabla{QStringLiteral("Cliente %1").arg(i), QStringLiteral("Cliente %1").arg(i), false, {}, {}, {}},
+             CeldaTabla{QString::number(i), i, false, {}, {}, {}}});
     t.pintarTabla(tabla);
     t.ponerUltimaRejilla(tabla);
     t.finalizar();
@@ -202,8 +202,8 @@ TEST(Salida, MuestraDelPapelDeTrabajoParaMirar)
     TablaImpresion tabla;
     tabla.columnas = {{QStringLiteral("Banco"), 4000, Qt::AlignLeft, {}},
                       {QStringLiteral("Saldo"), 2000, Qt::AlignRight, {}}};
-    tabla.filas.append({CeldaTabla{QStringLiteral("Banco Uno"), {}, false, {}, {}},
-                        CeldaTabla{QStringLiteral("12.345,67"), {}, false, {}, {}}});
+    tabla.filas.append({CeldaTabla{QStringLiteral("Banco Uno"), {}, false, {}, {}, {}},
+                        CeldaTabla{QStringLiteral("12.345,67"), {}, false, {}, {}, {}}});
     t.pintarTabla(tabla);
     t.finalizar();
     const QString pdf = prueba::carpetaMuestras() + QStringLiteral("/papel_de_trabajo.pdf");

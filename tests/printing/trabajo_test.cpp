@@ -33,8 +33,8 @@ TablaImpresion tabla(int filas)
     t.columnas = {{QStringLiteral("Código"), 1500, Qt::AlignLeft, {}},
                   {QStringLiteral("Importe"), 2000, Qt::AlignRight, {}}};
     for (int i = 1; i <= filas; ++i)
-        t.filas.append({CeldaTabla{QStringLiteral("U%1").arg(i), i, false, {}, {}},
-                        CeldaTabla{QString::number(i * 10), i * 10, false, {}, {}}});
+        t.filas.append({CeldaTabla{QStringLiteral("U%1").arg(i), i, false, {}, {}, {}},
+                        CeldaTabla{QString::number(i * 10), i * 10, false, {}, {}, {}}});
     return t;
 }
 
