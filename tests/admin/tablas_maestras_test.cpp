@@ -33,7 +33,7 @@ protected:
     // A category row as the grid holds it: code, description, ID (empty for a new row), audit columns.
     static Fila categoria(int fila, const QString& codigo, const QString& descripcion, const QString& id = {})
     {
-        return Fila{fila, {codigo, descripcion, id, {}, {}}};
+        return Fila{fila, {codigo, descripcion, id, {}, {}}, {}};
     }
     static QString codigosCategorias()
     {
@@ -153,7 +153,7 @@ TEST_F(TablasMaestras, ReglasDePerfiles)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string("nivel '") + c.nivel + "' sistema " + c.sistema);
-        const Fila f{4, {"", c.nivel, "", c.descripcion, "", c.sistema, "", ""}};
+        const Fila f{4, {"", c.nivel, "", c.descripcion, "", c.sistema, "", ""}, {}};
         const auto r = tablas_maestras::guarda(con(), "USU_PERFILES", cols, {f});
         EXPECT_EQ(r ? r->mensajes : QStringList(), c.mensajes);
     }
@@ -163,8 +163,8 @@ TEST_F(TablasMaestras, ReglasDePerfiles)
     EXPECT_EQ(rs.Fields("CODIGO").toString(), rs.Fields("ID").toString());
     EXPECT_EQ(rs.Fields("NIVEL").toInt(), 10);
     const QString id = rs.Fields("ID").toString();
-    ASSERT_FALSE(
-        tablas_maestras::guarda(con(), "USU_PERFILES", cols, {Fila{1, {"OTRO", "9", id, "NUEVO", "", "0", "", ""}}}));
+    ASSERT_FALSE(tablas_maestras::guarda(con(), "USU_PERFILES", cols,
+                                         {Fila{1, {"OTRO", "9", id, "NUEVO", "", "0", "", ""}, {}}}));
     EXPECT_EQ(contarFilas("USU_PERFILES", "ID = " + id + " AND CODIGO = '" + id + "' AND NIVEL = 9"), 1);
     con().ejecuta("DELETE FROM USU_PERFILES WHERE ID = ?", {id.toInt()});
 }
@@ -173,7 +173,7 @@ TEST_F(TablasMaestras, TipoDeTrabajoDeSistemaSeModificaPeroNoSeBorra)
 {
     const QStringList cols = columnas("USU_TIPOS_TRABAJO");
     ASSERT_FALSE(tablas_maestras::guarda(con(), "USU_TIPOS_TRABAJO", cols,
-                                         {Fila{3, {"REV", "REVISIÓN LIMITADA", "Con informe", "3", "1", "", ""}}}));
+                                         {Fila{3, {"REV", "REVISIÓN LIMITADA", "Con informe", "3", "1", "", ""}, {}}}));
     EXPECT_EQ(contarFilas("USU_TIPOS_TRABAJO", "ID = 3 AND COMENTARIO = 'Con informe' AND SISTEMA = 1"), 1);
     EXPECT_EQ(tablas_maestras::borra(con(), "USU_TIPOS_TRABAJO", 3),
               "No es posible eliminar tipos de trabajo bloqueados por Velmo.");
