@@ -149,6 +149,9 @@ function(velmo_tests target folder label)
   # In a unity batch every test file is an included file, so GCC takes a fixture in an unnamed namespace
   # for one declared in a header; each batch is still one file of its own.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
+  # Failure messages print Qt strings, bytes and variants as text (tests/support/impresion_qt.h): given to
+  # every file of the program, so no file prints them otherwise.
+  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/impresion_qt.h")
   # One ctest entry per binary: the binary builds one database for all its cases.
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)

@@ -38,11 +38,6 @@ protected:
     static QSet<QString> estado(const planes_contables::Contexto& c);
 };
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // The rows a change removed and added, compared with the expected ones.
 struct Cambio {
     const char* nombre;

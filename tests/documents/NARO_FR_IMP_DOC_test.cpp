@@ -46,13 +46,6 @@ void registrarVentanas_documents();
 
 namespace np = nodos_proyecto;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << l.join(" | ").toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // The main frame as these windows see it: its project tree, loaded by the program's own tree load.

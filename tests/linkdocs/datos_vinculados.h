@@ -48,8 +48,3 @@ public:
     Tree* arbolProyecto() override { return arbol; }
     Tree* arbol;
 };
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

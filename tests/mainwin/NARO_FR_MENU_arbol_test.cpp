@@ -54,17 +54,6 @@
 void registrarVentanas_mainwin();
 void registrarVentanas_printing();
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(" | ").toStdString() << ']';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // Stand-in of the import window of the documents area, as far as the reload needs it: what the frame

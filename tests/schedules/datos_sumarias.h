@@ -35,8 +35,3 @@ protected:
 
     int siguienteAsiento_ = 1;
 };
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

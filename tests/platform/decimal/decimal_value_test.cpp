@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <QDate>
 
-#include "platform/widgets/qt_print.h"
-
 TEST(DecimalValue, ReadsCallersValuesExactly)
 {
     struct Caso {

@@ -13,13 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
-#include <ostream>
 #include <string>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace rtf_test {
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <QDate>
 
-#include "qt_print.h"
-
 TEST(CellFormat, ShowsNumbersDatesAndTextTheSpanishWay)
 {
     struct Caso {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "qt_print.h"
 #include "vigia_modelo.h"
 
 namespace {

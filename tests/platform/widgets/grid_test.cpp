@@ -2,7 +2,6 @@
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_model.h"
 #include "platform/widgets/widget_error.h"
-#include "qt_print.h"
 #include "vigia_modelo.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
-
 TEST(MultiColumnCombo, SeleccionaPorClaveRecortada)
 {
     MultiColumnCombo combo;

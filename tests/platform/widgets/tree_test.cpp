@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
-
 namespace {
 
 long numeroDeError(const std::function<void()>& paso)

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "qt_print.h"
-
 namespace {
 
 // A window that asks before closing: `pendiente` stands for unsaved changes and a "No" answer.
