@@ -88,7 +88,7 @@ protected:
     QString controlAntes_;
 };
 
-TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
+TEST_F(Importador, ImportaConRespuestasPreparadasYMuestraLaVersionNueva)
 {
     abre();
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
@@ -128,7 +128,7 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
 // A second journal import into a new version made operative ("Sí" to replacing the operative version): the
 // register marks it as the year's only operative version, the window shows it so, and the opener is told
 // at once to read its list again on it, so that a review opened while the importer stays open is of it.
-TEST_F(Importador, ASecondVersionMadeOperativeIsShownAndListedAtOnce)
+TEST_F(Importador, SegundaVersionHechaOperativaSeMuestraYListaEnSeguida)
 {
     abre();
     const QByteArray diario =
@@ -166,7 +166,7 @@ TEST_F(Importador, ASecondVersionMadeOperativeIsShownAndListedAtOnce)
 
 // An auditor outside the project's team, on her own account: the import is refused by the team rule, said
 // in words naming the project, never as the server's CHECK OPTION text; nothing is stored.
-TEST_F(Importador, AnAuditorOutsideTheTeamIsToldTheTeamRule)
+TEST_F(Importador, AuditorFueraDelEquipoRecibeLaReglaDelEquipo)
 {
     const QString codigo = QStringLiteral("PRUIMPFUERA");
     const int id = 4190;
@@ -199,7 +199,7 @@ TEST_F(Importador, AnAuditorOutsideTheTeamIsToldTheTeamRule)
     G_Usuario = antes;
 }
 
-TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
+TEST_F(Importador, FicheroDanadoSeListaYNoSeCarga)
 {
     abre();
     v_->TB_FICHERO->setText(
@@ -250,7 +250,7 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
 
 // After a refused file both lists can be printed: each through the print service under its own title,
 // with the lines the window shows.
-TEST_F(Importador, TheLogAndTheErrorsArePrintedUnderTheirTitles)
+TEST_F(Importador, RegistroYErroresSeImprimenBajoSusTitulos)
 {
     G_Usuario.ID = "1";  // a print job names its user
     abre();
@@ -284,7 +284,7 @@ TEST_F(Importador, TheLogAndTheErrorsArePrintedUnderTheirTitles)
 }
 
 // A log line wider than the page is printed whole, over as many printed lines as it needs.
-TEST_F(Importador, ALongLogLineIsPrintedWhole)
+TEST_F(Importador, LineaLargaDelRegistroSeImprimeEntera)
 {
     G_Usuario.ID = "1";
     abre();
@@ -306,7 +306,7 @@ TEST_F(Importador, ALongLogLineIsPrintedWhole)
 
 // While an import runs the window still answers (progress): it cannot be started again or left, and the
 // review cannot start; when it ends all is as before.
-TEST_F(Importador, OneImportOrReviewAtATime)
+TEST_F(Importador, UnaImportacionORevisionALaVez)
 {
     abre();
     v_->TB_FICHERO->setText(
@@ -347,7 +347,7 @@ TEST_F(Importador, OneImportOrReviewAtATime)
 
 // The data date, which gives the data year, proposes the engagement's closing date; an engagement
 // without one gets the engagement's date, which is today only while the engagement runs.
-TEST_F(Importador, TheDataDateIsTheEngagementsClosingDate)
+TEST_F(Importador, FechaDeDatosEsLaDeCierreDelEncargo)
 {
     G_Proyecto.Fecha_Cierre = "31/12/2023";
     auto* v = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
@@ -364,7 +364,7 @@ TEST_F(Importador, TheDataDateIsTheEngagementsClosingDate)
 
 // An account list offers no version choice, no operative choice and no number format: every list of
 // the year replaces version 1, which the plan update reads, so a second list's new accounts reach the plan.
-TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
+TEST_F(Importador, CadaListaDeCuentasReemplazaLaDelAnioYLlegaAlPlan)
 {
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
     con().ejecuta(
@@ -402,7 +402,7 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
 }
 
 // A project without an accounting plan has nowhere to take an account list: the user is told, nothing loaded.
-TEST_F(Importador, AnAccountListIntoAProjectWithoutPlanSaysSo)
+TEST_F(Importador, ListaDeCuentasEnProyectoSinPlanLoDice)
 {
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
     G_Proyecto.Plan_Contable_Inicial.clear();
@@ -421,7 +421,7 @@ TEST_F(Importador, AnAccountListIntoAProjectWithoutPlanSaysSo)
 
 // A journal that as a whole does not follow the model (decimal points read with the default decimal comma,
 // fields separated by semicolons, dates in another layout) is refused, and the user is told why.
-TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
+TEST_F(Importador, DiarioQueNoSigueElModeloSeRechazaConElMotivo)
 {
     struct Caso {
         QByteArray fichero;
@@ -499,7 +499,7 @@ TEST_F(Importador, CapturaEnPantallaReal)
 // The version fields and the replacement question speak of the year of the data date: in a new project
 // (empty versions 2022 v1 and v2, 2023 v1) a year with versions shows its own latest one, a year without
 // any shows none and offers only a new version.
-TEST_F(Importador, TheVersionsShownAreThoseOfTheDataYear)
+TEST_F(Importador, VersionesMostradasSonLasDelAnioDeDatos)
 {
     for (const auto& [agno, version, operativa] : {std::tuple{2022, 1, 1}, {2022, 2, 0}, {2023, 1, 1}})
         con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, TIPO, AGNO, VERSION, OPERATIVA, ESTADO, ID_PROYECTO, "

@@ -79,7 +79,7 @@ protected:
     QStringList llamadas_;
 };
 
-TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
+TEST_F(Procesos, VersionRevisadaSeConfirmaYSeAvisaAQuienAbrio)
 {
     int id = 0;
     for (int a : {1, 2, 3}) {
@@ -98,7 +98,7 @@ TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
 
 // A version with no lines, waiting or committed, has nothing to review: the review says so and reports no
 // critical fault of its accounts.
-TEST_F(Procesos, AnEmptyVersionSaysSoWithoutACriticalFault)
+TEST_F(Procesos, VersionVaciaLoDiceSinFalloCritico)
 {
     v_->CB_COMPROBAR->click();
     const QStringList t = mensajes::textos();
@@ -110,7 +110,7 @@ TEST_F(Procesos, AnEmptyVersionSaysSoWithoutACriticalFault)
 }
 
 // Checks that pass without "Activar la versión al finalizar" ticked commit nothing, and say so.
-TEST_F(Procesos, WithoutTheActivationTickTheChecksSayNothingWasCommitted)
+TEST_F(Procesos, SinMarcaDeActivacionLasComprobacionesDicenQueNadaSeConfirmo)
 {
     linea(1, 1, "430000001", "10", "0");
     linea(2, 1, "700000001", "0", "10");
@@ -123,7 +123,7 @@ TEST_F(Procesos, WithoutTheActivationTickTheChecksSayNothingWasCommitted)
     EXPECT_TRUE(llamadas_.isEmpty());
 }
 
-TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
+TEST_F(Procesos, CuentaDesconocidaParaAntesDeConfirmar)
 {
     linea(1, 1, "999000001", "10", "0");
     linea(2, 1, "700000001", "0", "10");
@@ -137,7 +137,7 @@ TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
 
 // Faults of three later checks: one question names the three (not the same question three times), and
 // the version's register counts the faults the log listed as its non-critical ones.
-TEST_F(Procesos, NonCriticalFaultsAreAskedOnceAndCountedInTheRegister)
+TEST_F(Procesos, FallosNoCriticosSePreguntanUnaVezYSeCuentanEnElRegistro)
 {
     // entry 1 does not balance, entry 2 is missing, and so groups 1-5 and 6-7 differ
     linea(1, 1, "430000001", "10", "0");
@@ -165,7 +165,7 @@ TEST_F(Procesos, NonCriticalFaultsAreAskedOnceAndCountedInTheRegister)
 }
 
 // The later checks run under the progress bar; stopping there commits nothing.
-TEST_F(Procesos, TheLaterChecksShowProgressAndCanBeStopped)
+TEST_F(Procesos, ComprobacionesPosterioresMuestranProgresoYSePuedenDetener)
 {
     linea(1, 1, "430000001", "10", "0");
     linea(2, 1, "700000001", "0", "10");
@@ -196,7 +196,7 @@ TEST_F(Procesos, TheLaterChecksShowProgressAndCanBeStopped)
 
 // Without "Validar cuentas" the other checks still run and report; the version is not committed, and
 // no critical account error is claimed for a check that did not run.
-TEST_F(Procesos, WithoutTheAccountCheckTheOthersRunAndNothingIsCommitted)
+TEST_F(Procesos, SinComprobacionDeCuentasCorrenLasDemasYNadaSeConfirma)
 {
     linea(1, 1, "999000001", "10", "0");
     linea(2, 1, "700000001", "0", "9");
@@ -227,7 +227,7 @@ TEST_F(Procesos, WithoutTheAccountCheckTheOthersRunAndNothingIsCommitted)
 
 // Opened from a window, the review is a window of its own above it: framed, with its title whole, inside
 // the screen's free area and centred over its opener; shown again, it stays where the user moved it.
-TEST_F(Procesos, OpensAsItsOwnWindowOverItsOpener)
+TEST_F(Procesos, SeAbreComoVentanaPropiaSobreQuienLaAbre)
 {
     QWidget llamante;
     const QRect area = abreSobre(llamante);
@@ -253,7 +253,7 @@ TEST_F(Procesos, OpensAsItsOwnWindowOverItsOpener)
 
 // The version viewer is held once: a second press brings the open one forward. It opens over the review,
 // inside the screen, not at the screen's corner over the main window's bars, and outlives the review.
-TEST_F(Procesos, TheVersionViewerOpensOnceOverTheReview)
+TEST_F(Procesos, VisorDeVersionesSeAbreUnaVezSobreLaRevision)
 {
     QWidget llamante;
     const QRect area = abreSobre(llamante);
@@ -275,7 +275,7 @@ TEST_F(Procesos, TheVersionViewerOpensOnceOverTheReview)
     delete visor;
 }
 
-TEST_F(Procesos, ALongLogLineIsShownWholeAtTheEmbeddedSize)
+TEST_F(Procesos, LineaLargaDelRegistroSeVeEnteraAlTamanoIncrustado)
 {
     // a window narrowed by the user to its least width leaves the log list narrow
     v_->resize(v_->minimumSizeHint());

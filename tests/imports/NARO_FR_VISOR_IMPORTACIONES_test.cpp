@@ -55,7 +55,7 @@ protected:
     NARO_FR_VISOR_IMPORTACIONES* v_ = nullptr;
 };
 
-TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
+TEST_F(Visor, MarcarOperativaYLuegoBorrarConSusPreguntas)
 {
     EXPECT_EQ(lista(), (QStringList{"V2 2 NO", "V1 1 SI"}));
     // dates read day first, as the user writes them, not in the server's form
@@ -88,7 +88,7 @@ TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
         QStringList{"0"});
 }
 
-TEST_F(Visor, NewVersionByHandIsListed)
+TEST_F(Visor, VersionNuevaAManoSeLista)
 {
     v_->CB_Alta->click();
     auto* alta = v_->findChild<NARO_FR_ALTA_VERSIONES*>();
@@ -101,7 +101,7 @@ TEST_F(Visor, NewVersionByHandIsListed)
 }
 
 // The list goes to the print service as shown: its title, the headings and every version.
-TEST_F(Visor, TheListIsPrintedWithItsHeadings)
+TEST_F(Visor, ListaSeImprimeConSusEncabezados)
 {
     G_Usuario.ID = "1";  // a print job names its user
     NARO_FR_IMPRESION* vista = vistaDe(v_->CB_IMPRIMIR);

@@ -81,7 +81,7 @@ protected:
 
 // A journal written with one decimal separator and imported with the other is refused with the reason,
 // never loaded as zeros or as amounts a hundred times too large; with the right choice it loads to the cent.
-TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
+TEST_F(FicherosCliente, SeparadorDecimalDebeSerElDelFichero)
 {
     const QList<Apunte> apuntes = {
         {1, "430000001", "Factura 1", 123456, 0}, {1, "700000001", "Venta 1", 0, 123456},
@@ -238,7 +238,7 @@ QString centimos(qint64 c)
 
 // Journals written the ways clients' programs write them load, and commit, line by line to the cent with
 // their concepts as written; the review's journal is the file's.
-TEST_F(FicherosCliente, ClientJournalsLoadAndCommitToTheCent)
+TEST_F(FicherosCliente, DiariosDelClienteSeCarganYConfirmanAlCentimo)
 {
     using C = Codificacion;
     using I = EstiloImporte;
@@ -340,7 +340,7 @@ TEST_F(FicherosCliente, ClientJournalsLoadAndCommitToTheCent)
 }
 
 // A second account list of the year replaces the first as version 1, the one the plan update reads.
-TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
+TEST_F(FicherosCliente, CadaListaDeCuentasDeUnAnioEsLaVersionUno)
 {
     const Modelo m = leeModelo(con(), "CUENTAS", "CUENTAS");
     for (const QByteArray& lista : {QByteArray("430000001\tCliente uno\r\n"),
@@ -360,7 +360,7 @@ TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
 
 // A value the staging column cannot hold as it stands (it would be cut, rounded or refused by the server)
 // refuses its record with the record, the column and the reason; nothing is loaded.
-TEST_F(FicherosCliente, ValuesTheColumnsCannotHoldRefuseTheirRecord)
+TEST_F(FicherosCliente, ValoresQueNoCabenEnLasColumnasRechazanSuRegistro)
 {
     const QByteArray bueno = "1\t31/12/2009\t430000001\tCobro\t1,00\t0,00\tD1\r\n";
     struct Caso {
@@ -410,7 +410,7 @@ TEST_F(FicherosCliente, ValuesTheColumnsCannotHoldRefuseTheirRecord)
 
 // Account lists as clients' programs write them load as the file has them: codes as written (a leading
 // zero kept), titles with their accents, commas and quotes.
-TEST_F(FicherosCliente, ClientAccountListsLoadAsWritten)
+TEST_F(FicherosCliente, ListasDeCuentasDelClienteSeCarganTalCual)
 {
     const QList<std::pair<const char*, const char*>> cuentas = {
         {"430000001", "Muñoz García, José"},
@@ -508,7 +508,7 @@ qint64 ficherosCpuMs()
 }
 
 // Files made to hang or to exhaust an import: each ends soon, in bounded memory, with a message.
-TEST_F(FicherosCliente, HostileFilesEndWithAMessageInBoundedMemory)
+TEST_F(FicherosCliente, FicherosHostilesTerminanConMensajeEnMemoriaAcotada)
 {
     const QString fifo = dir_.filePath("tuberia");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

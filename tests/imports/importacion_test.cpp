@@ -112,7 +112,7 @@ QByteArray utf16Le(const QString& s)
     return b;
 }
 
-TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
+TEST(Lectura, RegistrosTerminanEnCrOCrLfYSeDecodificanEnWindows1252)
 {
     QTemporaryDir d;
     struct Caso {
@@ -165,7 +165,7 @@ TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
 }
 
 // The record's plain amounts and dates are read on its bytes; they must give what the full readings give.
-TEST(Numeros, PlainFormsReadOnTheBytesAgreeWithTheFullReading)
+TEST(Numeros, FormasSimplesLeidasSobreLosBytesCoincidenConLaLecturaCompleta)
 {
     const char* valores[] = {"0",        "007",    "-0",  "-0,00", "+5",
                              "00,5",     "-12,50", "1,",  ",5",    "-,5",
@@ -193,7 +193,7 @@ TEST(Numeros, PlainFormsReadOnTheBytesAgreeWithTheFullReading)
     }
 }
 
-TEST(Numeros, TheChosenFormatDecidesAndAmountsStayExact)
+TEST(Numeros, ElFormatoElegidoDecideYLosImportesSonExactos)
 {
     struct Caso {
         const char* valor;
@@ -222,7 +222,7 @@ TEST(Numeros, TheChosenFormatDecidesAndAmountsStayExact)
         EXPECT_EQ(numeroExacto(c.valor, c.f), QString(c.esperado)) << c.valor;
 }
 
-TEST(Fechas, MaskPositionsAndCalendar)
+TEST(Fechas, PosicionesDeLaMascaraYCalendario)
 {
     EXPECT_EQ(fechaSegunMascara("31/12/2009", "DD/MM/YYYY"), QDate(2009, 12, 31));
     EXPECT_EQ(fechaSegunMascara("20081231", "YYYYMMDD"), QDate(2008, 12, 31));
@@ -231,7 +231,7 @@ TEST(Fechas, MaskPositionsAndCalendar)
     EXPECT_FALSE(fechaSegunMascara("3/12/2009", "DD/MM/YYYY").isValid());
 }
 
-TEST_F(Importacion, ModelErrorsAreRefusedBeforeAnyRead)
+TEST_F(Importacion, ErroresDelModeloSeRechazanAntesDeLeer)
 {
     con().ejecuta("UPDATE APP_MODELOS_IMPORTADOS_DET SET TAMAGNO = NULL WHERE CODIGO_MODULO = 'T_FIJ' AND N_ORDEN = 3");
     struct Caso {
@@ -252,7 +252,7 @@ TEST_F(Importacion, ModelErrorsAreRefusedBeforeAnyRead)
     }
 }
 
-TEST_F(Importacion, CheckGivesOneMessagePerRecordWithLineAndField)
+TEST_F(Importacion, ComprobacionDaUnMensajePorRegistroConLineaYCampo)
 {
     const Modelo fij = leeModelo(con(), "DIARIO", "T_FIJ");
     const Modelo sep = leeModelo(con(), "DIARIO", "T_SEP");
@@ -274,7 +274,7 @@ TEST_F(Importacion, CheckGivesOneMessagePerRecordWithLineAndField)
                                        "Posible error en registro (3). Fecha erronea en el campo: 'Fecha'"}));
 }
 
-TEST_F(Importacion, CleanFilesLoadToTheCentInBothLayoutsAndEndings)
+TEST_F(Importacion, FicherosLimpiosSeCarganAlCentimoEnAmbosFormatosYFinales)
 {
     const QByteArray sep =
         cp1252(QString::fromUtf8("1\t31/12/2009\t430000001\tFactura año \"1\"|a\\b\t1.234,56\t0\r\n"
@@ -302,7 +302,7 @@ TEST_F(Importacion, CleanFilesLoadToTheCentInBothLayoutsAndEndings)
     EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2;DIARIO 2009 v2 op1 r2");
 }
 
-TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
+TEST_F(Importacion, RegistrosDanadosSeListanSeAnotanYNoSeEscribeNada)
 {
     importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
     const QString antes = estadoStaging() + registro();
@@ -343,7 +343,7 @@ TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
     }
 }
 
-TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
+TEST_F(Importacion, SobrescrituraFallidaDejaIntactaLaVersionAnterior)
 {
     for (int i = 0; i < 3; ++i)
         importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
@@ -372,7 +372,7 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
               1);
 }
 
-TEST_F(Importacion, ManyRepairedFaultsAskFirst)
+TEST_F(Importacion, MuchosDefectosReparadosPreguntanAntes)
 {
     QByteArray datos;
     for (int i = 0; i < 51; ++i)
@@ -389,7 +389,7 @@ TEST_F(Importacion, ManyRepairedFaultsAskFirst)
     EXPECT_EQ(registro(), "");
 }
 
-TEST_F(Importacion, CancellingMidLoadWritesNothing)
+TEST_F(Importacion, CancelarAMitadDeCargaNoEscribeNada)
 {
     CancelaAlGrabar corta;
     QByteArray datos;
@@ -402,7 +402,7 @@ TEST_F(Importacion, CancellingMidLoadWritesNothing)
 }
 
 // The importer's one reading: check and load together.
-TEST_F(Importacion, OneReadingLoadsBothLayoutsAsTheFileHasThem)
+TEST_F(Importacion, UnaLecturaCargaAmbosFormatosComoLosTieneElFichero)
 {
     struct Caso {
         const char* modelo;
@@ -430,7 +430,7 @@ TEST_F(Importacion, OneReadingLoadsBothLayoutsAsTheFileHasThem)
 
 // A refused record deep in a large file ends what is sent to the server; the reading goes on to the end,
 // so every fault is listed and logged, and the version before stays as it was.
-TEST_F(Importacion, OneReadingStopsSendingAtTheFirstRefusalAndListsEveryFault)
+TEST_F(Importacion, UnaLecturaDejaDeEnviarAlPrimerRechazoYListaCadaDefecto)
 {
     importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
     const QString antes = estadoStaging() + registro();
@@ -460,7 +460,7 @@ TEST_F(Importacion, OneReadingStopsSendingAtTheFirstRefusalAndListsEveryFault)
 }
 
 // A failed check is the whole answer: the load's rows are rolled back and the last rejection log stays.
-TEST_F(Importacion, OneReadingWithAFailedCheckWritesNothingAndKeepsTheLastLog)
+TEST_F(Importacion, UnaLecturaConComprobacionFallidaNoEscribeYGuardaElUltimoRegistro)
 {
     ParametrosCarga p = parametros({});
     {
@@ -487,7 +487,7 @@ TEST_F(Importacion, OneReadingWithAFailedCheckWritesNothingAndKeepsTheLastLog)
 
 // What other areas write into the register and the staging table, as they write it: a new project's
 // standard register row (year as text, reviewed, operative) and the settings editor's write check.
-TEST_F(Importacion, RowsOtherAreasWriteAreTakenAsOurs)
+TEST_F(Importacion, FilasQueEscribenOtrasAreasSeTomanComoPropias)
 {
     con().ejecuta(
         "INSERT INTO PRO_IMPORT_EXPORT (id, importado_por, descripcion, tipo, agno, fecha, estado, tamagno, "

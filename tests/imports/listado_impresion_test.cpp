@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ListadoImpresion, LinesWrapAtBlanksWithoutLosingText)
+TEST(ListadoImpresion, LineasSeCortanEnBlancosSinPerderTexto)
 {
     const auto mide = [](const QString& s) { return int(s.size()); };
     struct Caso {

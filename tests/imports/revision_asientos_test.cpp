@@ -91,7 +91,7 @@ protected:
     static QStringList filas(const QString& sql) { return filasTexto(sql, {kProyecto_revisionasientos}); }
 };
 
-TEST_F(Revision, PlanUpdatePlacesUnder3ThenFourCharactersAndRejects)
+TEST_F(Revision, ActualizacionDelPlanColocaBajo3LuegoCuatroCaracteresYRechaza)
 {
     con().ejecuta(
         "INSERT INTO PRO_DATOS_CUENTAS_IMPORTADAS (ID, ID_PROYECTO, VERSION, AGNO, CUENTA, TITULO) VALUES "
@@ -115,7 +115,7 @@ TEST_F(Revision, PlanUpdatePlacesUnder3ThenFourCharactersAndRejects)
                                    "(6) Cuenta sin padre asignado:9990001. NO se grabará."}));
 }
 
-TEST_F(Revision, ChecksReadOnlyTheirVersion)
+TEST_F(Revision, ComprobacionesLeenSoloSuVersion)
 {
     // version 1 is clean; version 2 of the same year has an unbalanced entry, an unknown account, a gap,
     // a client with a credit balance, and groups that do not match
@@ -145,7 +145,7 @@ TEST_F(Revision, ChecksReadOnlyTheirVersion)
 
 // The accounts check counts accounts, one wrong account once even when both of its checks fail, in the
 // singular for one.
-TEST_F(Revision, TheAccountsCheckCountsEachAccountOnce)
+TEST_F(Revision, ComprobacionDeCuentasCuentaCadaCuentaUnaVez)
 {
     staging(3, {"1 430000001 10 0", "1 99 0 10"});
     QStringList log;
@@ -155,7 +155,7 @@ TEST_F(Revision, TheAccountsCheckCountsEachAccountOnce)
                                 "Se ha procesado 1 cuenta correctamente."}));
 }
 
-TEST_F(Revision, GroupsCompareExactDecimals)
+TEST_F(Revision, GruposComparanDecimalesExactos)
 {
     struct Caso {
         QStringList lineas;
@@ -173,7 +173,7 @@ TEST_F(Revision, GroupsCompareExactDecimals)
     }
 }
 
-TEST(Especiales, OnlyWholeNumbersCount)
+TEST(Especiales, SoloCuentanLosNumerosEnteros)
 {
     struct Caso {
         const char *ap, *reg, *cie, *lista;
@@ -193,7 +193,7 @@ TEST(Especiales, OnlyWholeNumbersCount)
 // The commit of a workbook's version (registered by that import with ESTADO 0, not operative) puts it in
 // use and takes the mark from the year's former operative version; a version of the text importer keeps
 // the operative choice its user made there.
-TEST_F(Revision, CommitPutsAWorkbooksVersionInUse)
+TEST_F(Revision, ConfirmarPoneEnUsoLaVersionDeUnLibro)
 {
     const struct {
         const char* caso;
@@ -233,7 +233,7 @@ TEST_F(Revision, CommitPutsAWorkbooksVersionInUse)
 }
 
 // A workbook version committed after the user made a later text import operative leaves that choice alone.
-TEST_F(Revision, AnOlderWorkbookCommitKeepsTheLaterOperativeVersion)
+TEST_F(Revision, ConfirmarUnLibroAnteriorMantieneLaVersionOperativaPosterior)
 {
     con().ejecuta(
         "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, ESTADO) VALUES "
@@ -249,7 +249,7 @@ TEST_F(Revision, AnOlderWorkbookCommitKeepsTheLaterOperativeVersion)
         EXPECT_NE(l.texto, kVersionActivada.arg(1).arg(2009));
 }
 
-TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
+TEST_F(Revision, ConfirmarDivideLosAsientosEspecialesUnaVezYTodoONada)
 {
     const QStringList lineas{"1 430000001 10 0", "1 700000001 0 10", "2 430000001 1 0", "2 700000001 0 1",
                              "3 430000001 2 0",  "3 700000001 0 2",  "- 430000001 0 0"};
@@ -303,7 +303,7 @@ TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
 // An entry whose lines carry no amount (a journal read with the wrong number format looks like that)
 // fails the balance check beside the unbalanced ones; the stored check writes the balance rule as the
 // code defines it.
-TEST_F(Revision, EntriesWithoutAmountsFailTheBalanceCheck)
+TEST_F(Revision, AsientosSinImportesNoPasanElCuadre)
 {
     staging(1, {"1 430000001 0 0", "1 700000001 0 0", "2 430000001 10 0", "2 700000001 0 10", "3 430000001 -5 0",
                 "3 700000001 0 -5", "4 430000001 7 0", "- 430000001 0 0"});
@@ -360,7 +360,7 @@ protected:
 // A journal file loaded by the import pass is reviewed from the figures the pass gathered; the result
 // and every log line are those of the review reading the staging rows, whatever the journal holds, and a
 // part that could not be gathered exactly is read from the staging rows.
-TEST_F(RevisionDeFichero, TheLoadsFiguresReviewAsTheStagingRows)
+TEST_F(RevisionDeFichero, CifrasDeLaCargaSeRevisanComoLasFilasDeCarga)
 {
     struct Caso {
         const char* nombre;
@@ -432,7 +432,7 @@ TEST_F(RevisionDeFichero, TheLoadsFiguresReviewAsTheStagingRows)
 
 // The figures hold only for the load that gathered them: a new register row of the version (another
 // load of it) leaves them out, and the commit takes them away with the staging rows.
-TEST_F(RevisionDeFichero, TheFiguresGoWithTheirLoad)
+TEST_F(RevisionDeFichero, CifrasVanConSuCarga)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     const QByteArray fichero = "1\t31/12/2009\t430000001\tC\t10\t0\tD1\r\n1\t31/12/2009\t700000001\tC\t0\t10\tD1\r\n";
@@ -595,7 +595,7 @@ bool mataGrabacion(int version)
 
 // Two sessions commit the same version at the same moment (a window left at the last question while
 // another user commits): one commits it, the other is refused, and the version is there once.
-TEST_F(Revision, TwoSessionsCommittingOneVersionCommitItOnce)
+TEST_F(Revision, DosSesionesQueConfirmanUnaVersionLaConfirmanUnaVez)
 {
     staging(1, {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"});
     Conexion cerrojo;
@@ -616,7 +616,7 @@ TEST_F(Revision, TwoSessionsCommittingOneVersionCommitItOnce)
 
 // A commit whose staging rows are gone (committed already, or the version deleted) is refused and the
 // committed lines stay: it used to replace them by none and say it ended well.
-TEST_F(Revision, ACommitWithoutStagingRowsIsRefusedAndChangesNothing)
+TEST_F(Revision, ConfirmacionSinFilasDeCargaSeRechazaYNoCambiaNada)
 {
     staging(1, {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"});
     const Version v{kProyecto_revisionasientos, 2009, 1};
@@ -638,7 +638,7 @@ TEST_F(Revision, ACommitWithoutStagingRowsIsRefusedAndChangesNothing)
 // A commit that fails part-way through the lines (the server refuses the third line it writes), and a
 // commit whose program is killed before it ends: the version keeps its old lines, its staging rows and
 // its register row, and a later commit goes through.
-TEST_F(Revision, ACommitCutShortLeavesTheOldVersionWhole)
+TEST_F(Revision, ConfirmacionInterrumpidaDejaEnteraLaVersionAnterior)
 {
     staging(1, {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"});
     const Version v{kProyecto_revisionasientos, 2009, 1};
@@ -732,7 +732,7 @@ QList<QByteArray> asientosDe(int n, bool unaCuenta = false)
 // A journal file's lines go once into the journal table and wait there for the commit, left out of every
 // reader's view: a load or a commit that fails on a line, is cancelled or whose program is killed leaves
 // the version as the readers had it, and two sessions committing it at once commit it once.
-TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
+TEST_F(RevisionDeFichero, DiarioSeEscribeUnaVezYSeReemplazaEntero)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(kCuatroLineas)), "Prueba");
@@ -906,7 +906,7 @@ QString textoDe(const importacion::ResultadoImportacion& r)
 // A journal loaded by several sessions at once gives what one session's load gives: the same messages,
 // counts and refused-records log in the file's order, the same lines with the same identifiers in the
 // reserved range (blank records take none), and a refused file leaves nothing.
-TEST_F(RevisionDeFichero, ASpreadLoadGivesWhatOneSessionGives)
+TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     QList<QByteArray> mixto = asientosDe(3000);
@@ -952,7 +952,7 @@ TEST_F(RevisionDeFichero, ASpreadLoadGivesWhatOneSessionGives)
 // nothing waiting. A version whose load ended after its mark and before
 // every part (the program killed between) is refused at its commit, its lines discarded, and a new load
 // of it goes through.
-TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
+TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(kCuatroLineas)), "Prueba");
@@ -1091,7 +1091,7 @@ private:
 // the other takes its own; into one project, the second waits (told who imports) until the first has
 // ended, and then loads. Both orders, ten times, one-session and spread loads: every import succeeds and
 // each version, committed, gives its file's trial balance to the cent.
-TEST_F(RevisionDeFichero, ImportsOfOneProjectWaitAndOfTwoProjectsNeverCollide)
+TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
 {
     constexpr int kOtroProyecto = 4103;
     const auto quitaOtro = [&] {
@@ -1208,7 +1208,7 @@ TEST_F(RevisionDeFichero, ImportsOfOneProjectWaitAndOfTwoProjectsNeverCollide)
 
 // An import that may wait no longer is refused, naming who imports into the project; the project is free
 // again once that import has ended, also when its program ended without a word.
-TEST_F(RevisionDeFichero, AnImportThatCannotWaitNamesWhoImports)
+TEST_F(RevisionDeFichero, ImportacionQueNoPuedeEsperarNombraQuienImporta)
 {
     Conexion otra = con().otra();
     std::optional<asientos_pendientes::ImportacionDeProyecto> enCurso;
@@ -1231,7 +1231,7 @@ TEST_F(RevisionDeFichero, AnImportThatCannotWaitNamesWhoImports)
 // The deletion after the commit goes in steps of a few thousand lines, account by account: a former
 // version larger than several steps, whose accounts each hold more lines than one step, leaves the table
 // whole to the last line, and the readers see the new lines alone throughout.
-TEST_F(RevisionDeFichero, AReplacedVersionLargerThanSeveralStepsLeavesNoLineBehind)
+TEST_F(RevisionDeFichero, VersionReemplazadaMayorQueVariosPasosNoDejaLineas)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1256,7 +1256,7 @@ TEST_F(RevisionDeFichero, AReplacedVersionLargerThanSeveralStepsLeavesNoLineBehi
 // without deleting them in the user's wait; they are deleted after it on a session of their own. While
 // that deletion cannot go on (another session holds one of the lines) the readers see the new version
 // alone, and a deletion that stopped (the program ended) is finished by the next import of the project.
-TEST_F(RevisionDeFichero, AReplacedVersionsFormerLinesLeaveWithItsCommitAndGoAfterIt)
+TEST_F(RevisionDeFichero, LineasDeUnaVersionReemplazadaSalenConSuConfirmacionYSeBorranDespues)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1335,7 +1335,7 @@ long long filasLeidas(Conexion& c)
 // viewer's tree and an account's ledger read the new lines alone, passing none of the former ones (the
 // server's count of the index rows read), with the same figures as the journal's view; the deletion, once
 // free, leaves the new lines, and an entry saved into the version after it is read with them.
-TEST_F(RevisionDeFichero, TheReadersOfAReplacedVersionPassNoneOfItsFormerLines)
+TEST_F(RevisionDeFichero, LectoresDeUnaVersionReemplazadaNoPasanNingunaDeSusLineas)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1447,7 +1447,7 @@ bool esperaQueEspere(Conexion& mira, long long sesion, const std::atomic<bool>* 
 // the leftovers stay hidden and the next replace of the version goes through whole, its commit meeting
 // the deletion of the leftovers the import started (the case holds that deletion at its next step and
 // starts the commit meanwhile) without a deadlock; the leftovers then go to the last line.
-TEST_F(RevisionDeFichero, TheLeftoversOfAKilledDeletionGoWithoutStoppingTheNextReplace)
+TEST_F(RevisionDeFichero, RestosDeUnBorradoMatadoSeVanSinDetenerElSiguienteReemplazo)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1557,7 +1557,7 @@ void reemplazaYCorta(const importacion::Modelo& m, importacion::ParametrosCarga&
 
 // The next start of the program finishes that deletion once the user has entered, on a session of its
 // own (the entry goes on at once), with no import of the project in between.
-TEST_F(RevisionDeFichero, TheNextStartDeletesTheLinesAStoppedDeletionLeft)
+TEST_F(RevisionDeFichero, SiguienteArranqueBorraLasLineasQueDejoUnBorradoDetenido)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1581,7 +1581,7 @@ TEST_F(RevisionDeFichero, TheNextStartDeletesTheLinesAStoppedDeletionLeft)
 // the project deletion's question counts them with the journal's lines, though the journal's views hide
 // them (a member of the project's team is answered the count, another user 0), and the deletion takes them
 // with the project.
-TEST_F(RevisionDeFichero, TheProjectsDeletionCountsAndTakesTheLinesLeftToDelete)
+TEST_F(RevisionDeFichero, BorradoDelProyectoCuentaYSeLlevaLasLineasPendientes)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1630,7 +1630,7 @@ TEST_F(RevisionDeFichero, TheProjectsDeletionCountsAndTakesTheLinesLeftToDelete)
 // Another user loads the version again between a review and its commit: the commit of the reviewed load
 // is refused naming him and changes nothing (the readers keep the committed version, his lines keep
 // waiting for their own review); reviewed in turn, his lines commit.
-TEST_F(RevisionDeFichero, ACommitRefusesLinesLoadedAfterItsReview)
+TEST_F(RevisionDeFichero, ConfirmacionRechazaLineasCargadasTrasSuRevision)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
@@ -1665,7 +1665,7 @@ TEST_F(RevisionDeFichero, ACommitRefusesLinesLoadedAfterItsReview)
 // second holds the project for its load; it waits for that load, told who holds the project, and both
 // versions commit, each with its file's trial balance to the cent. New versions, and the second one
 // replacing a committed version.
-TEST_F(RevisionDeFichero, ACommitWaitsForTheLoadOfAnotherImportOfItsProject)
+TEST_F(RevisionDeFichero, ConfirmacionEsperaLaCargaDeOtraImportacionDeSuProyecto)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     const QString ruta = fichero(diarioDe(asientosDe(3000)));

@@ -66,14 +66,14 @@ protected:
     }
 };
 
-TEST_F(Versiones, DeleteRemovesTheVersionFromEveryTableAndNothingElse)
+TEST_F(Versiones, BorrarQuitaLaVersionDeCadaTablaYNadaMas)
 {
     EXPECT_EQ(lineasDiario(con(), kProyecto_versionesdatos, 2009, 1), 3);
     elimina(con(), kProyecto_versionesdatos, 2009, 1);
     EXPECT_EQ(estado(), "CUENTAS 5 1;DIARIO 2 0;DIARIO 3 0/D 2;D 2");
 }
 
-TEST_F(Versiones, MarkingGoesByVersionNumberAndKeepsOneOperative)
+TEST_F(Versiones, MarcarVaPorNumeroDeVersionYDejaUnaOperativa)
 {
     // v2 shares its description with v1: only v2 becomes operative
     EXPECT_TRUE(marcaOperativa(con(), kProyecto_versionesdatos, 2009, 2));
@@ -83,7 +83,7 @@ TEST_F(Versiones, MarkingGoesByVersionNumberAndKeepsOneOperative)
     EXPECT_EQ(estado().section('/', 0, 0), "CUENTAS 5 1;DIARIO 1 0;DIARIO 2 1;DIARIO 3 0");
 }
 
-TEST_F(Versiones, HandMadeVersionsNumberAfterEveryKind)
+TEST_F(Versiones, VersionesAManoSeNumeranTrasCadaTipo)
 {
     EXPECT_EQ(alta(con(), kProyecto_versionesdatos, QDate(2009, 12, 31), "  Manual ", "ANA"), 6);
     EXPECT_EQ(alta(con(), kProyecto_versionesdatos, QDate(2010, 12, 31), "Otra", "ANA"), 1);
