@@ -116,7 +116,7 @@ protected:
     static QList<QWidget*> abiertasOle() { return WindowRegistry::instance().findAllLoaded("NARO_FR_ABRIR_EXCEL_OLE"); }
 };
 
-TEST_F(VentanaHojaExterna, ChangedCopyIsMarkedAskedAboutAndStored)
+TEST_F(VentanaHojaExterna, CopiaCambiadaSeMarcaSePreguntaYSeGuarda)
 {
     NARO_FR_ABRIR_EXCEL_OLE* w = abre();
     ASSERT_TRUE(w->isVisible());
@@ -152,7 +152,7 @@ TEST_F(VentanaHojaExterna, ChangedCopyIsMarkedAskedAboutAndStored)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS"), 0);
 }
 
-TEST_F(VentanaHojaExterna, FailedStoreKeepsWindowAndCopy)
+TEST_F(VentanaHojaExterna, GuardadoFallidoConservaVentanaYCopia)
 {
     NARO_FR_ABRIR_EXCEL_OLE* w = abre();
     guardaComoElPrograma("trabajo de una tarde");
@@ -171,7 +171,7 @@ TEST_F(VentanaHojaExterna, FailedStoreKeepsWindowAndCopy)
     EXPECT_EQ(guardado(), QByteArray("trabajo de una tarde"));
 }
 
-TEST_F(VentanaHojaExterna, LockedCopyStoresNothing)
+TEST_F(VentanaHojaExterna, CopiaBloqueadaNoGuardaNada)
 {
     con().ejecuta(
         "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
@@ -192,7 +192,7 @@ TEST_F(VentanaHojaExterna, LockedCopyStoresNothing)
 
 // A working copy that is no document of its kind (a program named as the workbook, a workbook with
 // macros) is not handed to the program: said with its name and why, nothing registered as open.
-TEST_F(VentanaHojaExterna, CopyThatIsNoDocumentIsNotHandedOver)
+TEST_F(VentanaHojaExterna, CopiaQueNoEsDocumentoNoSeEntrega)
 {
     for (const QByteArray& bytes : {QByteArray("MZ\x90\0programa"), libroGuardado() + "xl/vbaProject.bin"}) {
         mensajes::limpiar();
@@ -210,7 +210,7 @@ TEST_F(VentanaHojaExterna, CopyThatIsNoDocumentIsNotHandedOver)
     EXPECT_TRUE(lanzados().isEmpty());
 }
 
-TEST_F(VentanaHojaExterna, OneWindowPerDocument)
+TEST_F(VentanaHojaExterna, UnaVentanaPorDocumento)
 {
     NARO_FR_ABRIR_EXCEL_OLE* w = abre();
     ASSERT_TRUE(esperaHastaOle([&] { return lanzados().size() == 1; }));
@@ -242,7 +242,7 @@ TEST_F(VentanaHojaExterna, OneWindowPerDocument)
 namespace {
 
 // Printing reads the copy as the program last saved it; the sheet print takes the workbook's first sheet.
-TEST_F(VentanaHojaExterna, PrintsTheCopyAsSavedTitledByTheReference)
+TEST_F(VentanaHojaExterna, ImprimeLaCopiaGuardadaTituladaPorLaReferencia)
 {
     con().ejecuta(
         "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
@@ -284,7 +284,7 @@ namespace {
 
 // A working copy gone between the opener's write and the opening: said, nothing opened, nothing left
 // registered as open.
-TEST_F(VentanaHojaExterna, MissingCopyOpensNothing)
+TEST_F(VentanaHojaExterna, CopiaAusenteNoAbreNada)
 {
     auto* w = static_cast<NARO_FR_ABRIR_EXCEL_OLE*>(WindowRegistry::instance().create("NARO_FR_ABRIR_EXCEL_OLE"));
     mensajes::responder(Boton::Ignorar);

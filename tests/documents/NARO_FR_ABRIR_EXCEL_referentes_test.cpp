@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(Referentes, FindsAWindowByKindAndKey)
+TEST_F(Referentes, EncuentraUnaVentanaPorTipoYClave)
 {
     cargada("NARO_FR_PARRAFOS", "57");
     cargada("NARO_FR_PARRAFOS", "");
@@ -82,7 +82,7 @@ TEST_F(Referentes, FindsAWindowByKindAndKey)
     EXPECT_FALSE(Esta_Formulario_Abierto("NARO_FR_PARRAFOS", "57 ", false));
 }
 
-TEST_F(Referentes, OpensTheOtherEndOnce)
+TEST_F(Referentes, AbreElOtroExtremoUnaVez)
 {
     const auto extremo = [](const QString& tipo, const QString& clave) {
         return referencias::cadenaExtremo(2, {tipo, "VALOR", 1, 2, 3, clave, "v", {}});
@@ -122,7 +122,7 @@ TEST_F(Referentes, OpensTheOtherEndOnce)
     EXPECT_FALSE(QFile::exists(carpeta.path() + "/../../fuera.xlsx"));
 }
 
-TEST(ExtremoAAbrir, OpensTheEndInTheOtherDocument)
+TEST(ExtremoAAbrir, AbreElExtremoEnElOtroDocumento)
 {
     const QString r = "1$EXC$VALOR$1$12$3$57$7$%2$EXC$VALOR$2$4$5$58$7";
     const QString dentro = "1$EXC$VALOR$1$12$3$57$7$%2$EXC$VALOR$2$4$5$57$7";

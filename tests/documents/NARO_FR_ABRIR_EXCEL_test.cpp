@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(VentanaHoja, EditSaveReopenAndOneWindowPerDocument)
+TEST_F(VentanaHoja, EditarGuardarReabrirYUnaVentanaPorDocumento)
 {
     NARO_FR_ABRIR_EXCEL* w = abre();
     ASSERT_TRUE(w->isVisible());
@@ -103,7 +103,7 @@ TEST_F(VentanaHoja, EditSaveReopenAndOneWindowPerDocument)
     EXPECT_EQ(textoEn(otra, "B2"), "999") << "the stored bytes hold the edit";
 }
 
-TEST_F(VentanaHoja, OpenElsewhereLocksWhenTheUserGoesOn)
+TEST_F(VentanaHoja, AbiertoEnOtroSitioBloqueaSiElUsuarioSigue)
 {
     con().ejecuta(
         "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
@@ -124,7 +124,7 @@ TEST_F(VentanaHoja, OpenElsewhereLocksWhenTheUserGoesOn)
     EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
 }
 
-TEST_F(VentanaHoja, MarksComeFromReferencesAndLeaveTheStoredFormats)
+TEST_F(VentanaHoja, MarcasVienenDeReferenciasYRespetanFormatosGuardados)
 {
     con().ejecuta(
         "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, REFERENCIA) "
@@ -154,7 +154,7 @@ TEST_F(VentanaHoja, MarksComeFromReferencesAndLeaveTheStoredFormats)
 
 namespace {
 
-TEST_F(VentanaHoja, ReferenceMenuWithinOnePaper)
+TEST_F(VentanaHoja, MenuDeReferenciasDentroDeUnPapel)
 {
     NARO_FR_ABRIR_EXCEL* w = abre();
     const auto en = [w](const char* celda) {
@@ -199,7 +199,7 @@ namespace {
 
 // A cell typed since the last save makes "Recargar" ask; No, the default, keeps the typed cell and the
 // mark; Yes reads the working copy again.
-TEST_F(VentanaHoja, ReloadOverTypedCellsAsks)
+TEST_F(VentanaHoja, RecargarSobreCeldasTecleadasPregunta)
 {
     NARO_FR_ABRIR_EXCEL* w = abre();
     w->F1->select("D4");
@@ -220,7 +220,7 @@ TEST_F(VentanaHoja, ReloadOverTypedCellsAsks)
     EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
 }
 
-TEST_F(VentanaHoja, ExportWritesTheWorkingCopyThatReloadReads)
+TEST_F(VentanaHoja, ExportarEscribeLaCopiaDeTrabajoQueLeeLaRecarga)
 {
     NARO_FR_ABRIR_EXCEL* w = abre();
     w->F1->select("D4");
@@ -240,7 +240,7 @@ TEST_F(VentanaHoja, ExportWritesTheWorkingCopyThatReloadReads)
 
 namespace {
 
-TEST_F(VentanaHoja, PrintsTheSheetAsShownTitledByTheDocument)
+TEST_F(VentanaHoja, ImprimeLaHojaComoSeVeTituladaPorElDocumento)
 {
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
@@ -274,7 +274,7 @@ TEST_F(VentanaHoja, PrintsTheSheetAsShownTitledByTheDocument)
 namespace {
 
 // What typed in the component's own editor is a change: the window is marked and shows it afterwards.
-TEST_F(VentanaHoja, EditorChangesMarkTheWindow)
+TEST_F(VentanaHoja, CambiosDelEditorMarcanLaVentana)
 {
     NARO_FR_ABRIR_EXCEL* w = abre();
     w->mnu_Editor->trigger();
@@ -294,7 +294,7 @@ TEST_F(VentanaHoja, EditorChangesMarkTheWindow)
     EXPECT_EQ(abiertas(), QList<QWidget*>{w});
 }
 
-TEST_F(VentanaHoja, LockedPaperIsReadOnlyInTheEditorAndNeverStored)
+TEST_F(VentanaHoja, PapelBloqueadoEsDeSoloLecturaYNuncaSeGuarda)
 {
     con().ejecuta(
         "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
@@ -338,7 +338,7 @@ public:
     ContextoTarea tarea;
 };
 
-TEST_F(VentanaHoja, NewTaskGoesToTheTaskWindowWhenThereIsOne)
+TEST_F(VentanaHoja, TareaNuevaVaALaVentanaDeTareasSiLaHay)
 {
     WindowRegistry::instance().registerWindow("NARO_FR_TAREAS",
                                               [] { return tareasHojaDisponibles ? new TareaHojaDePrueba : nullptr; });
@@ -378,7 +378,7 @@ QString textoPdfHoja(const impresion::DocumentoImpresion& d, const QString& ruta
 
 // The printout is titled with the document's name as the project tree shows it and carries the cells
 // of the sheet shown, or of every sheet.
-TEST_F(VentanaHoja, SheetAndWorkbookToPdf)
+TEST_F(VentanaHoja, HojaYLibroAPdf)
 {
     if (QProcess::execute("pdftotext", {"-v"}) < 0)
         GTEST_SKIP() << "pdftotext is not installed";

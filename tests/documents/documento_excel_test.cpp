@@ -12,7 +12,7 @@ namespace de = documento_excel;
 
 namespace {
 
-TEST(LetraColumna, EveryColumnHasLetters)
+TEST(LetraColumna, CadaColumnaTieneLetras)
 {
     const std::pair<int, const char*> casos[] = {{1, "A"},       {26, "Z"},  {27, "AA"},  {52, "AZ"},  {53, "BA"},
                                                  {78, "BZ"},     {79, "CA"}, {100, "CV"}, {702, "ZZ"}, {703, "AAA"},
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(DocumentoExcel, StoresTheFileOrNothing)
+TEST_F(DocumentoExcel, GuardaElFicheroONada)
 {
     struct Caso {
         const char* nombre;
@@ -83,7 +83,7 @@ TEST_F(DocumentoExcel, StoresTheFileOrNothing)
     }
 }
 
-TEST_F(DocumentoExcel, ReferencedCellsAreThoseOfThisFile)
+TEST_F(DocumentoExcel, CeldasReferenciadasSonLasDeEsteFichero)
 {
     con().ejecuta(
         "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC) VALUES "
@@ -97,7 +97,7 @@ TEST_F(DocumentoExcel, ReferencedCellsAreThoseOfThisFile)
 namespace {
 
 // A write that fails is tried once more; a second failure, or another error, stores nothing.
-TEST_F(DocumentoExcel, SaveWritesAgainOnceWhenTheWriteFails)
+TEST_F(DocumentoExcel, GuardarReescribeUnaVezSiFallaLaEscritura)
 {
     struct Caso {
         const char* nombre;
@@ -133,7 +133,7 @@ TEST_F(DocumentoExcel, SaveWritesAgainOnceWhenTheWriteFails)
     }
 }
 
-TEST(TituloImpresion, TextAfterTheDashThatFollowsTheReference)
+TEST(TituloImpresion, TextoTrasElGuionQueSigueALaReferencia)
 {
     const std::pair<const char*, const char*> casos[] = {
         {"[A.1] - Caja", "Caja"},
@@ -151,7 +151,7 @@ TEST(TituloImpresion, TextAfterTheDashThatFollowsTheReference)
     }
 }
 
-TEST_F(DocumentoExcel, TreeTextOfTheDocumentHoldingTheFile)
+TEST_F(DocumentoExcel, TextoDelArbolDelDocumentoQueGuardaElFichero)
 {
     con().ejecuta(
         "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "

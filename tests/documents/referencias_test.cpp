@@ -68,7 +68,7 @@ protected:
     static bool asocia(const ref::Extremo& e) { return ref::Asociar_Referencia(con(), kProy, "AUD1", e); }
 };
 
-TEST(EndString, FieldsSurviveSeparatorsAndKeepTheOrdinaryForm)
+TEST(EndString, CamposSobrevivenASeparadoresYConservanLaFormaOrdinaria)
 {
     const ref::Extremo ordinario{"EXC", "VALOR", 1, 12, 3, "57", "1.500", ""};
     EXPECT_EQ(ref::cadenaExtremo(1, ordinario), "1$EXC$VALOR$1$12$3$57$1.500$");
@@ -89,7 +89,7 @@ TEST(EndString, FieldsSurviveSeparatorsAndKeepTheOrdinaryForm)
     }
 }
 
-TEST_F(Referencias, AssociationBetweenAndWithinPapers)
+TEST_F(Referencias, AsociacionEntrePapelesYDentroDeUnPapel)
 {
     struct Caso {
         const char* nombre;
@@ -166,7 +166,7 @@ TEST_F(Referencias, AssociationBetweenAndWithinPapers)
     EXPECT_EQ(menu.editorRtf, 0) << "only a rich-text first end calls the editor";
 }
 
-TEST_F(Referencias, RichTextFirstEndLabelsBothRowsAndCallsTheEditor)
+TEST_F(Referencias, TextoEnriquecidoPrimerExtremoEtiquetaAmbasFilasYLlamaAlEditor)
 {
     ASSERT_TRUE(ref::Insertar_Referencia({ref::kRtf, "R-1", 44, 1, 1, "R-1", "", ""}));
     ASSERT_TRUE(asocia({ref::kRtf, "R-2", 45, 3, 2, "R-2", "", ""}));
@@ -178,7 +178,7 @@ TEST_F(Referencias, RichTextFirstEndLabelsBothRowsAndCallsTheEditor)
     EXPECT_TRUE(ref::traspasoRtf().estado);
 }
 
-TEST_F(Referencias, PendingStateAcrossInsertUndoCancel)
+TEST_F(Referencias, EstadoPendienteAlInsertarDeshacerYCancelar)
 {
     const ref::Extremo a = celda("57", 1, 1, "1"), b = celda("58", 1, 1, "2");
     ASSERT_TRUE(ref::Insertar_Referencia(a));
@@ -204,7 +204,7 @@ TEST_F(Referencias, PendingStateAcrossInsertUndoCancel)
     EXPECT_TRUE(filas().isEmpty());
 }
 
-TEST_F(Referencias, PlaceAlreadyReferencedIsRefused)
+TEST_F(Referencias, LugarYaReferenciadoSeRechaza)
 {
     ASSERT_TRUE(ref::Insertar_Referencia(celda("57", 1, 1, "1")));
     ASSERT_TRUE(asocia(celda("58", 1, 1, "1")));
@@ -215,7 +215,7 @@ TEST_F(Referencias, PlaceAlreadyReferencedIsRefused)
     EXPECT_EQ(filas().size(), 2);
 }
 
-TEST_F(Referencias, FailureOnSecondRowLeavesNone)
+TEST_F(Referencias, FalloEnLaSegundaFilaNoDejaNinguna)
 {
     ASSERT_TRUE(ref::Insertar_Referencia(celda("57", 1, 1, "x")));
     const QString largo(1001, u'x');  // VALOR_DOC holds 1000
@@ -226,7 +226,7 @@ TEST_F(Referencias, FailureOnSecondRowLeavesNone)
     EXPECT_EQ(menu.ultimo.pendiente, ref::cadenaExtremo(1, celda("57", 1, 1, "x")));
 }
 
-TEST_F(Referencias, DeleteRemovesBothRowsAndGivesTheOtherEnd)
+TEST_F(Referencias, BorrarQuitaAmbasFilasYDevuelveElOtroExtremo)
 {
     struct Caso {
         const char* nombre;
@@ -273,7 +273,7 @@ TEST_F(Referencias, DeleteRemovesBothRowsAndGivesTheOtherEnd)
     EXPECT_TRUE(ref::Eliminar_Referencia(con(), kProy, ref::kRtf, "R-1", 1, 1, 1, l));
 }
 
-TEST(MarcaRtf, RemovesAWholeMarkAndRefusesABrokenOne)
+TEST(MarcaRtf, QuitaUnaMarcaEnteraYRechazaUnaRota)
 {
     mensajes::guion();
     mensajes::limpiar();
