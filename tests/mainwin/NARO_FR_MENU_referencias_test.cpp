@@ -13,7 +13,7 @@ namespace {
 
 class MenuReferencias : public BaseDePrueba {};
 
-TEST_F(MenuReferencias, ButtonsMirrorThePendingReferenceAndTheNoticeGoes)
+TEST_F(MenuReferencias, BotonesReflejanLaReferenciaPendienteYElAvisoSeVa)
 {
     auto menu = std::make_unique<NARO_FR_MENU>();
     ASSERT_EQ(observadorReferencias(), menu.get()) << "the frame subscribes while it lives";
