@@ -51,7 +51,7 @@ QTextCharFormat formatOf(QTextDocument& doc, const QString& text)
 
 }  // namespace
 
-TEST(RtfLibreOffice, ReadsWhatLibreOfficeWritesAndTheOtherWayRound)
+TEST(RtfLibreOffice, LeeLoQueEscribeLibreOfficeYAlReves)
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())

@@ -29,7 +29,7 @@ QTextCharFormat formatAt(const QTextDocument& doc, const QString& text)
 
 }  // namespace
 
-TEST(RtfReader, TextFromEscapesCodePagesAndDestinations)
+TEST(RtfReader, TextoDeEscapesPaginasDeCodigosYDestinos)
 {
     struct Case {
         const char* rtf;
@@ -68,7 +68,7 @@ TEST(RtfReader, TextFromEscapesCodePagesAndDestinations)
     EXPECT_EQ(rtf::plainText(QString::fromUtf8(R"({\rtf1\ansi Año \'80})")), QString::fromUtf8("Año €"));
 }
 
-TEST(RtfReader, CharacterAndParagraphFormattingAsAWordProcessorWritesIt)
+TEST(RtfReader, FormatoDeCaracterYParrafoComoLoEscribeUnProcesadorDeTextos)
 {
     const QByteArray rtf =
         R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Verdana;}{\f1\froman\fprq2 Times New Roman{\*\falt Times};}}
@@ -136,7 +136,7 @@ TEST(RtfReader, CharacterAndParagraphFormattingAsAWordProcessorWritesIt)
 
 // The shape LibreOffice gives its RTF: associated-font words, runs in groups, words split
 // from their text by line ends, \uN with a \'hh fallback, a bordered table.
-TEST(RtfReader, LibreOfficeShapedDocument)
+TEST(RtfReader, DocumentoConFormasDeLibreOffice)
 {
     const QByteArray rtf = R"({\rtf1\ansi\deff4\adeflang1025
 {\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f1\froman\fprq2\fcharset2 Symbol;}{\f3\froman\fprq2\fcharset0 Liberation Serif{\*\falt Times New Roman};}{\f4\fswiss\fprq2\fcharset0 Liberation Sans{\*\falt Arial};}}
@@ -172,7 +172,7 @@ Fin}
     EXPECT_EQ(c.currentTable()->format().border(), 1);
 }
 
-TEST(RtfReader, ListsAndTables)
+TEST(RtfReader, ListasYTablas)
 {
     const QByteArray rtf = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}
 {\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}{\levelnumbers;}}\listid77}}
@@ -227,7 +227,7 @@ TEST(RtfReader, ListsAndTables)
     EXPECT_FALSE(QTextCursor(doc.lastBlock()).currentTable());
 }
 
-TEST(RtfReader, EmbeddedPicturesPngAndJpeg)
+TEST(RtfReader, ImagenesIncrustadasPngYJpeg)
 {
     QImage img(4, 3, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 255));
@@ -258,7 +258,7 @@ TEST(RtfReader, EmbeddedPicturesPngAndJpeg)
     EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 128, 255));
 }
 
-TEST(RtfReader, MalformedInputGivesBestEffortNeverACrash)
+TEST(RtfReader, EntradaMalFormadaDaLoQuePuedeSinCaerse)
 {
     struct Case {
         QByteArray rtf;
@@ -302,7 +302,7 @@ TEST(RtfReader, MalformedInputGivesBestEffortNeverACrash)
     EXPECT_EQ(rows.toPlainText().count(QLatin1Char('r')), 10050);
 }
 
-TEST(RtfReader, PicturesInsideShapesAsLibreOfficeWritesThem)
+TEST(RtfReader, ImagenesDentroDeFormasComoLasEscribeLibreOffice)
 {
     // fixtures/shapes.rtf, written by LibreOffice Writer: a picture in the line (\shppict with its
     // \nonshppict fallback) and a floating one (the "pib" property of a \shp). Writer shows two pictures.

@@ -147,7 +147,7 @@ void buildSample(QTextDocument& doc)
 
 }  // namespace
 
-TEST(RtfWriter, DocumentSurvivesWriteAndRead)
+TEST(RtfWriter, DocumentoSobreviveAEscrituraYLectura)
 {
     QTextDocument original;
     buildSample(original);
@@ -164,7 +164,7 @@ TEST(RtfWriter, DocumentSurvivesWriteAndRead)
     EXPECT_EQ(rtf::write(back), rtf);
 }
 
-TEST(RtfWriter, OutputIsSevenBitWithCodePageEscapes)
+TEST(RtfWriter, SalidaEsDeSieteBitsConEscapesDePaginaDeCodigos)
 {
     QTextDocument doc;
     doc.setPlainText(QString::fromUtf8("ñ € Ω 😀"));
@@ -176,7 +176,7 @@ TEST(RtfWriter, OutputIsSevenBitWithCodePageEscapes)
     EXPECT_NE(rtf.indexOf("\\u-10179?\\u-8704?"), -1) << rtf.constData();
 }
 
-TEST(RtfWriter, ColourSwitchIsFollowedByMoreWordsUpToOneBlank)
+TEST(RtfWriter, CambioDeColorSeSigueDeMasPalabrasHastaUnBlanco)
 {
     // The shape stored papers are searched for: "\cfN\" then control words, then a blank.
     QTextDocument doc;
@@ -201,7 +201,7 @@ TEST(RtfWriter, ColourSwitchIsFollowedByMoreWordsUpToOneBlank)
         << rtf.toStdString();
 }
 
-TEST(RtfSelection, SelectionWritesAndInsertsWithItsFormatting)
+TEST(RtfSelection, SeleccionSeEscribeEInsertaConSuFormato)
 {
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -244,7 +244,7 @@ TEST(RtfSelection, SelectionWritesAndInsertsWithItsFormatting)
     EXPECT_EQ(doc.toPlainText(), "cero tresdos");
 }
 
-TEST(RtfSelection, CharacterOffsetIsSetAndResetOnASelection)
+TEST(RtfSelection, DesplazamientoDeCaracterSePoneYQuitaEnUnaSeleccion)
 {
     QTextDocument doc;
     QTextCursor c(&doc);

@@ -75,7 +75,7 @@ void expectStored(const CellValue& v, const Stored& s)
 
 }  // namespace
 
-TEST(OtherProgramsFiles, SheetRowsStreamTheCellsTheWholeReaderReads)
+TEST(OtherProgramsFiles, FilasDeHojaEnFlujoDanLasCeldasDelLectorCompleto)
 {
     // more rows than one inflated piece holds, so that rows are cut across pieces; a gap of empty rows,
     // formulas with their results, dates and amounts under their formats
@@ -133,7 +133,7 @@ TEST(OtherProgramsFiles, SheetRowsStreamTheCellsTheWholeReaderReads)
     EXPECT_EQ(last, kRows - 1);
 }
 
-TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
+TEST(OtherProgramsFiles, TiposYResultadosOpenDocumentSeLeenComoEstanGuardados)
 {
     const Workbook book = loadWorkbook(fixture("types.ods")).workbook;
     const auto cells = storedCells();
@@ -151,7 +151,7 @@ TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
     EXPECT_TRUE(book.displayText(0, atFileReaders("A3"), es).startsWith(QLatin1String("2.417,35")));
 }
 
-TEST(OtherProgramsFiles, FormulasOverReadCellsFollowTheirInputs)
+TEST(OtherProgramsFiles, FormulasSobreCeldasLeidasSiguenSusEntradas)
 {
     Workbook book = loadWorkbook(fixture("types.ods")).workbook;
     EXPECT_EQ(book.value(0, atFileReaders("B1")).number, 3618);  // percentage and currency cells take part
@@ -161,7 +161,7 @@ TEST(OtherProgramsFiles, FormulasOverReadCellsFollowTheirInputs)
     EXPECT_EQ(book.value(0, atFileReaders("B5")).number, 9);  // COUNTA(A:A)
 }
 
-TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
+TEST(OtherProgramsFiles, LibroEscritoConNombresDeParteAbsolutosYTextosEnLinea)
 {
     const Workbook book = loadWorkbook(fixture("handmade.xlsx")).workbook;
     ASSERT_EQ(book.sheetCount(), 3);
@@ -174,7 +174,7 @@ TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
     EXPECT_EQ(book.value(datos, atFileReaders("H2")).text, "#N/A");
 }
 
-TEST(OtherProgramsFiles, EveryValueTypeSurvivesSavingAsXlsx)
+TEST(OtherProgramsFiles, CadaTipoDeValorSobreviveAGuardarComoXlsx)
 {
     QTemporaryDir dir;
     for (const char* name : {"types.ods", "types.xlsx", "functions.xlsx"}) {
@@ -198,7 +198,7 @@ TEST(OtherProgramsFiles, EveryValueTypeSurvivesSavingAsXlsx)
     }
 }
 
-TEST(OtherProgramsFiles, UnreadableWorkbooksRaiseTheComponentsError)
+TEST(OtherProgramsFiles, LibrosIlegiblesLanzanElErrorDelComponente)
 {
     for (const char* name : {"broken-no-workbook.xlsx", "broken-no-sheets.xlsx", "broken-missing-sheet-part.xlsx",
                              "broken-malformed-sheet.xlsx", "broken-text-as-number.xlsx"}) {
@@ -207,7 +207,7 @@ TEST(OtherProgramsFiles, UnreadableWorkbooksRaiseTheComponentsError)
     }
 }
 
-TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
+TEST(OtherProgramsFiles, FormulasOpenDocumentSeLeenEnLaFormaDelFichero)
 {
     struct Caso {
         const char* odf;
@@ -231,7 +231,7 @@ TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
 
 // Formulas another program wrote that the engine cannot read (a table reference, a cut-off formula,
 // nesting past the bound) keep their text and stored result, and a save writes them back as they were.
-TEST(OtherProgramsFiles, UnreadableFormulasKeepTheirTextAndStoredResultThroughASave)
+TEST(OtherProgramsFiles, FormulasIlegiblesConservanTextoYResultadoAlGuardar)
 {
     struct Caso {
         const char* cell;
@@ -265,7 +265,7 @@ TEST(OtherProgramsFiles, UnreadableFormulasKeepTheirTextAndStoredResultThroughAS
 
 // Array formulas LibreOffice saved: every cell of the array follows the inputs after an edit, and a save
 // writes the array back whole.
-TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
+TEST(OtherProgramsFiles, FormulasMatricialesSiguenSusEntradasYSobrevivenAlGuardar)
 {
     Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
     const int casos = book.sheetIndex(QStringLiteral("Casos"));
@@ -302,7 +302,7 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
 
 // Damaged or hostile workbooks of a few kilobytes: each is refused with an error that says what is wrong,
 // before anything crashes, inflates to gigabytes or walks millions of cells.
-TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
+TEST(HostileWorkbooks, SeRechazanConUnErrorQueDiceQueFalla)
 {
     struct Caso {
         const char* file;
@@ -337,7 +337,7 @@ TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
 
 // A csv is read only by its name, and never cut to fit a sheet: one row or column more than a sheet holds
 // is an error, a file that just fills the sheet is read.
-TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
+TEST(HostileWorkbooks, CsvMasAllaDeLaCuadriculaEsErrorNoHojaCortada)
 {
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& text) {
@@ -375,7 +375,7 @@ TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
 
 // What is not a regular file is refused at once, whatever its name: a pipe without a writer (opening it
 // would wait for ever), an endless device, a folder.
-TEST(HostileWorkbooks, SpecialFilesAreRefusedWithoutWaiting)
+TEST(HostileWorkbooks, FicherosEspecialesSeRechazanSinEsperar)
 {
     QTemporaryDir dir;
     const QString pipeXlsx = dir.filePath("tuberia.xlsx"), pipeCsv = dir.filePath("tuberia.csv");
@@ -395,7 +395,7 @@ TEST(HostileWorkbooks, SpecialFilesAreRefusedWithoutWaiting)
 
 // Counts and ranges the layout reader would take at their word (reserving memory for two thousand million
 // formats, walking two thousand million columns or repeated cells) open at once, their layout kept.
-TEST(HostileWorkbooks, HugeCountsAndRangesOpenWithTheirLayout)
+TEST(HostileWorkbooks, CuentasYRangosEnormesAbrenConSuDisposicion)
 {
     struct Caso {
         const char* file;
@@ -417,7 +417,7 @@ TEST(HostileWorkbooks, HugeCountsAndRangesOpenWithTheirLayout)
 
 // The layout reader of OpenDocument files sees the cells without their values: their styles still reach
 // cells with a value and empty ones alike.
-TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
+TEST(OtherProgramsFiles, EstilosDeCeldaOpenDocumentLleganACeldasConYSinValor)
 {
     const QByteArray content =
         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -454,7 +454,7 @@ TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
 // Workbooks of a few kilobytes whose formulas would take gigabytes and minutes without the engine's limits
 // (fixtures/hostile.py). Each is read in a child process, which must end within 5 s of processor time and
 // 500 MB, with the results the limits give or a message that says what was refused.
-TEST(HostileWorkbooks, FormulasEndWithinTheirLimits)
+TEST(HostileWorkbooks, FormulasTerminanDentroDeSusLimites)
 {
     struct Case {
         const char* file;

@@ -22,7 +22,7 @@ std::string text(const QString& s)
 
 }  // namespace
 
-TEST(FormulaEngine, AnEditRecomputesExactlyItsDependants)
+TEST(FormulaEngine, UnaEdicionRecalculaJustoSusDependientes)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -57,7 +57,7 @@ TEST(FormulaEngine, AnEditRecomputesExactlyItsDependants)
 // Who reads a cell is kept through formulas replaced and removed after a load, some in one go of hundreds:
 // each edit recomputes exactly the formulas that read the changed cell now, whether they name it once,
 // twice, through a range of a few cells or through a larger one.
-TEST(FormulaEngine, DependantsFollowFormulasReplacedAfterALoad)
+TEST(FormulaEngine, DependientesSiguenFormulasReemplazadasTrasUnaCarga)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -112,7 +112,7 @@ TEST(FormulaEngine, DependantsFollowFormulasReplacedAfterALoad)
 // More changes waiting than are worth tracing (a workbook being read, a large paste with automatic
 // recalculation off) are computed by the next recalculation all the same; after it, an edit recomputes only
 // its dependants again.
-TEST(FormulaEngine, ManyChangesWaitingAreAllComputed)
+TEST(FormulaEngine, MuchosCambiosPendientesSeCalculanTodos)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -139,7 +139,7 @@ TEST(FormulaEngine, ManyChangesWaitingAreAllComputed)
     EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n + 20);
 }
 
-TEST(FormulaEngine, VolatileFunctionsRecomputeOnEveryRecalculation)
+TEST(FormulaEngine, FuncionesVolatilesSeRecalculanEnCadaRecalculo)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -155,7 +155,7 @@ TEST(FormulaEngine, VolatileFunctionsRecomputeOnEveryRecalculation)
     EXPECT_GT(e.value(0, at("C1")).number, 45000);
 }
 
-TEST(FormulaEngine, CyclesGiveAnErrorAndNeverHang)
+TEST(FormulaEngine, CiclosDanErrorYNuncaSeCuelgan)
 {
     struct Caso {
         const char* name;
@@ -181,7 +181,7 @@ TEST(FormulaEngine, CyclesGiveAnErrorAndNeverHang)
     }
 }
 
-TEST(FormulaEngine, InsertingAndDeletingMovesReferences)
+TEST(FormulaEngine, InsertarYBorrarMuevenReferencias)
 {
     struct Caso {
         const char* what;
@@ -232,7 +232,7 @@ TEST(FormulaEngine, InsertingAndDeletingMovesReferences)
     EXPECT_EQ(b.value(1, at("A1")).text, "#REF!");
 }
 
-TEST(FormulaEngine, RenamedSheetAndDefinedNamesFollow)
+TEST(FormulaEngine, HojaRenombradaYNombresDefinidosSiguen)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Datos"));
@@ -252,7 +252,7 @@ TEST(FormulaEngine, RenamedSheetAndDefinedNamesFollow)
     EXPECT_DOUBLE_EQ(b.value(0, at("A3")).number, 0.1);
 }
 
-TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
+TEST(FormulaEngine, FormulasEnEspanolSeGuardanEnLaFormaDelFichero)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     struct Caso {
@@ -292,7 +292,7 @@ TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
     }
 }
 
-TEST(FormulaEngine, LongChainsThroughIndirectNeitherOverflowNorStall)
+TEST(FormulaEngine, CadenasLargasPorIndirectoNiDesbordanNiSeAtascan)
 {
     // Every cell reaches the one above only through INDIRECT, so the order comes from computing, not from
     // the references the formulas name.
@@ -309,7 +309,7 @@ TEST(FormulaEngine, LongChainsThroughIndirectNeitherOverflowNorStall)
 
 // A formula filled down takes the parsed form of the one above when only its relative rows moved; any
 // other difference must be parsed, or the cell would compute the formula above.
-TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
+TEST(FormulaEngine, FormulasCopiadasHaciaAbajoSeReconocenSoloSiSoloCambiaSuFila)
 {
     struct Caso {
         const char* above;
@@ -359,7 +359,7 @@ TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
 }
 
 // Hostile or mistaken formulas must end in an error, never in a stack overflow or an endless loop.
-TEST(FormulaEngine, DeepNestingAndSelfDefinedNamesGiveErrors)
+TEST(FormulaEngine, AnidamientoProfundoYNombresAutodefinidosDanErrores)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -406,7 +406,7 @@ TEST(FormulaEngine, DeepNestingAndSelfDefinedNamesGiveErrors)
 
 // A name scoped to a sheet hides the workbook's name there only; references through several sheets
 // follow edits on any of them and lose a removed sheet.
-TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
+TEST(FormulaEngine, NombresDeHojaYReferenciasEntreHojas)
 {
     Engine e;
     for (const char* s : {"Hoja1", "Hoja2", "Hoja3", "Resumen"})
@@ -439,7 +439,7 @@ TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
 
 // A text result is at most 32,767 characters, as in Excel: one longer is #VALUE!, and the functions that
 // would build it never make it.
-TEST(FormulaLimits, TextsPastTheLimitAreValueErrors)
+TEST(FormulaLimits, TextosMasAllaDelLimiteSonErroresDeValor)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -474,7 +474,7 @@ TEST(FormulaLimits, TextsPastTheLimitAreValueErrors)
 
 // A recalculation past its budget of time, array memory or result text stops with a message that says
 // where and why; the formulas it did not reach keep the results the file stored.
-TEST(FormulaLimits, ARecalculationPastItsBudgetStopsAndKeepsStoredResults)
+TEST(FormulaLimits, RecalculoQueExcedeSuPresupuestoParaYConservaResultados)
 {
     struct Case {
         const char* name;

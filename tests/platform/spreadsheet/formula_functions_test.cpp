@@ -80,7 +80,7 @@ void expectValue(const CellValue& v, QChar kind, const QString& value)
 
 }  // namespace
 
-TEST(FormulasAgainstLibreOffice, EveryCaseGivesLibreOfficesResult)
+TEST(FormulasAgainstLibreOffice, CadaCasoDaElResultadoDeLibreOffice)
 {
     const auto cases = readExpected(fixture("functions.expected.tsv"));
     ASSERT_FALSE(cases.empty());
@@ -112,7 +112,7 @@ TEST(FormulasAgainstLibreOffice, EveryCaseGivesLibreOfficesResult)
 // nesting, in the file LibreOffice saved with its results. LibreOffice does not read the quoted form of a
 // reference through several sheets ('Hoja1:Hoja3'!A2, as Excel writes it for names that need quotes) and
 // gives #NAME?; Excel reads it, and so does the engine.
-TEST(FormulasAgainstLibreOffice, ReferencesNamesAndArraysGiveLibreOfficesResult)
+TEST(FormulasAgainstLibreOffice, ReferenciasNombresYMatricesDanElResultadoDeLibreOffice)
 {
     QFile f(fixture("references.expected.tsv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -143,7 +143,7 @@ TEST(FormulasAgainstLibreOffice, ReferencesNamesAndArraysGiveLibreOfficesResult)
 // past the smaller one (LibreOffice sums the overlap), minutes past 59 are not a time, a negative time,
 // an unknown day-count basis and a period outside the loan or asset life are #NUM!, and text typed
 // directly into STDEV counts as its number.
-TEST(FormulasAgainstLibreOffice, ArraysDatesAsTextAndFunctionsGiveLibreOfficesResult)
+TEST(FormulasAgainstLibreOffice, MatricesFechasComoTextoYFuncionesDanElResultadoDeLibreOffice)
 {
     const std::map<QString, std::pair<QChar, QString>> excel = {
         {QStringLiteral("SUM({1,2,3}+{1,2})"), {u'e', QStringLiteral("#N/A")}},
@@ -177,7 +177,7 @@ TEST(FormulasAgainstLibreOffice, ArraysDatesAsTextAndFunctionsGiveLibreOfficesRe
 
 // An .ods keeps the results LibreOffice stored for formulas the engine cannot compute, errors included:
 // its own codes (Err:502, an invalid argument) read as the error Excel gives for them.
-TEST(FormulasAgainstLibreOffice, OdsStoredErrorResultsAreKept)
+TEST(FormulasAgainstLibreOffice, ErroresGuardadosEnOdsSeConservan)
 {
     const Workbook book = loadWorkbook(fixture("stored-error.ods")).workbook;
     EXPECT_EQ(book.uncomputableCells().size(), 3u);

@@ -62,14 +62,14 @@ protected:
 
 }  // namespace
 
-TEST_F(VistaHoja, EditRecomputesDependants)
+TEST_F(VistaHoja, EdicionRecalculaDependientes)
 {
     typeInto(0, 0, QStringLiteral("32"));
     EXPECT_EQ(view.workbook().value(0, CellRef{0, 0}).number, 32);
     EXPECT_EQ(view.table()->model()->index(2, 0).data().toString(), "37");
 }
 
-TEST_F(VistaHoja, CancelledEditKeepsTheValue)
+TEST_F(VistaHoja, EdicionCanceladaConservaElValor)
 {
     // Cancelled at the start: no editor opens.
     QObject::connect(&view, &SpreadsheetView::startEdit, [](int, int, bool& cancel) { cancel = true; });
@@ -78,7 +78,7 @@ TEST_F(VistaHoja, CancelledEditKeepsTheValue)
     EXPECT_EQ(view.workbook().value(0, CellRef{0, 0}).number, 10);
 }
 
-TEST_F(VistaHoja, EditCancelledAtItsEndOrWithEscapeKeepsTheValue)
+TEST_F(VistaHoja, EdicionCanceladaAlFinalOConEscapeConservaElValor)
 {
     bool cancelEnd = true;
     QObject::connect(&view, &SpreadsheetView::endEdit, [&](int, int, QString&, bool& cancel) { cancel = cancelEnd; });
@@ -95,7 +95,7 @@ TEST_F(VistaHoja, EditCancelledAtItsEndOrWithEscapeKeepsTheValue)
     EXPECT_EQ(view.workbook().value(0, CellRef{1, 0}).number, 5);
 }
 
-TEST_F(VistaHoja, InvalidFormulaIsRefusedWithAMessage)
+TEST_F(VistaHoja, FormulaInvalidaSeRechazaConUnMensaje)
 {
     QString refused;
     QObject::connect(&view, &SpreadsheetView::entryRefused, [&](const QString& m) { refused = m; });
@@ -104,7 +104,7 @@ TEST_F(VistaHoja, InvalidFormulaIsRefusedWithAMessage)
     EXPECT_EQ(view.workbook().value(0, CellRef{1, 0}).number, 5);
 }
 
-TEST_F(VistaHoja, EventsFireInOrder)
+TEST_F(VistaHoja, EventosSeDisparanEnOrden)
 {
     QStringList events;
     QObject::connect(&view, &SpreadsheetView::mouseDown, [&](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
@@ -141,7 +141,7 @@ TEST_F(VistaHoja, EventsFireInOrder)
     EXPECT_EQ(view.workbook().value(0, CellRef{1, 2}).number, 4);
 }
 
-TEST_F(VistaHoja, KeyDownCanSwallowOrReplaceTheKey)
+TEST_F(VistaHoja, KeyDownPuedeTragarseOCambiarLaTecla)
 {
     QObject::connect(&view, &SpreadsheetView::keyDown, [](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete)
@@ -156,7 +156,7 @@ TEST_F(VistaHoja, KeyDownCanSwallowOrReplaceTheKey)
     EXPECT_EQ(view.col(), 2);
 }
 
-TEST_F(VistaHoja, SelectionByAddressAndActiveCellOperations)
+TEST_F(VistaHoja, SeleccionPorDireccionYOperacionesDeCeldaActiva)
 {
     view.select(QStringLiteral("E1:K25"));
     EXPECT_EQ(view.row(), 1);
@@ -190,7 +190,7 @@ TEST_F(VistaHoja, SelectionByAddressAndActiveCellOperations)
     EXPECT_EQ(view.sheetName(1), "Notas");
 }
 
-TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)
+TEST_F(VistaHoja, EditorPropioTrabajaSobreElMismoLibro)
 {
     WorkbookEditor* editor = view.openEditor();
     ASSERT_NE(editor, nullptr);
@@ -206,7 +206,7 @@ TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)
 
 // The editor's warning and the save question go through the hooks the program sets, never a dialogue of
 // their own that would block a test; without an answer the name stays as it was.
-TEST_F(VistaHoja, QuestionsGoThroughTheProgramsHooks)
+TEST_F(VistaHoja, PreguntasPasanPorLosGanchosDelPrograma)
 {
     QStringList asked;
     std::optional<QString> answer;
@@ -238,7 +238,7 @@ TEST_F(VistaHoja, QuestionsGoThroughTheProgramsHooks)
     EXPECT_EQ(asked.value(0), "Guardar libro|Libro de Excel (*.xlsx *.xls)|/datos/libro.xlsx");
 }
 
-TEST_F(VistaHoja, SpanishUserTypesAndSeesSpanishFormulas)
+TEST_F(VistaHoja, UsuarioEspanolEscribeYVeFormulasEnEspanol)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -276,7 +276,7 @@ TEST(VistaHojaLejana, CeldasEnB2YEnLaUltimaSeAbrenMuestranYGuardan)
 
 // A wrapped text longer than its column shows whole: its row grows, as spreadsheet programs fit it, unless
 // the row has a height of its own; a row of short texts keeps the default height.
-TEST_F(VistaHoja, RowsGrowToShowWrappedTexts)
+TEST_F(VistaHoja, FilasCrecenParaMostrarTextosAjustados)
 {
     auto book = std::make_shared<Workbook>();
     const QString largo = QStringLiteral("IV. Inversiones en empresas del grupo y asociadas a largo plazo");
@@ -301,7 +301,7 @@ TEST_F(VistaHoja, RowsGrowToShowWrappedTexts)
 // A title longer than its column and not set to wrap stays on one line and runs on over the empty cell at
 // its right, as spreadsheet programs show it; beside a cell with a value it stops at its own border. The
 // table used to break it into lines inside a row one line high, its first line cut off at the top.
-TEST_F(VistaHoja, UnwrappedTitleRunsOnOverTheEmptyCellBeside)
+TEST_F(VistaHoja, TituloSinAjustarSigueSobreLaCeldaVaciaDeAlLado)
 {
     auto book = std::make_shared<Workbook>();
     const QString titulo = QStringLiteral("III. Deudores comerciales y otras cuentas a cobrar");

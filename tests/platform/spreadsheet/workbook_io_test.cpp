@@ -64,7 +64,7 @@ Workbook sample()
 
 }  // namespace
 
-TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
+TEST(WorkbookFiles, IdaYVueltaConservaValoresFormulasFormatosYDisposicion)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("libro.XLS"));  // the callers' names end in .XLS
@@ -122,7 +122,7 @@ TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
     EXPECT_TRUE(r.note.isEmpty());
 }
 
-TEST(WorkbookFiles, TextKeepsControlCharactersAndEscapeLookalikes)
+TEST(WorkbookFiles, TextoConservaCaracteresDeControlYParecidosAEscapes)
 {
     // xlsx stores a carriage return as _x000D_, and an underscore that would start such a code as _x005F_
     QTemporaryDir dir;
@@ -138,7 +138,7 @@ TEST(WorkbookFiles, TextKeepsControlCharactersAndEscapeLookalikes)
         EXPECT_EQ(back.value(0, {r, 0}).text, textos[r]) << r;
 }
 
-TEST(WorkbookFiles, ReadWorkbookRecomputesOnChange)
+TEST(WorkbookFiles, LibroLeidoRecalculaAlCambiar)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cadena.xlsx"));
@@ -160,7 +160,7 @@ TEST(WorkbookFiles, ReadWorkbookRecomputesOnChange)
     EXPECT_EQ(back.value(0, atWorkbookIo("B50")).number, 950);  // A26 to A50
 }
 
-TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
+TEST(WorkbookFiles, FormulaDeFuncionAusenteConservaElResultadoDelFichero)
 {
     // A function the engine lacks: the result the file stored is what the cell keeps showing.
     QTemporaryDir dir;
@@ -176,7 +176,7 @@ TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
     EXPECT_EQ(back.value(0, atWorkbookIo("C1")).number, 4.7);
 }
 
-TEST(WorkbookFiles, UnreadableAndUnwritableFilesRaiseErrors)
+TEST(WorkbookFiles, FicherosIlegiblesEInescribiblesLanzanErrores)
 {
     QTemporaryDir dir;
     EXPECT_THROW(loadWorkbook(dir.filePath(QStringLiteral("no.xlsx"))), Error);
@@ -189,7 +189,7 @@ TEST(WorkbookFiles, UnreadableAndUnwritableFilesRaiseErrors)
     EXPECT_THROW(saveWorkbook(sample(), dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))), Error);
 }
 
-TEST(WorkbookFiles, ReadsCsv)
+TEST(WorkbookFiles, LeeCsv)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saldos.csv"));
@@ -204,7 +204,7 @@ TEST(WorkbookFiles, ReadsCsv)
     EXPECT_EQ(b.value(0, atWorkbookIo("B3")).number, -30);
 }
 
-TEST(WorkbookFiles, OpensAWorkbookWrittenByLibreOffice)
+TEST(WorkbookFiles, AbreUnLibroEscritoPorLibreOffice)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
@@ -226,7 +226,7 @@ TEST(WorkbookFiles, OpensAWorkbookWrittenByLibreOffice)
     EXPECT_EQ(b.value(0, atWorkbookIo("B3")).number, 250);
 }
 
-TEST(WorkbookFiles, LegacyXlsIsReadAndTheNoteSaysHow)
+TEST(WorkbookFiles, XlsAntiguoSeLeeYLaNotaDiceComo)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("antiguo.xls"));
@@ -252,7 +252,7 @@ TEST(WorkbookFiles, LegacyXlsIsReadAndTheNoteSaysHow)
     EXPECT_THROW(readXlsValues(junk.fileName()), Error);
 }
 
-TEST(WorkbookFiles, LegacyXlsCutShortIsNamedDamagedByEitherRoute)
+TEST(WorkbookFiles, XlsAntiguoCortadoSeNombraDanadoPorAmbasVias)
 {
     QTemporaryDir dir;
     const QString whole = dir.filePath(QStringLiteral("entero.xls"));
@@ -277,7 +277,7 @@ TEST(WorkbookFiles, LegacyXlsCutShortIsNamedDamagedByEitherRoute)
     }
 }
 
-TEST(WorkbookFiles, ReadsOpenDocument)
+TEST(WorkbookFiles, LeeOpenDocument)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("balance.ods"));

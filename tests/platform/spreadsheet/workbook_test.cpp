@@ -11,7 +11,7 @@ CellRef atWorkbook(const char* a)
 }
 }  // namespace
 
-TEST(CellAddress, ReadsAndWritesAddresses)
+TEST(CellAddress, LeeYEscribeDirecciones)
 {
     struct Caso {
         const char* text;
@@ -43,7 +43,7 @@ TEST(CellAddress, ReadsAndWritesAddresses)
     EXPECT_EQ(rangeText(CellRange(CellRef{0, 4}, CellRef{24, 10})), "E1:K25");
 }
 
-TEST(Formulas, ComputeAsSpreadsheetsDo)
+TEST(Formulas, CalculanComoLasHojasDeCalculo)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Datos 2"));
@@ -91,7 +91,7 @@ TEST(Formulas, ComputeAsSpreadsheetsDo)
     EXPECT_TRUE(b.circularCells().empty());
 }
 
-TEST(Formulas, UncomputableFormulaKeepsTheStoredResult)
+TEST(Formulas, FormulaIncalculableConservaElResultadoGuardado)
 {
     Workbook b;
     b.setNumber(0, atWorkbook("A1"), 2.345);
@@ -108,7 +108,7 @@ TEST(Formulas, UncomputableFormulaKeepsTheStoredResult)
     EXPECT_EQ(b.uncomputableCells()[0].second, atWorkbook("B1"));
 }
 
-TEST(Formulas, ChangesReachDependantsOnOtherSheets)
+TEST(Formulas, CambiosLleganADependientesEnOtrasHojas)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Resumen"));
@@ -125,7 +125,7 @@ TEST(Formulas, ChangesReachDependantsOnOtherSheets)
     EXPECT_EQ(b.value(1, atWorkbook("B1")).number, 1);
 }
 
-TEST(Formulas, ManualRecalculationWaitsForRecalc)
+TEST(Formulas, RecalculoManualEsperaARecalc)
 {
     Workbook b;
     b.setNumber(0, atWorkbook("A1"), 1);
@@ -140,7 +140,7 @@ TEST(Formulas, ManualRecalculationWaitsForRecalc)
     EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 21);
 }
 
-TEST(Formulas, CircularReferenceIsReportedNotFollowed)
+TEST(Formulas, ReferenciaCircularSeAvisaYNoSeSigue)
 {
     Workbook b;
     b.setFormula(0, atWorkbook("A1"), QStringLiteral("B1+1"));
@@ -158,7 +158,7 @@ TEST(Formulas, CircularReferenceIsReportedNotFollowed)
     EXPECT_EQ(b.value(0, atWorkbook("A1")).number, 2);
 }
 
-TEST(Formulas, InvalidFormulaIsRefusedAndCellKept)
+TEST(Formulas, FormulaInvalidaSeRechazaYLaCeldaSeConserva)
 {
     Workbook b;
     b.setNumber(0, atWorkbook("A1"), 3);
@@ -166,7 +166,7 @@ TEST(Formulas, InvalidFormulaIsRefusedAndCellKept)
     EXPECT_EQ(b.value(0, atWorkbook("A1")).number, 3);
 }
 
-TEST(Entries, TypedTextBecomesTheRightKindOfCell)
+TEST(Entries, TextoTecleadoSeVuelveElTipoDeCeldaCorrecto)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     struct Caso {
@@ -196,7 +196,7 @@ TEST(Entries, TypedTextBecomesTheRightKindOfCell)
     }
 }
 
-TEST(Sheets, RenameAndRemoveKeepFormulasRight)
+TEST(Sheets, RenombrarYQuitarDejanBienLasFormulas)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Dos"));
@@ -236,7 +236,7 @@ TEST(Sheets, RenameAndRemoveKeepFormulasRight)
     EXPECT_THROW(b.setSheetCount(0), Error);
 }
 
-TEST(Formats, PartialFormatsLayerOverEachOther)
+TEST(Formats, FormatosParcialesSeSuperponen)
 {
     Workbook b;
     CellFormat importe;
@@ -265,7 +265,7 @@ TEST(Formats, PartialFormatsLayerOverEachOther)
     EXPECT_TRUE(b.format(0, atWorkbook("E4")).empty());
 }
 
-TEST(Formats, InnerEdgesOfARangeBecomeCellSides)
+TEST(Formats, BordesInterioresDeUnRangoSeVuelvenLadosDeCelda)
 {
     Workbook b;
     CellFormat grid;
@@ -281,7 +281,7 @@ TEST(Formats, InnerEdgesOfARangeBecomeCellSides)
     EXPECT_FALSE(b.format(0, atWorkbook("B3")).border(Edge::Bottom).has_value());
 }
 
-TEST(Formats, DisplayedTextFollowsNumberFormat)
+TEST(Formats, TextoMostradoSigueElFormatoNumerico)
 {
     Workbook b;
     const QLocale es(QLocale::Spanish, QLocale::Spain);

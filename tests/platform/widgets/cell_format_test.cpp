@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDate>
 
-TEST(CellFormat, ShowsNumbersDatesAndTextTheSpanishWay)
+TEST(CellFormat, MuestraNumerosFechasYTextoAlModoEspanol)
 {
     struct Caso {
         QVariant valor;
