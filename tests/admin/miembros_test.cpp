@@ -7,6 +7,9 @@
 #include "core/proyecto.h"
 #include "core/recordset.h"
 #include "datos_usuarios.h"
+#include "projects/proyectos.h"
+
+#include <functional>
 
 namespace {
 
@@ -24,10 +27,8 @@ protected:
         usuarios::Ficha a = ficha(902, "PRUADM", "Adm12345");
         a.perfil = 2;
         alta(a);
-        con().ejecuta(
-            "INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (?, 'PRUMIO', 903, "
-            "'903$901'), (?, 'PRUAJENO', 903, '903')",
-            {kPropio, kAjeno});
+        nuevoProyecto(kPropio, "PRUMIO", {"903", "901"});
+        nuevoProyecto(kAjeno, "PRUAJENO", {"903"});
         for (int p : {kPropio, kAjeno, -999})
             for (int i = 1; i <= 3; ++i)
                 con().ejecuta(
@@ -39,6 +40,41 @@ protected:
     {
         borrar();
         UsuariosBase::TearDown();
+    }
+    // A project of partner PRUOTRO (903) whose team lists `equipo`, every member allowed, written as the
+    // project card writes a new one.
+    static void nuevoProyecto(int id, const char* codigo, const QStringList& equipo)
+    {
+        proyectos::FichaProyecto f;
+        f.codigo = QString::fromLatin1(codigo);
+        f.socio = QStringLiteral("903");
+        QVector<proyectos::Miembro> miembros;
+        for (const QString& u : equipo)
+            miembros << miembro(u, proyectos::kPermitido);
+        proyectos::escribir(con(), id, true, f, proyectos::listasEquipo(miembros));
+    }
+    static proyectos::Miembro miembro(const QString& usuario, const QString& estado)
+    {
+        return {usuario, {}, {}, estado, QString::number(kPerfil)};
+    }
+    // The project's card as an administrator of the installation saves it, with his own account: loaded,
+    // changed by `cambio`, written back with its team.
+    static void cambiaFicha(int proyecto, const std::function<void(proyectos::Cargado&)>& cambio)
+    {
+        Conexion a = conectar("PRUADM", "Adm12345");
+        std::optional<proyectos::Cargado> c = proyectos::cargar(a, proyecto);
+        ASSERT_TRUE(c.has_value());
+        cambio(*c);
+        proyectos::escribir(a, proyecto, false, c->ficha, proyectos::listasEquipo(c->equipo));
+    }
+    // PRUUSU's state in the team of `proyecto`, set on the card.
+    static void ponEstado(int proyecto, const QString& estado)
+    {
+        cambiaFicha(proyecto, [&](proyectos::Cargado& c) {
+            for (proyectos::Miembro& m : c.equipo)
+                if (m.id == QLatin1String("901"))
+                    m.estado = estado;
+        });
     }
     static int fila(int proyecto, int i) { return 1900000 + (proyecto < 0 ? 0 : proyecto - 7700) * 100 + i; }
     static void borrar()
@@ -198,26 +234,40 @@ TEST_F(Miembros, ElEquipoDecideQuienVeElProyecto)
 {
     Conexion u = conectar("PRUUSU", "Usu12345");
     struct Caso {
-        const char* columna;
-        const char* valor;
-        long long filas;
+        const char* nombre;
+        std::function<void(proyectos::Cargado&)> entra, sale;
     };
-    // Each way into the team, one at a time, and out again.
-    for (const Caso& c : {Caso{"USUARIOS_PERMITIDOS", "903$901$", 3}, Caso{"USUARIOS_PERMITIDOS", "9011$1901", 0},
-                          Caso{"SOCIO", "901", 3}, Caso{"GERENTE", "901", 3}, Caso{"JEFE_EQUIPO", "901", 3}}) {
-        SCOPED_TRACE(std::string(c.columna) + "=" + c.valor);
-        con().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET %1 = ? WHERE ID = ?").arg(c.columna), {c.valor, kAjeno});
-        EXPECT_EQ(vistas(u, kAjeno).first, c.filas);
-        con().ejecuta(
-            "UPDATE USU_PROYECTOS SET SOCIO = 903, GERENTE = NULL, JEFE_EQUIPO = NULL, "
-            "USUARIOS_PERMITIDOS = '903' WHERE ID = ?",
-            {kAjeno});
+    const auto miembros = [](QStringList usuarios) {
+        return [usuarios](proyectos::Cargado& c) {
+            c.equipo.clear();
+            for (const QString& id : usuarios)
+                c.equipo << miembro(id, proyectos::kPermitido);
+        };
+    };
+    const Caso casos[] = {
+        {"miembro", miembros({"903", "901"}), miembros({"903"})},
+        {"socio", [](proyectos::Cargado& c) { c.ficha.socio = "901"; },
+         [](proyectos::Cargado& c) { c.ficha.socio = "903"; }},
+        {"gerente", [](proyectos::Cargado& c) { c.ficha.gerente = "901"; },
+         [](proyectos::Cargado& c) { c.ficha.gerente = "903"; }},
+        {"jefe de equipo", [](proyectos::Cargado& c) { c.ficha.jefe = "901"; },
+         [](proyectos::Cargado& c) { c.ficha.jefe = "903"; }},
+    };
+    // Each way into the team, one at a time, and out again, on the project card.
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cambiaFicha(kAjeno, c.entra);
+        EXPECT_EQ(vistas(u, kAjeno).first, 3);
+        cambiaFicha(kAjeno, c.sale);
         EXPECT_EQ(vistas(u, kAjeno).first, 0);
     }
+    // A list as another program may write it: identifiers that only hold PRUUSU's let nobody in.
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '9011$1901' WHERE ID = ?", {kAjeno});
+    EXPECT_EQ(vistas(u, kAjeno).first, 0);
     // A user taken out of the team, or whose code changes, loses the project.
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '903' WHERE ID = ?", {kPropio});
+    cambiaFicha(kPropio, miembros({"903"}));
     EXPECT_EQ(vistas(u, kPropio).first, 0);
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '903$901' WHERE ID = ?", {kPropio});
+    cambiaFicha(kPropio, miembros({"903", "901"}));
     EXPECT_EQ(vistas(u, kPropio).first, 3);
     con().ejecuta("UPDATE USU_USUARIOS SET CODIGO = 'PRUUSUB' WHERE ID = 901");
     EXPECT_EQ(vistas(u, kPropio).first, 0);
@@ -292,7 +342,7 @@ TEST_F(Miembros, LasLineasRetiradasSoloLasQuitaQuienPuedeCambiarElProyecto)
     const auto quitadas = [&](Conexion& c, int proyecto, int hasta, int cuantas) {
         return c.consulta(quita, {proyecto, hasta, cuantas}).valor(0, 0).toLongLong();
     };
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kSoloLectura);
     {
         Conexion u = conectar("PRUUSU", "Usu12345");
         rechazada(u, quita, {kPropio, fila(kPropio, 2), 10});  // read-only
@@ -300,7 +350,7 @@ TEST_F(Miembros, LasLineasRetiradasSoloLasQuitaQuienPuedeCambiarElProyecto)
     }
     EXPECT_EQ(enTabla(kPropio), 3);
     EXPECT_EQ(enTabla(kAjeno), 3);
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kPermitido);
     Conexion u = conectar("PRUUSU", "Usu12345");
     rechazada(u, quita, {kPropio, fila(kPropio, 2), 0});
     EXPECT_EQ(quitadas(u, kPropio, fila(kPropio, 3), 10), 0) << "past the retirement row's bound";
@@ -332,13 +382,16 @@ TEST_F(Miembros, ElEstadoDelMiembroEnElEquipoLoDecideElServidor)
         return std::make_pair(lista.split(',').contains(QString::number(kPropio)), enCondicion);
     };
     struct Caso {
-        const char* tipos;
+        const char* estado;  // set on the card; null: a row written before the states existed, with no list
         long long vistas;
         bool escribe;
     };
-    for (const Caso& c : {Caso{"0$1$", 3, false}, Caso{"0$2$", 0, false}, Caso{"0$0$", 3, true}, Caso{"", 3, true}}) {
-        SCOPED_TRACE(c.tipos);
-        con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = ? WHERE ID = ?", {c.tipos, kPropio});
+    for (const Caso& c : {Caso{"1", 3, false}, Caso{"2", 0, false}, Caso{"0", 3, true}, Caso{nullptr, 3, true}}) {
+        SCOPED_TRACE(c.estado ? c.estado : "sin lista");
+        if (c.estado)
+            ponEstado(kPropio, QString::fromLatin1(c.estado));
+        else
+            con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '' WHERE ID = ?", {kPropio});
         Conexion u = conectar("PRUUSU", "Usu12345");
         EXPECT_EQ(vistas(u, kPropio).first, c.vistas);
         const bool listado = c.vistas > 0;
@@ -380,7 +433,7 @@ TEST_F(Miembros, ElEstadoDelMiembroEnElEquipoLoDecideElServidor)
 // into a later one.
 TEST_F(Miembros, LaSesionAbiertaPierdeLaEscrituraAlPasarASoloLectura)
 {
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kPermitido);
     Conexion u = conectar("PRUUSU", "Usu12345");
     // the clock two minutes back, kept for the whole session as a user may keep it
     u.ejecuta("SET timestamp = UNIX_TIMESTAMP() - 120");
@@ -388,7 +441,7 @@ TEST_F(Miembros, LaSesionAbiertaPierdeLaEscrituraAlPasarASoloLectura)
     ASSERT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Antes' WHERE ID_PROYECTO = ?", {kPropio}), 5);
     ASSERT_EQ(todas(kPropio), 5);
 
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kSoloLectura);
     for (const bool relojPropio : {true, false}) {
         SCOPED_TRACE(relojPropio ? "reloj retrasado" : "reloj del servidor");
         if (!relojPropio)
@@ -415,15 +468,14 @@ TEST_F(Miembros, ElRelojAdelantadoNoConservaLaEscrituraTrasLaDegradacion)
 {
     for (const char* estado : {"1", "2"}) {
         SCOPED_TRACE(estado);
-        con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+        ponEstado(kPropio, proyectos::kPermitido);
         Conexion u = conectar("PRUUSU", "Usu12345");
         u.ejecuta("SET timestamp = UNIX_TIMESTAMP() + 3600");
         ASSERT_EQ(cargar(u, 1900170, {kPropio, kPropio}, "2"), 2);
         ASSERT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Antes' WHERE ID_PROYECTO = ?", {kPropio}), 5);
         const QVariant variables = u.consulta("SELECT CONCAT_WS('/', @velmo_escritura)").valor(0, 0);
 
-        con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = ? WHERE ID = ?",
-                      {QStringLiteral("0$%1$").arg(estado), kPropio});
+        ponEstado(kPropio, QString::fromLatin1(estado));
         u.ejecuta("SET @velmo_escritura = NULLIF(?, '')", {variables});
         EXPECT_THROW(cargar(u, 1900180, {kPropio}, "3"), ErrorEjecucion);
         u.limpiarErrores();
@@ -462,7 +514,7 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCarga)
                   {r.valor(0, 0), r.valor(0, 1), r.valor(0, 2), r.valor(0, 3)});
     };
     // A read-only member from the start: refused with the trigger's words, no mark left.
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kSoloLectura);
     {
         Conexion u = conectar("PRUUSU", "Usu12345");
         try {
@@ -479,7 +531,7 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCarga)
     EXPECT_EQ(todas(kPropio), 3);
 
     // A member who may write: his proved load goes in.
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$0$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kPermitido);
     Conexion u = conectar("PRUUSU", "Usu12345");
     u.ejecuta(prueba, {kPropio});
     const Recordset dada = u.consulta(marca);
@@ -488,7 +540,7 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCarga)
 
     // Set to "Solo lectura" during his load: the rows of the proved load still go in, as proved once for
     // the load; nothing else does.
-    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '0$1$' WHERE ID = ?", {kPropio});
+    ponEstado(kPropio, proyectos::kSoloLectura);
     EXPECT_EQ(cargar(u, 1900172, {kPropio}, "2"), 1);
     EXPECT_EQ(todas(kPropio), 6);
     rechazada(u,
