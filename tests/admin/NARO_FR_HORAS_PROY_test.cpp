@@ -3,8 +3,8 @@
 #include "admin/NARO_FR_HORAS_PROY.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
+#include "datos_usuarios.h"
 #include "platform/widgets/grid.h"
-#include "support/db/base_prueba.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -13,13 +13,13 @@
 
 namespace {
 
-class HorasVentana : public BaseDePrueba {
+class HorasVentana : public UsuariosBase {
 protected:
     void TearDown() override
     {
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 975");
         con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 976");
-        BaseDePrueba::TearDown();
+        UsuariosBase::TearDown();
     }
 };
 
@@ -89,12 +89,12 @@ TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
 // A grid with nothing typed, or only cells emptied again, closes without a question.
 TEST_F(HorasVentana, SinHorasCierraSinPreguntar)
 {
+    alta(ficha(976, "PRUHORAS"));  // a user of the staff, so the grid has his rows to type in
     auto* w = new NARO_FR_HORAS_PROY;
     w->show();
-    if (w->GRD_HORAS->rows() > 1) {
-        w->GRD_HORAS->setText(1, 3, "4");
-        w->GRD_HORAS->setText(1, 3, QString());
-    }
+    ASSERT_GT(w->GRD_HORAS->rows(), 1);
+    w->GRD_HORAS->setText(1, 3, "4");
+    w->GRD_HORAS->setText(1, 3, QString());
     mensajes::limpiar();
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
