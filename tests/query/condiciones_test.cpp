@@ -69,10 +69,31 @@ TEST(Condiciones, ValorRechazadoSegunElTipoDeLaColumna)
     }
 }
 
+// Each wildcard of LIKE and its escape character, typed at the start, inside or at the end of the text
+// or twice, under each of the three operators that search with LIKE: the pattern holds it escaped, and
+// only the operator's own "%" is a wildcard.
 TEST(Condiciones, ComodinesTecleadosSoloSeBuscanASiMismos)
 {
-    EXPECT_EQ(comprobarValor(TipoCampo::Texto, Operador::Contiene, "50%").parametro.toString(), "%50!%%");
-    EXPECT_EQ(comprobarValor(TipoCampo::Texto, Operador::EmpiezaPor, "a_!").parametro.toString(), "a!_!!%");
+    struct Forma {
+        const char* tecleado;
+        const char* escapado;
+    };
+    const Forma formas[] = {{"%", "!%"},     {"_", "!_"},    {"!", "!!"},          {"50%", "50!%"}, {"%50", "!%50"},
+                            {"a_b", "a!_b"}, {"_a", "!_a"},  {"a!", "a!!"},        {"!a", "!!a"},   {"%%", "!%!%"},
+                            {"__", "!_!_"},  {"!%", "!!!%"}, {"a_!%b", "a!_!!!%b"}};
+    struct Busqueda {
+        Operador op;
+        const char* delante;
+        const char* detras;
+    };
+    const Busqueda busquedas[] = {
+        {Operador::EmpiezaPor, "", "%"}, {Operador::TerminaPor, "%", ""}, {Operador::Contiene, "%", "%"}};
+    for (const Busqueda& b : busquedas)
+        for (const Forma& f : formas) {
+            SCOPED_TRACE(nombreOperador(b.op).toStdString() + " " + f.tecleado);
+            EXPECT_EQ(comprobarValor(TipoCampo::Texto, b.op, f.tecleado).parametro.toString(),
+                      QString::fromUtf8(b.delante) + f.escapado + b.detras);
+        }
     EXPECT_EQ(comprobarValor(TipoCampo::Decimal, Operador::TerminaPor, "1,5").parametro.toString(), "%1.5");
     // A number compared exactly: as text cast to DECIMAL, never as a floating value.
     const ValorCondicion v = comprobarValor(TipoCampo::Decimal, Operador::Igual, "30.000,01");
