@@ -14,7 +14,7 @@ QString direccionDe(const ParametrosConexion& p)
 {
     if (!p.socket.isEmpty())
         return p.socket;
-    return p.port ? p.host + u':' + QString::number(p.port) : p.host;
+    return direccion_servidor::escrita(p.host, p.port);
 }
 }  // namespace
 
@@ -51,10 +51,18 @@ void Conexion::abrir(const ParametrosConexion& parametros)
         v.descripcion = errores_usuario::alConectar(v, direccionDe(parametros), parametros.database, parametros.tlsCa);
         throw ErrorEjecucion(v);
     }
-    // The server words its errors in Spanish; one without that language keeps its own.
+    // The server words its errors in Spanish; one without that language keeps its own. A session the server
+    // refuses once logged in (the shipped Admin from the network) fails here, its first statement, and the
+    // server closes it: no connection was made.
     try {
         c->execute(QStringLiteral("SET lc_messages = 'es_ES'"));
-    } catch (const mariadb::Error&) {
+    } catch (const mariadb::Error& e) {
+        if (e.connectionLost() || e.native() == errores_usuario::kSesionRechazada) {
+            ErrorVelmo v = Error_De_Proveedor(e);
+            v.descripcion =
+                errores_usuario::alConectar(v, direccionDe(parametros), parametros.database, parametros.tlsCa);
+            throw ErrorEjecucion(v);
+        }
     }
     c_ = std::move(c);
     parametros_ = parametros;
@@ -155,7 +163,9 @@ void Conexion::explicaPerdida(ErrorVelmo& v)
                 QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE USER = ? AND ID <> "
                                "CONNECTION_ID() AND COMMAND NOT IN ('Killed', 'Quit') ORDER BY TIME"),
                 {parametros_->user});
-            const QString maquina = r.rowCount() ? r.value(0, 0).toString().section(u':', 0, 0) : QString();
+            // HOST is "address:port" for a network session (an IPv6 address unbracketed), bare for the socket.
+            const QString donde = r.rowCount() ? r.value(0, 0).toString() : QString();
+            const QString maquina = donde.contains(u':') ? donde.left(donde.lastIndexOf(u':')) : donde;
             cerradaPorServidor_ = errores_usuario::sesionCerrada(parametros_->user, maquina,
                                                                  !parametros_->socket.isEmpty());
         } catch (const mariadb::Error&) {
@@ -480,18 +490,14 @@ ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& /
                                        const QString& password, const QString& baseDatos)
 {
     direccion_servidor::comprobar(servidor);
+    const direccion_servidor::Partes partes = *direccion_servidor::partes(servidor);
     ParametrosConexion p;
-    if (servidor.startsWith('/')) {
+    if (direccion_servidor::esLocal(servidor)) {
         p.host = QStringLiteral("localhost");
-        p.socket = servidor;
+        p.socket = partes.maquina;
     } else {
-        const int dos = servidor.lastIndexOf(':');
-        if (dos > 0 && !servidor.contains("::")) {
-            p.host = servidor.left(dos);
-            p.port = servidor.mid(dos + 1).toUInt();
-        } else {
-            p.host = servidor;
-        }
+        p.host = partes.maquina;
+        p.port = partes.puerto;
     }
     p.user = usuario;
     p.password = password;

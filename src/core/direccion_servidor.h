@@ -1,10 +1,24 @@
 #pragma once
 // The server address of the settings: a socket path, a host name or address, or either followed by ':'
-// and a port number. Anything else after the ':' is refused before it reaches the client library, so a
-// settings file cannot carry connection options or statements of its own in the address.
+// and a port number (an IPv6 address goes between brackets before its port: "[fd00::2]:33306"). Anything
+// else after the ':' is refused before it reaches the client library, so a settings file cannot carry
+// connection options or statements of its own in the address.
 #include <QString>
 
+#include <optional>
+
 namespace direccion_servidor {
+
+// The host (or socket path) and port (0: none) of a usable address; nullopt when it is not usable.
+struct Partes {
+    QString maquina;
+    unsigned puerto = 0;
+};
+std::optional<Partes> partes(const QString& direccion);
+
+// The address as the settings write it: `maquina`, followed by ':' and the port when there is one (an
+// IPv6 address between brackets then).
+QString escrita(const QString& maquina, unsigned puerto);
 
 // Empty when `direccion` is usable; otherwise the message for the user, naming the address.
 QString problema(const QString& direccion);

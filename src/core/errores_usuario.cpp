@@ -60,21 +60,33 @@ QString alCifrar(const ErrorVelmo& e, const QString& servidor, const QString& ca
                                                          "el que indique CA_SERVIDOR en la sección "
                                                          "[BASE_DATOS] de VELMO.INI")
                                                    : ca.trimmed();
-    const bool falta = ca.trimmed().isEmpty() || !QFileInfo::exists(ca.trimmed());
-    return QStringLiteral(
-               "No se ha podido comprobar que el servidor de base de datos \"%1\" es el servidor de la "
-               "firma: su certificado no está firmado por la autoridad en la que confía esta máquina, o "
-               "no es para esa dirección. No se ha establecido la conexión. ")
-               .arg(servidor) +
+    const QFileInfo autoridad(ca.trimmed());
+    const bool falta = ca.trimmed().isEmpty() || !autoridad.isFile() || autoridad.size() == 0;
+    const QString comprobar =
+        QStringLiteral("No se ha podido comprobar que el servidor de base de datos \"%1\" es el servidor de la firma")
+            .arg(servidor);
+    if (falta)
+        return comprobar +
+               QStringLiteral(
+                   ": esta máquina no tiene el certificado de la autoridad del servidor central (%1), y "
+                   "VELMO no se conecta sin él con un servidor de otra máquina. No se ha intentado la "
+                   "conexión. ")
+                   .arg(fichero) +
+               nada + kFin + kFin +
+               QStringLiteral(
+                   "Esta máquina no tiene todavía el certificado de la autoridad del servidor central: pida "
+                   "a su administrador el fichero ca.pem del servidor central y cópielo como %1.")
+                   .arg(fichero);
+    return comprobar +
+           QStringLiteral(
+               ": su certificado no está firmado por la autoridad en la que confía esta máquina, o no es "
+               "para esa dirección. No se ha establecido la conexión. ") +
            nada + kFin + kFin +
-           (falta ? QStringLiteral("Esta máquina no tiene todavía el certificado de la autoridad del servidor "
-                                   "central: pida a su administrador el fichero ca.pem del servidor central y "
-                                   "cópielo como %1.")
-                        .arg(fichero)
-                  : QStringLiteral("Compruebe que la dirección es la misma con la que se preparó el servidor central. "
-                                   "Si lo es y el servidor central se ha preparado de nuevo, pida a su administrador "
-                                   "su fichero ca.pem y cópielo como %1.")
-                        .arg(fichero));
+           QStringLiteral(
+               "Compruebe que la dirección es la misma con la que se preparó el servidor central. Si lo es "
+               "y el servidor central se ha preparado de nuevo, pida a su administrador su fichero ca.pem y "
+               "cópielo como %1.")
+               .arg(fichero);
 }
 }  // namespace
 
@@ -131,6 +143,16 @@ QString alConectar(const ErrorVelmo& e, const QString& direccion, const QString&
                 .arg(donde);
         case kErrorCifrado:
             return alCifrar(e, servidor, ca);
+        case kSesionRechazada:
+            return QStringLiteral(
+                       "El servidor de base de datos%1 ha cerrado la sesión al entrar: la cuenta Admin, "
+                       "la del primer acceso, solo entra en la máquina del servidor de base de datos, "
+                       "nunca desde la red.")
+                       .arg(donde) +
+                   kFin + kFin +
+                   QStringLiteral(
+                       "Entre con su propio usuario de VELMO; el primer acceso (Admin) se hace en la "
+                       "máquina del servidor.");
         case 2006:
         case 2013:
         case 4031:

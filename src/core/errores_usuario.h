@@ -23,6 +23,10 @@ struct Motivo {
     QString texto;
 };
 
+// The server's error for a session it closes at its first statement, once logged in: the statement it runs
+// for every new session refused it (the shipped Admin from anywhere but the server's socket).
+constexpr long kSesionRechazada = 1184;
+
 // The reason of `e` in the user's words, or Clase::Ninguna.
 Motivo motivo(const ErrorVelmo& e);
 

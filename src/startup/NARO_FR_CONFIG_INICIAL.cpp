@@ -125,8 +125,18 @@ void NARO_FR_CONFIG_INICIAL::GGCommand1_Click()
         MsgBox(errores);
         return;
     }
-    const bool creado = config_inicial::Guarda_Usuario(d);
-    if (creado)
+    bool tomada = false;
+    const bool creado = config_inicial::Guarda_Usuario(d, &tomada);
+    // An account the server already had (made by this machine's earlier database) was taken, with the
+    // password it already had, which is the one typed: the user is told it was not made anew.
+    if (creado && tomada)
+        MsgBox(QStringLiteral("Usuario dado de alta con éxito. No se ha creado una cuenta nueva: la suya ya existía "
+                              "en el servidor de base de datos (la creó la base de datos que esta máquina tenía antes) "
+                              "y esta base de datos la ha tomado, con la misma password.\r\n\r\nAhora la aplicación se "
+                              "cerrará para que inicie el "
+                              "programa con el nuevo usuario."),
+               Boton::Aceptar, Icono::Informacion);
+    else if (creado)
         MsgBox(QStringLiteral("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inicie el "
                               "programa con el nuevo usuario."),
                Boton::Aceptar, Icono::Informacion);

@@ -193,6 +193,14 @@ void NARO_FR_SERVICIO_BD::CB_ACCION_Click(int indice)
 {
     if (servicio_.ocupado())
         return;
+    // Stopping the server ends every session on it, this program's own among them: asked first.
+    if (indice == 1 &&
+        MsgBox(QStringLiteral("Al detener el servidor de base de datos se cortará la sesión de este programa con él (y "
+                              "la de cualquier otro programa o portátil conectado): lo que no se haya grabado no se "
+                              "podrá grabar, y para seguir trabajando tendrá que volver a entrar en VELMO.\r\n\r\n"
+                              "¿Desea detenerlo?"),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+        return;
     ocupa();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     switch (indice) {

@@ -223,7 +223,7 @@ void quitarRestos(const QString& codigo, const QString& cuenta)
 }
 }  // namespace
 
-bool Guarda_Usuario(const Administrador& d)
+bool Guarda_Usuario(const Administrador& d, bool* tomada)
 {
     Proceso p("Guarda_Usuario");
     const QString codigo = d.codigo.trimmed().toUpper();
@@ -300,6 +300,8 @@ bool Guarda_Usuario(const Administrador& d)
         devuelveCuenta();
         return false;
     }
+    if (tomada)
+        *tomada = adoptada;
     return true;
 }
 

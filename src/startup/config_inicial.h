@@ -28,7 +28,8 @@ QString iniciales(const QString& nombre, const QString& apellido1, const QString
 // same server made and that no longer exists (this machine's database made again) is taken over when the
 // password typed opens it (given back, never dropped, when a later step fails); any other account of that
 // name is left alone and the message names it and the step to take. Shows its own failure messages.
-bool Guarda_Usuario(const Administrador& d);
+// `tomada`, when given, says whether the account was taken over rather than made.
+bool Guarda_Usuario(const Administrador& d, bool* tomada = nullptr);
 
 bool Carga_Menus_Por_Defecto(long idUsuario, int perfil);
 

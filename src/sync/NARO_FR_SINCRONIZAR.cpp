@@ -306,8 +306,9 @@ void NARO_FR_SINCRONIZAR::Carga_Proyectos_Servidor()
     const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") ||
                             G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
     Conexion propia;
+    QString motivo;
     if (!esServidor)
-        propia = sinc::conectaServidor(Servidor_Elegido, s.nombreBD);
+        propia = sinc::conectaServidor(Servidor_Elegido, s.nombreBD, &motivo);
     Conexion& c = esServidor ? G_Conexion : propia;
     if (!c.abierta()) {
         CBB_BBDD->setCurrentIndex(-1);
@@ -316,9 +317,11 @@ void NARO_FR_SINCRONIZAR::Carga_Proyectos_Servidor()
         CBB_PROYECTOS->clear();
         proyectos_.clear();
         const QString crlf = QStringLiteral("\r\n");
+        // The connection's own reason says what failed and what to do (a server that cannot show it is the
+        // firm's, an authority this machine lacks), as the login and the connection check say it.
         MsgBox(QStringLiteral("No se ha podido establecer la conexión con la base de datos.") + crlf + crlf +
                    QStringLiteral("Servidor: ") + Servidor_Elegido + crlf + crlf + QStringLiteral("Base de datos: ") +
-                   s.nombreBD,
+                   s.nombreBD + (motivo.isEmpty() ? QString() : crlf + crlf + motivo),
                Boton::Aceptar, Icono::Critico);
         return;
     }

@@ -3,6 +3,7 @@
 #include "sync/propiedad.h"
 
 #include "core/conexion.h"
+#include "core/direccion_servidor.h"
 #include "core/mensajes.h"
 
 #include <QStringList>
@@ -48,8 +49,14 @@ Extremo extremoDe(Conexion& c)
     const Recordset r = c.consulta(QStringLiteral("SELECT @@hostname, @@port, @@datadir, DATABASE()"));
     const QString host = r.Fields(0).toString().trimmed().toUpper();
     const int puerto = r.Fields(1).toInt();
-    return {host + QLatin1Char('|') + r.Fields(2).toString(),
-            puerto > 0 ? host + QLatin1Char(':') + QString::number(puerto) : host, r.Fields(3).toString().toUpper()};
+    // A server reached over the network is named by the address this machine reaches it at: the server's
+    // own host name may be one this machine does not know.
+    const std::optional<ParametrosConexion> p = c.parametros();
+    const QString nombre = p && p->socket.isEmpty() && !p->host.trimmed().isEmpty()
+                               ? direccion_servidor::escrita(p->host.trimmed(), p->port)
+                           : puerto > 0 ? host + QLatin1Char(':') + QString::number(puerto)
+                                        : host;
+    return {host + QLatin1Char('|') + r.Fields(2).toString(), nombre, r.Fields(3).toString().toUpper()};
 }
 
 QString textoSincronizacion(const Extremo& servidor, const Extremo& local, bool importar, const QString& proyecto,

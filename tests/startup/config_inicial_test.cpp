@@ -141,7 +141,9 @@ TEST_F(ConfigInicial, CuentaQueElServidorYaTieneDeOtraBase)
 
     quitarCuenta(cuentaAna());
     mensajes::limpiar();
-    EXPECT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
+    bool tomada = true;
+    EXPECT_TRUE(config_inicial::Guarda_Usuario(ana(), &tomada)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_FALSE(tomada);
     EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
 }
 
@@ -158,7 +160,9 @@ TEST_F(ConfigInicial, CuentaDeUnaBaseQueYaNoExisteSeTomaConSuPassword)
     con().ejecuta("GRANT 'VELMO_BASE_PERDIDA_ADMINISTRADOR' TO 'VELMO_INSTALACION'@'localhost' WITH ADMIN OPTION");
     con().ejecuta("GRANT 'VELMO_BASE_PERDIDA_ADMINISTRADOR' TO '" + cuentaAna() + "'@'%'");
     mensajes::limpiar();
-    EXPECT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
+    bool tomada = false;  // the window says so: the account was not made anew
+    EXPECT_TRUE(config_inicial::Guarda_Usuario(ana(), &tomada)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(tomada);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 1);
     EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
     EXPECT_EQ(con().consulta("SELECT ADMINISTRADOR FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuentaAna()}).valor(0, 0).toInt(), 1);

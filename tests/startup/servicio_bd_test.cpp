@@ -149,11 +149,23 @@ TEST_F(ServicioPrivado, IniciaYDetieneElServidorLocal)
     EXPECT_TRUE(c.abierta());
     c.cerrar();
 
+    // "Detener" says first that this program's session is cut with the server; answered no, nothing stops.
+    mensajes::responder(Boton::No);
+    QTest::mouseClick(w.CB_ACCION[1], Qt::LeftButton);
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().front().startsWith(
+        "Al detener el servidor de base de datos se cortará la sesión de este programa"))
+        << mensajes::textos().front().toStdString();
+    mensajes::limpiar();
+    EXPECT_EQ(QProcess::execute(QDir::cleanPath(esquema::carpeta() + "/../scripts/db"), {"status", datos_}), 0);
+
+    mensajes::responder(Boton::Si);
     QTest::mouseClick(w.CB_ACCION[1], Qt::LeftButton);
     EXPECT_EQ(w.TB_ESTADO->text(), "Servicio deteniendose...");
     ASSERT_TRUE(espera(w, "Servicio detenido")) << w.TB_ESTADO->text().toStdString();
     EXPECT_NE(QProcess::execute(QDir::cleanPath(esquema::carpeta() + "/../scripts/db"), {"status", datos_}), 0);
-    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join("\n").toStdString();
+    mensajes::limpiar();
     QTest::mouseClick(w.CB_SALIR, Qt::LeftButton);
     EXPECT_FALSE(w.Timer1->isActive());
 }

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace servidor_central {
 
 QString script(const char* nombre)
@@ -76,6 +78,10 @@ protected:
                          << qEnvironmentVariable("VELMO_TEST_SIN_RED").toStdString();
         mensajes::guion();
         mensajes::limpiar();
+        // The server on the network that root starts runs as an account of its own, which must get through
+        // to its data folder.
+        QFile::setPermissions(
+            dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     }
     void TearDown() override
     {
@@ -142,18 +148,79 @@ TEST_F(ServidorCentral, ScriptsDbEscuchaSoloEnLaDireccionDadaYConTls)
             << e.error().descripcion.toStdString();
     }
 
-    // Every address at once is refused before anything starts, by scripts/db and by the central server's
-    // set-up.
-    for (const char* todas : {"0.0.0.0", "::"}) {
-        e.insert("VELMO_DB_DIRECCION", todas);
-        const Salida t = ejecuta(script("db"), {"start", dir_.filePath("otro")}, e);
-        EXPECT_EQ(t.codigo, 2) << todas << ": " << t.texto.toStdString();
-        QProcessEnvironment c = QProcessEnvironment::systemEnvironment();
-        c.insert("VELMO_DATOS", dir_.filePath("otro"));
-        const Salida u = ejecuta(script("servidor-central"), {"--sin-systemd", todas}, c);
-        EXPECT_EQ(u.codigo, 2) << todas << ": " << u.texto.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(dir_.filePath("otro"))) << todas;
+    // Started by root, the server on the network is not root's.
+    if (geteuid() == 0) {
+        QFile pid(datos_ + "/run/mysqld.pid");
+        ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+        QFile estado(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(pid.readAll().trimmed())));
+        ASSERT_TRUE(estado.open(QIODevice::ReadOnly));
+        const QString uid = QString::fromLatin1(estado.readAll()).section("Uid:", 1).section('\n', 0, 0).simplified();
+        EXPECT_FALSE(uid.startsWith("0 ")) << uid.toStdString();
+        EXPECT_EQ(QFileInfo(datos_ + "/data").ownerId(), uid.section(' ', 0, 0).toUInt());
     }
+}
+
+// Every address at once, however it is written, and an address that is not one of this machine's are refused
+// before anything starts, with the reason, by scripts/db and by the central server's set-up.
+TEST_F(ServidorCentral, NoEscuchaEnTodasLasDireccionesNiEnLasDeOtraMaquina)
+{
+    struct Caso {
+        QString direccion;
+        const char* motivo;
+    };
+    QVector<Caso> casos;
+    for (const char* todas : {"0.0.0.0", "::", "0:0:0:0:0:0:0:0", "::0", "0::0", "0", "[::]", "*"})
+        casos.push_back({todas, "escucharía en todas las direcciones de la máquina"});
+    // TEST-NET-3, no machine's; and the central server of the test run, another machine's when it has its
+    // own network.
+    casos.push_back({"203.0.113.77", "no es una dirección de esta máquina"});
+    const QString central = QProcessEnvironment::systemEnvironment().value("VELMO_TEST2_DIRECCION");
+    if (!central.isEmpty() && !central.startsWith(direccion_ + ":"))
+        casos.push_back({central.left(central.lastIndexOf(':')), "no es una dirección de esta máquina"});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.direccion.toStdString());
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("VELMO_DB_DIRECCION", c.direccion);
+        const Salida t = ejecuta(script("db"), {"start", dir_.filePath("otro")}, e);
+        EXPECT_EQ(t.codigo, 2) << t.texto.toStdString();
+        EXPECT_TRUE(t.texto.contains(QString::fromUtf8(c.motivo))) << t.texto.toStdString();
+        QProcessEnvironment d = QProcessEnvironment::systemEnvironment();
+        d.insert("VELMO_DATOS", dir_.filePath("otro"));
+        const Salida u = ejecuta(script("servidor-central"), {"--sin-systemd", c.direccion}, d);
+        EXPECT_EQ(u.codigo, 2) << u.texto.toStdString();
+        EXPECT_TRUE(u.texto.contains(QString::fromUtf8(c.motivo))) << u.texto.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir_.filePath("otro")));
+    }
+}
+
+// The account Admin shipped for the first login, with its documented password, enters through the server's
+// socket only: from the network it is refused, and saying why, although its password is right.
+TEST_F(ServidorCentral, AdminSoloEntraPorElSocket)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("VELMO_DB_DIRECCION", direccion_);
+    e.insert("VELMO_DB_PUERTO", "auto");
+    const Salida s = ejecuta(script("db"), {"start", datos_}, e);
+    ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
+    const QString puerto = valorDe(s.texto, "VELMO_DB_PORT");
+    {
+        Conexion root = porSocket(datos_);
+        root.ejecuta(QStringLiteral("CREATE USER 'Admin'@'%' IDENTIFIED BY 'Kov3.Prueba'"));
+        cuentaDeRed(root);
+    }
+    G_CA_Servidor = datos_ + "/tls/ca.pem";
+    try {
+        Conexion c;
+        c.abrir(Parametros_Conexion(direccion_ + ":" + puerto, {}, "Admin", "Kov3.Prueba", {}));
+        ADD_FAILURE() << "Admin entered from the network: " << cifrado(c).toStdString();
+    } catch (const ErrorEjecucion& error) {
+        EXPECT_TRUE(error.error().descripcion.contains("La cuenta Admin")) << error.error().descripcion.toStdString();
+    }
+    Conexion socket;
+    socket.abrir(Parametros_Conexion(datos_ + "/run/mysqld.sock", {}, "Admin", "Kov3.Prueba", {}));
+    EXPECT_TRUE(socket.abierta());
+    Conexion red = porLaRed(puerto);  // the other accounts as before
+    EXPECT_FALSE(cifrado(red).isEmpty());
 }
 
 // The central server as README sets it up, on a machine without systemd: it answers on its address with
@@ -214,11 +281,12 @@ TEST_F(ServidorCentral, SigueEnMarchaCuandoSeCierraElUltimoPrograma)
     EXPECT_TRUE(w.TB_NOMBRE->text().startsWith("Servidor central de VELMO")) << w.TB_NOMBRE->text().toStdString();
     EXPECT_TRUE(w.TB_NOMBRE->text().contains(direccion_ + ":" + puerto)) << w.TB_NOMBRE->text().toStdString();
     EXPECT_EQ(w.CBB_INICIO->value(), "3");  // started by hand on a machine without systemd
+    mensajes::responder(Boton::Si);         // the session of this program goes with the server
     QTest::mouseClick(w.CB_ACCION[1], Qt::LeftButton);
     ASSERT_TRUE(espera("Servicio detenido")) << w.TB_ESTADO->text().toStdString();
     QTest::mouseClick(w.CB_ACCION[0], Qt::LeftButton);
     ASSERT_TRUE(espera("Servicio iniciado")) << w.TB_ESTADO->text().toStdString();
-    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join("\n").toStdString();
     // Back on its address, with the certificate the laptops trust.
     Conexion red = porLaRed(puerto);
     EXPECT_FALSE(cifrado(red).isEmpty());

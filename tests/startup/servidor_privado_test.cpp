@@ -283,3 +283,43 @@ TEST(ServidorPrivado, BaseAnteriorSeConvierteAlArrancarSinPerderFilas)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether process `pid` is alive (neither gone nor ended and waiting to be reaped).
+bool vivo(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray linea = stat.readAll();
+    return linea.mid(linea.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// A pid file left by a server that is gone (a crash, a restart of the machine) may name a number the system
+// has given to another process since: "stop" leaves that process alone.
+TEST(ServidorPrivado, DetenerNoSenalaAlProcesoAjenoQueNombraUnPidViejo)
+{
+    QTemporaryDir dir(QDir::tempPath() + "/velmo-privado-XXXXXX");
+    const QString datos = dir.filePath("mariadb");
+    ASSERT_TRUE(QDir().mkpath(datos + "/run"));
+    // Not a child of the test: once ended, the system takes it away.
+    QProcess lanza;
+    lanza.start("sh", {"-c", "sleep 600 >/dev/null 2>&1 & echo $!"});
+    ASSERT_TRUE(lanza.waitForFinished(60000));
+    const qint64 ajeno = lanza.readAllStandardOutput().trimmed().toLongLong();
+    ASSERT_GT(ajeno, 0);
+    QFile pid(datos + "/run/mysqld.pid");
+    ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
+    pid.write(QByteArray::number(ajeno) + "\n");
+    pid.close();
+
+    QProcess parar;
+    parar.start(scriptDb(), {"stop", datos});
+    ASSERT_TRUE(parar.waitForFinished(300000));
+    EXPECT_EQ(parar.exitCode(), 0) << parar.readAllStandardError().toStdString();
+    EXPECT_TRUE(vivo(ajeno)) << "the other process was signalled";
+    QProcess::execute("kill", {"-KILL", QString::number(ajeno)});
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "sync/NARO_FR_SINCRONIZAR.h"
+#include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
@@ -7,10 +8,10 @@
 #include "platform/widgets/window_registry.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
 #include "sync/dos_servidores.h"
-#include "sync/rol_bd.h"
 #include "sync/ejecucion.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
+#include "sync/rol_bd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,6 +106,36 @@ protected:
     QTemporaryDir dir_;
     sinc::Procedimientos registrados_;  // the registry as the test found it
 };
+
+// A laptop that cannot show the central server is the firm's (it has no copy of the firm's authority) is
+// told why, and what to do, when it picks that server, as the login and the connection check tell it.
+TEST_F(VentanaSincronizar, ServidorQueNoSePuedeComprobarDiceElMotivoAlElegirlo)
+{
+    const QString red = qEnvironmentVariable("VELMO_TEST2_DIRECCION");
+    if (red.isEmpty())
+        GTEST_SKIP() << "The central server has no address on the network: "
+                     << qEnvironmentVariable("VELMO_TEST_SIN_RED").toStdString();
+    QFile ini(dir_.filePath("red.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        QStringLiteral("[BASE_DATOS]\nDIRECCION_SERVIDOR=%1\nNOMBRE_BD_SERVIDOR=%2\n").arg(red, base2()).toUtf8());
+    ini.close();
+    qputenv("VELMO_INI", ini.fileName().toUtf8());
+    const QString ca = dir_.filePath("ca-servidor.pem");
+    G_CA_Servidor = ca;  // not there
+    NARO_FR_SINCRONIZAR v;
+    mensajes::limpiar();
+    v.CBB_BBDD->setCurrentIndex(0);
+    v.Servidor_Cambiado(0);
+    G_CA_Servidor.clear();
+    ASSERT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join("\n").toStdString();
+    const QString texto = mensajes::textos().front();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("No se ha podido comprobar que el servidor de base de datos \"%1\" es el servidor de la firma")
+            .arg(red)))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("cópielo como ") + ca)) << texto.toStdString();
+}
 
 // As a user works: the server, then the project, sees its elements with their states, changes direction
 // and back, ticks the copy column and runs.

@@ -11,6 +11,7 @@
 #include "startup/ajustes_ini.h"
 #include "startup/login.h"
 #include "sync/conexiones_sinc.h"
+#include "sync/confirmacion.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -148,6 +149,63 @@ TEST_F(ConexionRed, ServidorQueNoSePuedeComprobarSeRechazaEnEspanol)
     G_Usuario = usuario;
     G_Direccion_Servidor.clear();
     G_Nombre_BD_Servidor.clear();
+}
+
+// Without the firm's authority, a laptop reaches no server on another machine, although the system trusts
+// the server's authority (SSL_CERT_FILE names it): nothing is tried, and the reason names the file to ask
+// for. A host name that begins as a loopback address does but is another machine's is another machine.
+TEST_F(ConexionRed, SinLaAutoridadDeLaFirmaNoSeConectaAunqueElSistemaConfieEnElServidor)
+{
+    QTemporaryDir dir;
+    const QString vacia = dir.filePath(QStringLiteral("vacia.pem"));
+    QFile f(vacia);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QByteArray antes = qgetenv("SSL_CERT_FILE");
+    qputenv("SSL_CERT_FILE", env("VELMO_TEST2_CA").toUtf8());
+    const QString puerto = direccion().section(u':', -1);
+    struct Caso {
+        const char* nombre;
+        QString servidor;
+        QString ca;
+    };
+    const Caso casos[] = {
+        {"sin CA_SERVIDOR", direccion(), QString()},
+        {"sin el fichero", direccion(), dir.filePath(QStringLiteral("ca-servidor.pem"))},
+        {"fichero vacío", direccion(), vacia},
+        {"nombre que empieza por 127.", QStringLiteral("127.0.0.1.velmo.invalid:") + puerto, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        G_CA_Servidor = c.ca;
+        try {
+            Conexion x;
+            x.abrir(Parametros_Conexion(c.servidor, {}, cuentaSinc(), passwordSinc(), base2()));
+            ADD_FAILURE() << "connected, encrypted with " << cifrado(x).toStdString();
+        } catch (const ErrorEjecucion& e) {
+            const QString t = e.error().descripcion;
+            EXPECT_TRUE(
+                t.contains(QStringLiteral("esta máquina no tiene el certificado de la autoridad del servidor "
+                                          "central")))
+                << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("No se ha intentado la conexión"))) << t.toStdString();
+            if (!c.ca.isEmpty())
+                EXPECT_TRUE(t.contains(QStringLiteral("cópielo como ") + c.ca)) << t.toStdString();
+        }
+    }
+    if (antes.isNull())
+        qunsetenv("SSL_CERT_FILE");
+    else
+        qputenv("SSL_CERT_FILE", antes);
+}
+
+// The synchronisation's question names the central server by the address this machine reaches it at, not
+// by the host name the server gives itself.
+TEST_F(ConexionRed, LaConfirmacionNombraLaDireccionQueUsaEstaMaquina)
+{
+    Conexion c;
+    c.abrir(Parametros_Conexion(direccion(), {}, cuentaSinc(), passwordSinc(), base2()));
+    EXPECT_EQ(sinc::extremoDe(c).servidor, direccion());
 }
 
 }  // namespace conexion_red

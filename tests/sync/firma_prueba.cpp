@@ -176,8 +176,14 @@ void primerDia(const PrimerDia& d, int& proyecto)
 {
     proyecto = 0;
     bool guardado = false;
-    ASSERT_FALSE(entra(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 0,
-                       [&] { guardado = config_inicial::Guarda_Usuario(d.administrador); }));
+    // The shipped Admin enters the central server through its socket only: the first login is made on the
+    // server's own machine, the rest from the laptop's settings.
+    const QString red = G_Direccion_Servidor;
+    G_Direccion_Servidor = variable("VELMO_TEST2_SOCKET");
+    const bool dentro = entra(QStringLiteral("Admin"), secretos::passwordAdminInicial(), 0,
+                              [&] { guardado = config_inicial::Guarda_Usuario(d.administrador); });
+    G_Direccion_Servidor = red;
+    ASSERT_FALSE(dentro);
     ASSERT_TRUE(guardado) << mensajes::textos().join("\n").toStdString();
     ASSERT_TRUE(entra(d.administrador.codigo, d.administrador.password, 0))
         << mensajes::textos().join("\n").toStdString();

@@ -67,9 +67,10 @@ void ajustes(const Maquina& local, const Maquina& central, const QTemporaryDir& 
 // reached the main window. `primera` is the first-run set-up the login opens for the shipped Admin.
 bool entra(const QString& codigo, const QString& clave, int base, const std::function<void()>& primera = {});
 
-// The central server's first day, logged in as the program's settings say: the shipped Admin's first login
-// makes `administrador` the installation's administrator, who makes the auditors of `equipo` with the users
-// window's logic, a client, an auditing firm and a project with them all in its team.
+// The central server's first day: the shipped Admin's first login (on the server's machine, through its
+// socket) makes `administrador` the installation's administrator, who, logged in as the program's settings
+// say, makes the auditors of `equipo` with the users window's logic, a client, an auditing firm and a
+// project with them all in its team.
 struct Persona {
     QString codigo;
     QString clave;

@@ -10,6 +10,11 @@
 #include <errmsg.h>
 #include <mysqld_error.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -99,21 +104,85 @@ qulonglong sizeOf(const MYSQL_FIELD& f, Kind k)
     return f.length;
 }
 
-// A server on another machine is reached over TLS or not at all (the library never falls back to clear
-// text once TLS is enforced), and only when its certificate is signed by the authority given and names the
-// host as it was asked for: nothing, not even the account's name, goes to a server that cannot show it is
-// the one meant.
-void requireTls(MYSQL* db, const ConnectParams& p, QByteArray& ca)
+bool isLoopback(const sockaddr* a)
 {
-    if (onThisMachine(p))
+    if (a->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(a);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (a->sa_family == AF_INET6)
+        return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr);
+    return false;
+}
+
+// The loopback address `host` stands for, in numbers, when every address it resolves to is a loopback
+// one; empty otherwise (another machine's among them, or none at all). A name is judged by what it
+// resolves to, never by how it is spelled: "127.x.example" may be any machine.
+QByteArray loopbackOf(const QString& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &list) != 0 || !list)
+        return {};
+    QByteArray first;
+    bool onlyLoopback = true;
+    for (const addrinfo* a = list; a; a = a->ai_next) {
+        if (!isLoopback(a->ai_addr)) {
+            onlyLoopback = false;
+            break;
+        }
+        if (first.isEmpty()) {
+            char text[NI_MAXHOST] = {};
+            if (getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0)
+                first = text;
+        }
+    }
+    freeaddrinfo(list);
+    return onlyLoopback ? first : QByteArray();
+}
+
+// The library takes a missing host and "localhost" to this machine's socket.
+bool socketHost(const ConnectParams& p)
+{
+    const QString h = p.host.trimmed();
+    return !p.socket.isEmpty() || h.isEmpty() || h == QLatin1String("localhost");
+}
+
+bool usableAuthority(const QString& file)
+{
+    const QFileInfo f(file);
+    return !file.isEmpty() && f.isFile() && f.size() > 0;
+}
+
+// What the connection is pointed at, set before anything is sent. A server of this machine is reached as
+// asked, or at the loopback address its name resolved to, so that the library does not resolve the name
+// again to another machine. A server on another machine is reached over TLS or not at all (the library
+// never falls back to clear text once TLS is enforced), and only when its certificate is signed by the
+// firm's authority, the file given, and names the host as it was asked for: without that file nothing is
+// tried (the library would otherwise trust every authority of the system). Nothing, not even the
+// account's name, goes to a server that cannot show it is the one meant.
+void prepare(MYSQL* db, const ConnectParams& p, QByteArray& ca, QByteArray& host)
+{
+    host = p.host.toUtf8();
+    if (socketHost(p))
         return;
+    const QByteArray loopback = loopbackOf(p.host.trimmed());
+    if (!loopback.isEmpty()) {
+        host = loopback;
+        return;
+    }
+    if (!usableAuthority(p.tlsCa))
+        throw Error("mysql_real_connect",
+                    {{"HY000", CR_SSL_CONNECTION_ERROR,
+                      "No certificate authority to verify a server on another machine: " + p.tlsCa}},
+                    false);
     const my_bool on = 1;
     mysql_optionsv(db, MYSQL_OPT_SSL_ENFORCE, &on);
     mysql_optionsv(db, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-    if (!p.tlsCa.isEmpty() && QFileInfo::exists(p.tlsCa)) {
-        ca = QFile::encodeName(p.tlsCa);
-        mysql_optionsv(db, MYSQL_OPT_SSL_CA, ca.constData());
-    }
+    ca = QFile::encodeName(p.tlsCa);
+    mysql_optionsv(db, MYSQL_OPT_SSL_CA, ca.constData());
 }
 
 Diagnostic diagnosticOf(MYSQL* db)
@@ -126,11 +195,7 @@ Diagnostic diagnosticOf(MYSQL* db)
 
 bool onThisMachine(const ConnectParams& p)
 {
-    if (!p.socket.isEmpty())
-        return true;
-    const QString h = p.host.trimmed().toLower();
-    return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("::1") ||
-           h.startsWith(QLatin1String("127."));
+    return socketHost(p) || !loopbackOf(p.host.trimmed()).isEmpty();
 }
 
 unsigned long clientVersion()
@@ -202,10 +267,16 @@ void Connection::open(const ConnectParams& p)
     mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &on);
-    QByteArray ca;
-    requireTls(db, p, ca);
-    const QByteArray host = p.host.toUtf8(), sock = p.socket.toUtf8(), user = p.user.toUtf8(),
-                     pass = p.password.toUtf8(), base = p.database.toUtf8();
+    QByteArray ca, host;
+    try {
+        prepare(db, p, ca, host);
+    } catch (const Error& e) {
+        last_ = e.diagnostics();
+        mysql_close(db);
+        throw;
+    }
+    const QByteArray sock = p.socket.toUtf8(), user = p.user.toUtf8(), pass = p.password.toUtf8(),
+                     base = p.database.toUtf8();
     // FOUND_ROWS: an UPDATE reports the rows it matched, also those already holding the new value.
     if (!mysql_real_connect(db, host.isEmpty() ? nullptr : host.constData(), user.constData(), pass.constData(),
                             base.isEmpty() ? nullptr : base.constData(), p.port,
@@ -230,9 +301,14 @@ bool blockedByPasswordErrors(const ConnectParams& p)
     // Only the method whose empty answer the server takes as "no password": an account of another method
     // asks to switch, and the library stops there without answering.
     mysql_optionsv(db, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password");
-    QByteArray ca;
-    requireTls(db, p, ca);
-    const QByteArray host = p.host.toUtf8(), sock = p.socket.toUtf8(), user = p.user.toUtf8();
+    QByteArray ca, host;
+    try {
+        prepare(db, p, ca, host);
+    } catch (const Error&) {
+        mysql_close(db);
+        return false;  // nothing was asked
+    }
+    const QByteArray sock = p.socket.toUtf8(), user = p.user.toUtf8();
     constexpr unsigned kUserIsBlocked = 4150;
     const bool connected = mysql_real_connect(db, host.isEmpty() ? nullptr : host.constData(), user.constData(), "",
                                           nullptr, p.port, sock.isEmpty() ? nullptr : sock.constData(), 0) != nullptr;

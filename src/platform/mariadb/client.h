@@ -405,11 +405,12 @@ struct ConnectParams {
     QString password;
     QString database;  // empty: none
     // The certificate authority (a PEM file) that signs the certificate of a server on another machine.
-    // Empty, or a file that does not exist: the system's authorities.
+    // Empty, a file that does not exist or an empty file: no server on another machine is reached.
     QString tlsCa;
 };
 
-// True when `p` reaches a server of this very machine: through a socket, or over the loopback.
+// True when `p` reaches a server of this very machine: through a socket, or at a host that resolves to
+// loopback addresses only. Any other host, whatever its name looks like, is another machine.
 bool onThisMachine(const ConnectParams& p);
 
 // True when the server refuses account `p.user` as blocked by too many wrong passwords in a row. The

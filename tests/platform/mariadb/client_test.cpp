@@ -313,6 +313,39 @@ namespace {
 
 // Amounts are kept as whole units only while every one reads back as the very text the server sent;
 // the first that would not turns the column into text, and nothing read before or after changes.
+// "This machine" is what a host resolves to, never how it is written: a name that begins like a loopback
+// address may be any machine's, and the machine's own address on the network is reached like another's.
+TEST(EstaMaquina, SeDecidePorLoQueResuelveElNombre)
+{
+    struct Caso {
+        QString host;
+        QString socket;
+        bool local;
+    };
+    QVector<Caso> casos{
+        {{}, "/tmp/mysqld.sock", true},
+        {"localhost", {}, true},
+        {{}, {}, true},
+        {"127.0.0.1", {}, true},
+        {"127.0.0.2", {}, true},
+        {"::1", {}, true},
+        {"127.0.0.1.velmo.invalid", {}, false},
+        {"127.velmo.invalid", {}, false},
+        {"192.0.2.10", {}, false},
+        {"fd00::99", {}, false},
+    };
+    const QString propia = qEnvironmentVariable("VELMO_TEST_DIRECCION_LOCAL");
+    if (!propia.isEmpty())
+        casos.push_back({propia, {}, false});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.host.toStdString() + " " + c.socket.toStdString());
+        mariadb::ConnectParams p;
+        p.host = c.host;
+        p.socket = c.socket;
+        EXPECT_EQ(mariadb::onThisMachine(p), c.local);
+    }
+}
+
 TEST(AlmacenDecimal, CadaImporteVuelveComoLlegoEnUnidadesOEnTexto)
 {
     struct Caso {
