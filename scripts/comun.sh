@@ -59,8 +59,9 @@ que_direccion() {
   propias=$(direcciones_propias)
   numerica=""
   for d in "${resueltas[@]}"; do
+    case "$d" in 127.* | ::1) continue ;; esac
     grep -qxF -- "$d" <<<"$propias" || otras+=("$d")
-    case "$d" in 127.* | ::1) ;; *) [ -z "$numerica" ] && numerica=$d ;; esac
+    [ -z "$numerica" ] && numerica=$d
   done
   if [ ${#otras[@]} -gt 0 ]; then
     echo "$quien=$1 ($(IFS=' '; echo "${otras[*]}")) no es una dirección de esta máquina: indique una de las" \

@@ -13,9 +13,12 @@
 #include "sync/conexiones_sinc.h"
 #include "sync/confirmacion.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace conexion_red {
 
@@ -153,7 +156,7 @@ TEST_F(ConexionRed, ServidorQueNoSePuedeComprobarSeRechazaEnEspanol)
 
 // Without the firm's authority, a laptop reaches no server on another machine, although the system trusts
 // the server's authority (SSL_CERT_FILE names it): nothing is tried, and the reason names the file to ask
-// for. A host name that begins as a loopback address does but is another machine's is another machine.
+// for.
 TEST_F(ConexionRed, SinLaAutoridadDeLaFirmaNoSeConectaAunqueElSistemaConfieEnElServidor)
 {
     QTemporaryDir dir;
@@ -163,7 +166,6 @@ TEST_F(ConexionRed, SinLaAutoridadDeLaFirmaNoSeConectaAunqueElSistemaConfieEnElS
     f.close();
     const QByteArray antes = qgetenv("SSL_CERT_FILE");
     qputenv("SSL_CERT_FILE", env("VELMO_TEST2_CA").toUtf8());
-    const QString puerto = direccion().section(u':', -1);
     struct Caso {
         const char* nombre;
         QString servidor;
@@ -173,7 +175,6 @@ TEST_F(ConexionRed, SinLaAutoridadDeLaFirmaNoSeConectaAunqueElSistemaConfieEnElS
         {"sin CA_SERVIDOR", direccion(), QString()},
         {"sin el fichero", direccion(), dir.filePath(QStringLiteral("ca-servidor.pem"))},
         {"fichero vacío", direccion(), vacia},
-        {"nombre que empieza por 127.", QStringLiteral("127.0.0.1.velmo.invalid:") + puerto, QString()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -197,6 +198,70 @@ TEST_F(ConexionRed, SinLaAutoridadDeLaFirmaNoSeConectaAunqueElSistemaConfieEnElS
         qunsetenv("SSL_CERT_FILE");
     else
         qputenv("SSL_CERT_FILE", antes);
+}
+
+// A host name that begins as a loopback address does ("127.0.0.1.velmo.prueba") but resolves to the
+// central server's address is another machine: without the firm's authority nothing is tried, and with it
+// the connection is TLS, verified (the certificate is not for that name), never the account's name in
+// clear. The name is given its address in /etc/hosts of a mount namespace of its own, where this test runs
+// again.
+TEST_F(ConexionRed, UnNombreQueEmpiezaComoElLoopbackEsOtraMaquina)
+{
+    const QString nombre = QStringLiteral("127.0.0.1.velmo.prueba");
+    const QString puerto = direccion().section(u':', -1);
+    if (!qEnvironmentVariableIsSet("VELMO_TEST_HOSTS_PROPIO")) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "Only root gives the test a mount namespace of its own";
+        QTemporaryDir dir;
+        QFile hosts(dir.filePath(QStringLiteral("hosts")));
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+        hosts.write((direccion().left(direccion().lastIndexOf(u':')) + u' ' + nombre + u'\n').toUtf8());
+        hosts.close();
+        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("VELMO_TEST_HOSTS_PROPIO"), QStringLiteral("1"));
+        e.remove(QStringLiteral("GTEST_SHUFFLE"));
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount --bind \"$0\" /etc/hosts && exec \"$1\" --gtest_filter=\"$2\""),
+                 hosts.fileName(), QCoreApplication::applicationFilePath(),
+                 QString::fromLatin1(t->test_suite_name()) + u'.' + QString::fromLatin1(t->name())});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        const QString salida = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+        return;
+    }
+    struct Caso {
+        const char* nombre;
+        QString ca;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"sin la autoridad", QString(), QStringLiteral("No se ha intentado la conexión")},
+        {"con la autoridad", env("VELMO_TEST2_CA"),
+         QStringLiteral("su certificado no está firmado por la autoridad en la que confía esta máquina, o no es "
+                        "para esa dirección")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        G_CA_Servidor = c.ca;
+        try {
+            Conexion x;
+            x.abrir(Parametros_Conexion(nombre + u':' + puerto, {}, cuentaSinc(), passwordSinc(), base2()));
+            ADD_FAILURE() << "connected, encrypted with " << cifrado(x).toStdString();
+        } catch (const ErrorEjecucion& e) {
+            const QString t = e.error().descripcion;
+            EXPECT_TRUE(t.startsWith(QStringLiteral("No se ha podido comprobar que el servidor de base de datos \"%1\" es "
+                                                    "el servidor de la firma")
+                                         .arg(nombre + u':' + puerto)))
+                << t.toStdString();
+            EXPECT_TRUE(t.contains(c.motivo)) << t.toStdString();
+        }
+    }
 }
 
 // The synchronisation's question names the central server by the address this machine reaches it at, not

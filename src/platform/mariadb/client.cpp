@@ -115,10 +115,15 @@ bool isLoopback(const sockaddr* a)
     return false;
 }
 
-// The loopback address `host` stands for, in numbers, when every address it resolves to is a loopback
-// one; empty otherwise (another machine's among them, or none at all). A name is judged by what it
-// resolves to, never by how it is spelled: "127.x.example" may be any machine.
-QByteArray loopbackOf(const QString& host)
+// What `host` resolves to: nothing, loopback addresses only (the first, in numbers), or another
+// machine's address among them. A name is judged by what it resolves to, never by how it is spelled:
+// "127.x.example" may be any machine.
+struct Resolved {
+    bool found = false;
+    QByteArray loopback;  // empty when an address of another machine is among them
+};
+
+Resolved resolve(const QString& host)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -126,21 +131,21 @@ QByteArray loopbackOf(const QString& host)
     addrinfo* list = nullptr;
     if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &list) != 0 || !list)
         return {};
-    QByteArray first;
+    Resolved r{true, {}};
     bool onlyLoopback = true;
-    for (const addrinfo* a = list; a; a = a->ai_next) {
+    for (const addrinfo* a = list; a && onlyLoopback; a = a->ai_next) {
         if (!isLoopback(a->ai_addr)) {
             onlyLoopback = false;
-            break;
-        }
-        if (first.isEmpty()) {
+        } else if (r.loopback.isEmpty()) {
             char text[NI_MAXHOST] = {};
             if (getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0)
-                first = text;
+                r.loopback = text;
         }
     }
     freeaddrinfo(list);
-    return onlyLoopback ? first : QByteArray();
+    if (!onlyLoopback)
+        r.loopback.clear();
+    return r;
 }
 
 // The library takes a missing host and "localhost" to this machine's socket.
@@ -156,9 +161,9 @@ bool usableAuthority(const QString& file)
     return !file.isEmpty() && f.isFile() && f.size() > 0;
 }
 
-// What the connection is pointed at, set before anything is sent. A server of this machine is reached as
-// asked, or at the loopback address its name resolved to, so that the library does not resolve the name
-// again to another machine. A server on another machine is reached over TLS or not at all (the library
+// What the connection is pointed at, set before anything is sent. A host that resolves to nothing is not
+// tried. A server of this machine is reached as asked, or at the loopback address its name resolved to, so
+// that the library does not resolve the name again to another machine. A server on another machine is reached over TLS or not at all (the library
 // never falls back to clear text once TLS is enforced), and only when its certificate is signed by the
 // firm's authority, the file given, and names the host as it was asked for: without that file nothing is
 // tried (the library would otherwise trust every authority of the system). Nothing, not even the
@@ -168,9 +173,12 @@ void prepare(MYSQL* db, const ConnectParams& p, QByteArray& ca, QByteArray& host
     host = p.host.toUtf8();
     if (socketHost(p))
         return;
-    const QByteArray loopback = loopbackOf(p.host.trimmed());
-    if (!loopback.isEmpty()) {
-        host = loopback;
+    const Resolved where = resolve(p.host.trimmed());
+    if (!where.found)
+        throw Error("mysql_real_connect",
+                    {{"HY000", CR_UNKNOWN_HOST, "Unknown server host '" + p.host.trimmed() + "'"}}, false);
+    if (!where.loopback.isEmpty()) {
+        host = where.loopback;
         return;
     }
     if (!usableAuthority(p.tlsCa))
@@ -195,7 +203,7 @@ Diagnostic diagnosticOf(MYSQL* db)
 
 bool onThisMachine(const ConnectParams& p)
 {
-    return socketHost(p) || !loopbackOf(p.host.trimmed()).isEmpty();
+    return socketHost(p) || !resolve(p.host.trimmed()).loopback.isEmpty();
 }
 
 unsigned long clientVersion()
