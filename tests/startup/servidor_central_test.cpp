@@ -214,7 +214,9 @@ TEST_F(ServidorCentral, AdminSoloEntraPorElSocket)
         c.abrir(Parametros_Conexion(direccion_ + ":" + puerto, {}, "Admin", "Kov3.Prueba", {}));
         ADD_FAILURE() << "Admin entered from the network: " << cifrado(c).toStdString();
     } catch (const ErrorEjecucion& error) {
-        EXPECT_TRUE(error.error().descripcion.contains("La cuenta Admin")) << error.error().descripcion.toStdString();
+        EXPECT_TRUE(
+            error.error().descripcion.contains("la cuenta Admin, la del primer acceso, solo entra en la máquina"))
+            << error.error().descripcion.toStdString();
     }
     Conexion socket;
     socket.abrir(Parametros_Conexion(datos_ + "/run/mysqld.sock", {}, "Admin", "Kov3.Prueba", {}));
