@@ -16,6 +16,8 @@ public:
     explicit NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent = nullptr);
 
     void CB_GRABAR_Click();
+    // Escape, "Salir" and the close box: a choice of users or profile not yet added asks first (No keeps it).
+    void reject() override;
 
     QListWidget* LST_USUARIOS_DISPONIBLES;
     QListWidget* LST_ID_USUARIOS_DISPONIBLES;
@@ -27,4 +29,6 @@ public:
 
 private:
     void Form_Load();
+
+    bool elegido_ = false;  // the user has chosen users or a profile that are not added yet
 };

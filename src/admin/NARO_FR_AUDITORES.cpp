@@ -31,7 +31,7 @@ using ficha_lista::campo;
 using ficha_lista::etiqueta;
 
 NARO_FR_AUDITORES::NARO_FR_AUDITORES(QWidget* parent)
-    : Ventana(parent)
+    : VentanaFichaLista(parent, TITULO_VELMO)
 {
     setObjectName(QStringLiteral("NARO_FR_AUDITORES"));
     setWindowTitle(QStringLiteral("Gestión de auditores."));
@@ -44,26 +44,11 @@ NARO_FR_AUDITORES::~NARO_FR_AUDITORES() = default;
 
 void NARO_FR_AUDITORES::crearControles()
 {
-    FICHA = crearFicha();
-    const ficha_lista::Marco m =
-        ficha_lista::creaMarco(this, QSize(11220 / 15, 9090 / 15), QStringLiteral("GRD_Auditores"), FICHA,
-                               QStringLiteral("Altas"), QStringLiteral("Bajas"));
-    FR_PRINCIPAL = m.FR_PRINCIPAL;
-    CB_FILTRAR = m.CB_FILTRAR;
-    CB_EMAIL = m.CB_EMAIL;
-    CB_IMPRIMIR = m.CB_IMPRIMIR;
-    CB_Ayuda = m.CB_Ayuda;
-    pila = m.pila;
-    GRD_Auditores = m.lista;
-    CB_NUEVO = m.CB_NUEVO;
-    CB_Baja = m.CB_Baja;
-    CB_ELIMINAR = m.CB_ELIMINAR;
-    CB_Detalle = m.CB_Detalle;
-    CB_GRABAR = m.CB_GRABAR;
-    CB_SALIR = m.CB_SALIR;
-
-    lista_ = std::make_unique<FichaLista>(pila, GRD_Auditores, FICHA, QStringLiteral("USU_AUDITORES"),
-                                          auditores::textoLista);
+    QWidget* ficha = crearFicha();
+    GRD_Auditores = montaMarco(ficha, {QSize(11220 / 15, 9090 / 15), QStringLiteral("GRD_Auditores"),
+                                       QStringLiteral("USU_AUDITORES"), QStringLiteral("Altas"), QStringLiteral("Bajas"),
+                                       QStringLiteral("Listado de auditores del sistema."),
+                                       QStringLiteral("Error al imprimir listado de auditores."), auditores::textoLista});
 }
 
 QWidget* NARO_FR_AUDITORES::crearFicha()
@@ -183,25 +168,6 @@ void NARO_FR_AUDITORES::crearGrids()
 
 void NARO_FR_AUDITORES::conectar()
 {
-    connect(CB_NUEVO, &QPushButton::clicked, this, [this] { CB_NUEVO_Click(); });
-    connect(CB_Volver, &QPushButton::clicked, this, [this] { CB_Volver_Click(); });
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] {
-        if (ficha_lista::descartaCambios(*this, TITULO_VELMO))
-            Descargar();
-    });
-    connect(CB_FILTRAR, &QPushButton::clicked, this, [this] {
-        lista_->filtra();
-        Carga_Lista_Auditores(QString());
-    });
-    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] {
-        lista_->imprime(QStringLiteral("Listado de auditores del sistema."),
-                        QStringLiteral("Error al imprimir listado de auditores."), TITULO_VELMO);
-    });
-    connect(CB_Detalle, &QPushButton::clicked, this, [this] { Abre_Fila(); });
-    connect(GRD_Auditores, &Grid::dblClick, this, [this] { Abre_Fila(); });
-    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
-    connect(CB_Baja, &QPushButton::clicked, this, [this] { CB_Baja_Click(); });
-    connect(CB_ELIMINAR, &QPushButton::clicked, this, [this] { CB_ELIMINAR_Click(); });
     connect(CB_Nueva_Dom, &QPushButton::clicked, this, [this] { GRD_Domicilio->nuevaFila(); });
     connect(CB_Nueva_Com, &QPushButton::clicked, this, [this] { GRD_Comunicacion->nuevaFila(); });
     connect(CB_Nuevo_Ofi, &QPushButton::clicked, this, [this] {
@@ -225,6 +191,7 @@ void NARO_FR_AUDITORES::conectar()
          std::initializer_list<QWidget*>{CBB_Tipo_Auditor, TB_Razon_Social, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Roac,
                                          CBB_Corporacion, DT_FechaIniVig, DT_FechaFinVig, TB_CODIGO, TB_Id_Auditor})
         w->installEventFilter(this);
+    sigueFicha();
 }
 
 bool NARO_FR_AUDITORES::eventFilter(QObject* objeto, QEvent* evento)
@@ -236,11 +203,6 @@ bool NARO_FR_AUDITORES::eventFilter(QObject* objeto, QEvent* evento)
     // The code field keeps Enter and the arrows for itself.
     if (control != TB_CODIGO && SaltaCampo(tecla, control))
         return true;
-    const bool marcaCambio = control == TB_Razon_Social || control == TB_NOMBRE || control == TB_Apellidos ||
-                             control == TB_Nif || control == TB_Roac || control == TB_Id_Auditor ||
-                             control == TB_CODIGO;
-    if (marcaCambio && !tecla->text().isEmpty() && tecla->text().at(0).isPrint())
-        ficha_lista::marcaTecleado(*this);
     return Ventana::eventFilter(objeto, evento);
 }
 
@@ -306,18 +268,9 @@ void NARO_FR_AUDITORES::Pinta_Campos_Obligatorios()
     ficha_lista::pintaObligatoria(LB_Razon_Social, !individual);
 }
 
-void NARO_FR_AUDITORES::Abre_Fila()
+void NARO_FR_AUDITORES::muestraRegistro(const Recordset& rs)
 {
-    if (!lista_->hayFilas())
-        return;
-    Proceso p(QStringLiteral("Abre_Fila"));
-    const auto rs = trap([&] {
-        return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_AUDITORES WHERE ID = ?"),
-                                   {lista_->idActual().toInt()});
-    });
-    if (!rs)
-        return;
-    RS_Auditor = *rs;
+    RS_Auditor = rs;
     Auditor_Nuevo = RS_Auditor->RecordCount() == 0;
     for (auto* b : {CB_GRABAR, CB_NUEVO, CB_ELIMINAR})
         b->setEnabled(true);
@@ -329,11 +282,8 @@ void NARO_FR_AUDITORES::Abre_Fila()
     SSTab1->setCurrentIndex(0);
 }
 
-void NARO_FR_AUDITORES::CB_NUEVO_Click()
+void NARO_FR_AUDITORES::nuevoRegistro()
 {
-    // A new record empties the card: what was typed on the card shown goes only when the user says so.
-    if (lista_->fichaVisible() && !ficha_lista::descartaCambios(*this, TITULO_VELMO))
-        return;
     Auditor_Nuevo = true;
     lista_->muestraFicha();
     Limpia_Ficha();
@@ -345,31 +295,4 @@ void NARO_FR_AUDITORES::CB_NUEVO_Click()
         grid->inicializa();
     RS_Auditor.reset();
     TB_CODIGO->setFocus();
-}
-
-void NARO_FR_AUDITORES::CB_Volver_Click()
-{
-    if (!ficha_lista::descartaCambios(*this, TITULO_VELMO))
-        return;
-    RS_Auditor.reset();
-    lista_->muestraLista();
-    CB_GRABAR->setEnabled(false);
-    CB_FILTRAR->setEnabled(true);
-    CB_Detalle->setEnabled(true);
-}
-
-void NARO_FR_AUDITORES::Cerrar_Ventana()
-{
-    Descargar();
-}
-
-bool NARO_FR_AUDITORES::Cerrar_Ventana_Pregunta()
-{
-    return ficha_lista::cierraPreguntando(*this, TITULO_VELMO);
-}
-
-void NARO_FR_AUDITORES::resizeEvent(QResizeEvent* evento)
-{
-    Ventana::resizeEvent(evento);
-    FR_PRINCIPAL->move(ficha_lista::colocaPanel(size(), FR_PRINCIPAL->size(), FR_PRINCIPAL->pos()));
 }

@@ -2,13 +2,12 @@
 // "Gestión de auditores.": the auditor list, the record panel over it with professional addresses,
 // communications and offices, new, save, retirement, deletion, filter and print.
 #include "admin/auditores.h"
+#include "admin/ui/ventana_ficha_lista.h"
 #include "core/recordset.h"
-#include "core/ui/ventana.h"
 
 #include <memory>
 #include <optional>
 
-class FichaLista;
 class Grid;
 class GridFilasHijas;
 class MultiColumnCombo;
@@ -18,33 +17,17 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
-class NARO_FR_AUDITORES : public Ventana {
+class NARO_FR_AUDITORES : public VentanaFichaLista {
     Q_OBJECT
 public:
     explicit NARO_FR_AUDITORES(QWidget* parent = nullptr);
     ~NARO_FR_AUDITORES() override;
 
-    void Cerrar_Ventana();
-    // Asks the unsaved-changes question under the program's title when the change list is not empty.
-    bool Cerrar_Ventana_Pregunta() override;
     void Carga_Lista_Auditores(const QString& idSeleccion);
 
     bool Auditor_Nuevo = false;
 
-    QWidget* FR_PRINCIPAL;
-    QPushButton* CB_FILTRAR;
-    QPushButton* CB_EMAIL;
-    QPushButton* CB_IMPRIMIR;
-    QPushButton* CB_Ayuda;
-    QStackedWidget* pila;
     Grid* GRD_Auditores;
-    QWidget* FICHA;
-    QPushButton* CB_NUEVO;
-    QPushButton* CB_Baja;
-    QPushButton* CB_ELIMINAR;
-    QPushButton* CB_Detalle;
-    QPushButton* CB_GRABAR;
-    QPushButton* CB_SALIR;
 
     MultiColumnCombo* CBB_Tipo_Auditor;
     QLineEdit* TB_Razon_Social;
@@ -74,12 +57,16 @@ public:
     GridFilasHijas* GRD_Oficina;
     QPushButton* CB_Nuevo_Ofi;
     QPushButton* CB_EliminarOfi;
-    QPushButton* CB_Volver;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    // The panel keeps its size; a larger window centres it (Form_Resize).
-    void resizeEvent(QResizeEvent* evento) override;
+    void recargaLista(const QString& idSeleccion) override { Carga_Lista_Auditores(idSeleccion); }
+    void muestraRegistro(const Recordset& rs) override;
+    void nuevoRegistro() override;
+    void olvidaRegistro() override { RS_Auditor.reset(); }
+    void grabar() override { CB_GRABAR_Click(); }
+    void daDeBaja() override { CB_Baja_Click(); }
+    void elimina() override { CB_ELIMINAR_Click(); }
 
 private:
     void crearControles();
@@ -89,9 +76,6 @@ private:
     void Form_Load();
     void Limpia_Ficha();
     void Pinta_Campos_Obligatorios();
-    void Abre_Fila();
-    void CB_NUEVO_Click();
-    void CB_Volver_Click();
 
     // The record panel and its grids (NARO_FR_AUDITORES_ficha.cpp).
     void Carga_Auditor();
@@ -111,6 +95,5 @@ private:
     // The ID of the auditor the buttons act on: the panel's stored auditor, or the list's current row.
     int idSeleccionado() const;
 
-    std::unique_ptr<FichaLista> lista_;
     std::optional<Recordset> RS_Auditor;
 };

@@ -69,7 +69,7 @@ using ficha_lista::campo;
 using ficha_lista::etiqueta;
 
 NARO_FR_CLIENTES::NARO_FR_CLIENTES(QWidget* parent)
-    : Ventana(parent)
+    : VentanaFichaLista(parent, kTituloAplicacionClientes)
 {
     setObjectName(QStringLiteral("NARO_FR_CLIENTES"));
     setWindowTitle(QStringLiteral("Gestión de clientes"));
@@ -82,24 +82,19 @@ NARO_FR_CLIENTES::~NARO_FR_CLIENTES() = default;
 
 void NARO_FR_CLIENTES::crearControles()
 {
-    FICHA = crearFicha();
-    const ficha_lista::Marco m =
-        ficha_lista::creaMarco(this, QSize(11415 / 15, 9825 / 15), QStringLiteral("GRD_Clientes"), FICHA,
-                               QStringLiteral("Alta"), QStringLiteral("Baja"));
-    FR_PRINCIPAL = m.FR_PRINCIPAL;
-    CB_FILTRAR = m.CB_FILTRAR;
-    CB_EMAIL = m.CB_EMAIL;
-    CB_IMPRIMIR = m.CB_IMPRIMIR;
-    CB_Ayuda = m.CB_Ayuda;
-    pila = m.pila;
-    GRD_Clientes = m.lista;
-    CB_NUEVO = m.CB_NUEVO;
-    CB_Baja = m.CB_Baja;
-    CB_ELIMINAR = m.CB_ELIMINAR;
-    CB_Detalle = m.CB_Detalle;
-    CB_GRABAR = m.CB_GRABAR;
-    CB_SALIR = m.CB_SALIR;
-    auto* v = m.capas;
+    QWidget* ficha = crearFicha();
+    GRD_Clientes = montaMarco(ficha, {QSize(11415 / 15, 9825 / 15), QStringLiteral("GRD_Clientes"),
+                                      QStringLiteral("USU_CLIENTES"), QStringLiteral("Alta"), QStringLiteral("Baja"),
+                                      QStringLiteral("Listado de clientes del sistema."),
+                                      QStringLiteral("Error al imprimir listado de clientes."),
+                                      [this](const QString& columna, const QVariant& valor) {
+                                          const QString c = columna.toUpper();
+                                          if (c == QLatin1String("TIPOCLIENTE1") ||
+                                              c == QLatin1String("TIPOCLIENTE2"))
+                                              return Dame_Descripcion_Tipo_Cliente_12(valor);
+                                          return clientes::textoLista(columna, valor);
+                                      }});
+    auto* v = static_cast<QVBoxLayout*>(FR_PRINCIPAL->layout());
 
     auto* leyenda = new QHBoxLayout;
     const std::pair<const char*, int> estados[] = {{"Activo:", 1}, {"Inactivo:", 2}, {"Baja:", 3}};
@@ -113,15 +108,6 @@ void NARO_FR_CLIENTES::crearControles()
     }
     leyenda->addStretch();
     v->addLayout(leyenda);
-
-    lista_ =
-        std::make_unique<FichaLista>(pila, GRD_Clientes, FICHA, QStringLiteral("USU_CLIENTES"),
-                                     [this](const QString& columna, const QVariant& valor) {
-                                         const QString c = columna.toUpper();
-                                         if (c == QLatin1String("TIPOCLIENTE1") || c == QLatin1String("TIPOCLIENTE2"))
-                                             return Dame_Descripcion_Tipo_Cliente_12(valor);
-                                         return clientes::textoLista(columna, valor);
-                                     });
 }
 
 QWidget* NARO_FR_CLIENTES::crearFicha()
@@ -231,16 +217,6 @@ QWidget* NARO_FR_CLIENTES::crearFicha()
 
 void NARO_FR_CLIENTES::conectar()
 {
-    connect(CB_NUEVO, &QPushButton::clicked, this, [this] { CB_NUEVO_Click(); });
-    connect(CB_Volver, &QPushButton::clicked, this, [this] { CB_Volver_Click(); });
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] { CB_SALIR_Click(); });
-    connect(CB_FILTRAR, &QPushButton::clicked, this, [this] { CB_FILTRAR_Click(); });
-    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
-    connect(CB_Detalle, &QPushButton::clicked, this, [this] { Abre_Fila(); });
-    connect(GRD_Clientes, &Grid::dblClick, this, [this] { Abre_Fila(); });
-    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
-    connect(CB_Baja, &QPushButton::clicked, this, [this] { CB_Baja_Click(); });
-    connect(CB_ELIMINAR, &QPushButton::clicked, this, [this] { CB_ELIMINAR_Click(); });
     connect(CB_Nueva_Dir, &QPushButton::clicked, this, [this] { GRD_SITUACION->nuevaFila(); });
     connect(CB_Nuevo_Cont, &QPushButton::clicked, this, [this] { GRD_CONTACTO->nuevaFila(); });
     connect(CB_EliminarSit, &QPushButton::clicked, this, [this] {
@@ -257,6 +233,7 @@ void NARO_FR_CLIENTES::conectar()
                                          TB_Apellidos, TB_Nif, CBB_Tipo_Cliente1, CBB_Tipo_Cliente2, TB_Interesado1,
                                          TB_Interesado2, TB_HONORARIOS, TB_Gastos, TB_Id_Cliente, TB_Comentario})
         w->installEventFilter(this);
+    sigueFicha();
 }
 
 bool NARO_FR_CLIENTES::eventFilter(QObject* objeto, QEvent* evento)
@@ -268,18 +245,16 @@ bool NARO_FR_CLIENTES::eventFilter(QObject* objeto, QEvent* evento)
     if (control != TB_Comentario && SaltaCampo(tecla, control))
         return true;
     if ((control == CBB_Tipo_Cliente1 || control == CBB_Tipo_Cliente2) && tecla->key() == Qt::Key_Escape) {
-        static_cast<QComboBox*>(control)->setCurrentIndex(-1);
+        auto* combo = static_cast<QComboBox*>(control);
+        if (combo->currentIndex() != -1) {
+            combo->setCurrentIndex(-1);
+            Marca_Edicion();  // Escape empties the class: an edit made by key, not by a list choice
+        }
         return true;
     }
-    const bool marcaCambio = control == TB_Razon_Social || control == TB_NOMBRE || control == TB_Apellidos ||
-                             control == TB_Nif || control == TB_Interesado1 || control == TB_Interesado2 ||
-                             control == TB_HONORARIOS || control == TB_Gastos || control == TB_Comentario;
-    if (marcaCambio && !tecla->text().isEmpty() && tecla->text().at(0).isPrint()) {
-        ficha_lista::marcaTecleado(*this);
-        // Amounts take a decimal comma; a point would be read as a thousands mark.
-        if ((control == TB_HONORARIOS || control == TB_Gastos) && tecla->text() == QLatin1String("."))
-            return true;
-    }
+    // Amounts take a decimal comma; a point would be read as a thousands mark.
+    if ((control == TB_HONORARIOS || control == TB_Gastos) && tecla->text() == QLatin1String("."))
+        return true;
     return Ventana::eventFilter(objeto, evento);
 }
 
@@ -375,18 +350,9 @@ void NARO_FR_CLIENTES::Pinta_Campos_Obligatorios()
     pinta(LB_Razon_Social, !particular);
 }
 
-void NARO_FR_CLIENTES::Abre_Fila()
+void NARO_FR_CLIENTES::muestraRegistro(const Recordset& rs)
 {
-    if (!lista_->hayFilas())
-        return;
-    Proceso p(QStringLiteral("Abre_Fila"));
-    const auto rs = trap([&] {
-        return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_CLIENTES WHERE ID = ?"),
-                                   {lista_->idActual().toInt()});
-    });
-    if (!rs)
-        return;
-    RS_Cliente = *rs;
+    RS_Cliente = rs;
     Es_Nuevo = RS_Cliente->RecordCount() == 0;
     Carga_Cliente();
     Carga_Direcciones();
@@ -400,11 +366,8 @@ void NARO_FR_CLIENTES::Abre_Fila()
     Bloqueo_Pantalla_Servidor_Local(this);
 }
 
-void NARO_FR_CLIENTES::CB_NUEVO_Click()
+void NARO_FR_CLIENTES::nuevoRegistro()
 {
-    // A new record empties the card: what was typed on the card shown goes only when the user says so.
-    if (lista_->fichaVisible() && !ficha_lista::descartaCambios(*this, kTituloAplicacionClientes))
-        return;
     lista_->muestraFicha();
     RS_Cliente.reset();
     Limpia_Ficha();
@@ -414,50 +377,15 @@ void NARO_FR_CLIENTES::CB_NUEVO_Click()
     TB_CODIGO->setFocus();
 }
 
-void NARO_FR_CLIENTES::CB_Volver_Click()
+void NARO_FR_CLIENTES::olvidaRegistro()
 {
-    if (!ficha_lista::descartaCambios(*this, kTituloAplicacionClientes))
-        return;
     RS_Cliente.reset();
-    lista_->muestraLista();
-    CB_GRABAR->setEnabled(false);
-    CB_FILTRAR->setEnabled(true);
-    CB_Detalle->setEnabled(true);
-    VPF_SEMAFORO.clear();
 }
 
-void NARO_FR_CLIENTES::CB_SALIR_Click()
+void NARO_FR_CLIENTES::alCerrar()
 {
-    if (!ficha_lista::descartaCambios(*this, kTituloAplicacionClientes))
-        return;
+    RS_Cliente.reset();
     G_Filtro_SQL.clear();
-    Descargar();
-}
-
-void NARO_FR_CLIENTES::Cerrar_Ventana()
-{
-    Descargar();
-}
-
-void NARO_FR_CLIENTES::closeEvent(QCloseEvent* evento)
-{
-    Ventana::closeEvent(evento);
-    if (evento->isAccepted()) {
-        RS_Cliente.reset();
-        G_Filtro_SQL.clear();
-    }
-}
-
-void NARO_FR_CLIENTES::CB_FILTRAR_Click()
-{
-    lista_->filtra();
-    Carga_Lista_Clientes(QString());
-}
-
-void NARO_FR_CLIENTES::CB_IMPRIMIR_Click()
-{
-    lista_->imprime(QStringLiteral("Listado de clientes del sistema."),
-                    QStringLiteral("Error al imprimir listado de clientes."), kTituloAplicacionClientes);
 }
 
 void NARO_FR_CLIENTES::CBB_ESTADO_Change()
@@ -468,10 +396,4 @@ void NARO_FR_CLIENTES::CBB_ESTADO_Change()
     if (guardado.isNull() || guardado.toString().trimmed().isEmpty() || guardado.toInt() == clientes::kEstadoActivo)
         return;
     CB_GRABAR->setEnabled(CBB_ESTADO->columnValue(0).toInt() == clientes::kEstadoActivo);
-}
-
-void NARO_FR_CLIENTES::resizeEvent(QResizeEvent* evento)
-{
-    Ventana::resizeEvent(evento);
-    FR_PRINCIPAL->move(ficha_lista::colocaPanel(size(), FR_PRINCIPAL->size(), FR_PRINCIPAL->pos()));
 }

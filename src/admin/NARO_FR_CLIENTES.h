@@ -2,15 +2,14 @@
 // "Gestión de clientes": the client list, the record panel over it with the addresses and contacts,
 // new, save, retirement, deletion, filter and print.
 #include "admin/clientes.h"
+#include "admin/ui/ventana_ficha_lista.h"
 #include "core/recordset.h"
-#include "core/ui/ventana.h"
 
 #include <QHash>
 
 #include <memory>
 #include <optional>
 
-class FichaLista;
 class Grid;
 class GridFilasHijas;
 class MultiColumnCombo;
@@ -21,33 +20,19 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
-class NARO_FR_CLIENTES : public Ventana {
+class NARO_FR_CLIENTES : public VentanaFichaLista {
     Q_OBJECT
 public:
     explicit NARO_FR_CLIENTES(QWidget* parent = nullptr);
     ~NARO_FR_CLIENTES() override;
 
-    void Cerrar_Ventana();
     // Reloads the list ("" selects nothing); the query builder's or the menu's result once, when handed over.
     void Carga_Lista_Clientes(const QString& idSeleccion);
     QString Dame_Descripcion_Tipo_Cliente_12(const QVariant& valor);
 
     bool Es_Nuevo = false;
 
-    QWidget* FR_PRINCIPAL;
-    QPushButton* CB_FILTRAR;
-    QPushButton* CB_EMAIL;
-    QPushButton* CB_IMPRIMIR;
-    QPushButton* CB_Ayuda;
-    QStackedWidget* pila;
     Grid* GRD_Clientes;
-    QWidget* FICHA;
-    QPushButton* CB_NUEVO;
-    QPushButton* CB_Baja;
-    QPushButton* CB_ELIMINAR;
-    QPushButton* CB_Detalle;
-    QPushButton* CB_GRABAR;
-    QPushButton* CB_SALIR;
 
     MultiColumnCombo* CBB_ESTADO;
     QLineEdit* TB_CODIGO;
@@ -75,13 +60,17 @@ public:
     GridFilasHijas* GRD_CONTACTO;
     QPushButton* CB_Nuevo_Cont;
     QPushButton* CB_EliminarCont;
-    QPushButton* CB_Volver;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    // The panel keeps its size; a larger window centres it (Form_Resize).
-    void resizeEvent(QResizeEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
+    void recargaLista(const QString& idSeleccion) override { Carga_Lista_Clientes(idSeleccion); }
+    void muestraRegistro(const Recordset& rs) override;
+    void nuevoRegistro() override;
+    void olvidaRegistro() override;
+    void grabar() override { CB_GRABAR_Click(); }
+    void daDeBaja() override { CB_Baja_Click(); }
+    void elimina() override { CB_ELIMINAR_Click(); }
+    void alCerrar() override;
 
 private:
     void crearControles();
@@ -91,12 +80,6 @@ private:
     void Carga_Combos();
     void Limpia_Ficha();
     void Pinta_Campos_Obligatorios();
-    void Abre_Fila();
-    void CB_NUEVO_Click();
-    void CB_Volver_Click();
-    void CB_SALIR_Click();
-    void CB_FILTRAR_Click();
-    void CB_IMPRIMIR_Click();
     void CBB_ESTADO_Change();
 
     // The record panel and its grids (NARO_FR_CLIENTES_ficha.cpp).
@@ -114,7 +97,6 @@ private:
     clientes::FichaCliente fichaActual() const;
     int idCliente() const;
 
-    std::unique_ptr<FichaLista> lista_;
     std::optional<Recordset> RS_Cliente;
     QHash<QString, QString> tiposCliente_;  // descriptions of the client kinds read for the current list
 };

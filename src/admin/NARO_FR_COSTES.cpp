@@ -123,6 +123,7 @@ NARO_FR_COSTES::NARO_FR_COSTES(QWidget* parent)
     muestraFicha(false);
     CB_GRABAR->setEnabled(false);
     Sigue_Cambios();
+    Sigue_Ediciones(FICHA);  // the new-contract and new-band choices too
     CARGA_TAG();
 }
 
@@ -234,6 +235,9 @@ void NARO_FR_COSTES::Limpia_Ficha()
 
 void NARO_FR_COSTES::CB_NUEVO_Click()
 {
+    // A new record empties the card: what was typed on the card shown goes only when the user says so.
+    if (FICHA->isVisible() && !Confirma_Salida(QStringLiteral("dar de alta otro coste")))
+        return;
     muestraFicha(true);
     CB_GRABAR->setEnabled(true);
     TB_Iniciales->setEnabled(true);

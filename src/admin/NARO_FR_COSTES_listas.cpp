@@ -240,8 +240,11 @@ void NARO_FR_COSTES::Carga_Coste_Fila(Grid* grid)
 
 void NARO_FR_COSTES::GRD_COSTES_Click(int grid)
 {
-    Grid_Activo = grid;
     Grid* g = grid == 2 ? GRD_COSTES_PASADO : GRD_COSTES_FUTURO;
+    // Another band on the card replaces what was typed on it.
+    if (!Confirma_Salida(QStringLiteral("ver otro coste")))
+        return;
+    Grid_Activo = grid;
     Carga_Coste_Fila(g);
     // A band that has ended can be looked at and deleted, not saved.
     CB_GRABAR->setEnabled(grid == 3 || pasado_.isEmpty());

@@ -5,6 +5,7 @@
 #include "admin/ui/ficha_lista.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
@@ -308,7 +309,13 @@ void NARO_FR_LOGOTIPOS::Carga_Logo_Auditor()
 {
     Proceso p(QStringLiteral("Carga_Logo_Auditor"));
     const int id = auditorActual();
-    const auto logos = trap([&] { return logotipos::cargar(G_Conexion, id); });
+    huellas_.clear();
+    const auto logos = trap([&] {
+        auto l = logotipos::cargar(G_Conexion, id);
+        for (int tipo = 1; tipo <= 3; ++tipo)
+            huellas_[tipo] = logotipos::huellaLogo(G_Conexion, id, tipo);
+        return l;
+    });
     if (!logos)
         return;
     if (logos->isEmpty()) {
@@ -381,12 +388,23 @@ void NARO_FR_LOGOTIPOS::Guarda_Logo()
     }
     const int id = auditorActual();
     const int tipo = tipoActual();
-    const auto r = trap([&] { return logotipos::guardar(G_Conexion, id, tipo, ruta); });
+    const std::optional<QByteArray> leida =
+        id == auditorMostrado_ && huellas_.contains(tipo) ? std::optional<QByteArray>(huellas_.value(tipo)) : std::nullopt;
+    std::optional<logotipos::Resultado> r;
+    try {
+        r = trap([&] { return logotipos::guardar(G_Conexion, id, tipo, ruta, leida); });
+    } catch (const RegistroCambiado& e) {
+        // Nothing stored: the chosen file stays chosen.
+        MsgBox(e.texto(), Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
+        return;
+    }
     if (!r)
         return;
     switch (*r) {
         case logotipos::Resultado::Guardado:
             VPF_SEMAFORO.clear();
+            if (const auto nueva = trap([&] { return logotipos::huellaLogo(G_Conexion, id, tipo); }))
+                huellas_[tipo] = *nueva;
             MsgBox(QStringLiteral("Imagen asociada."), Boton::Aceptar, Icono::Ninguno, QStringLiteral("VELMO"));
             break;
         case logotipos::Resultado::NoLegible:
@@ -411,6 +429,8 @@ void NARO_FR_LOGOTIPOS::CB_ELIMINAR_Click()
         return;
     Proceso p(QStringLiteral("CB_ELIMINAR_Click"));
     const int tipo = tipoActual();
-    if (trap([&] { logotipos::eliminar(G_Conexion, id, tipo); }))
+    if (trap([&] { logotipos::eliminar(G_Conexion, id, tipo); })) {
         imagen(tipo)->clear();
+        huellas_[tipo].clear();
+    }
 }

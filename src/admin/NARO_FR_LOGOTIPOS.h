@@ -3,6 +3,9 @@
 // from a file browser, previewed on a mock-up of the page, stored and deleted.
 #include "core/ui/ventana.h"
 
+#include <QByteArray>
+#include <QMap>
+
 #include <QPoint>
 
 class MultiColumnCombo;
@@ -72,5 +75,6 @@ private:
     QFileSystemModel* carpetas_;
     QFileSystemModel* ficheros_;
     int auditorMostrado_ = 0;
+    QMap<int, QByteArray> huellas_;  // each kind's logo of the auditor shown, as read (empty: none)
     QPoint agarre_;
 };

@@ -3,6 +3,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "platform/widgets/window_registry.h"
@@ -43,6 +44,9 @@ bool intenta(const std::function<void()>& paso)
         return true;
     } catch (const ErrorEjecucion& e) {
         MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
+        return false;
+    } catch (const RegistroCambiado& e) {
+        MsgBox(e.texto(), Boton::Aceptar, Icono::Exclamacion);
         return false;
     }
 }
@@ -294,14 +298,10 @@ void NARO_FR_MANTE_MENUS::CB_EDITAR_Click(int i)
     const int codigo = CBB_MENU[i]->currentData().toInt();
     LST_ORDEN->clear();
     CB_PASAR->setEnabled(false);
-    const auto fila = trap([&] {
-        return G_Conexion.consulta(
-            "SELECT CODIGO, PADRE, NIVEL, FORMULARIO, DESCRIPCION, DEFECTO FROM APP_MENUS "
-            "WHERE CODIGO = ?",
-            {codigo});
-    });
+    const auto fila = trap([&] { return G_Conexion.consulta(menus::lecturaEntrada(), {codigo}); });
     if (!fila || fila->Eof())
         return;
+    huellaEntrada_ = huellaFilas(*fila);
     LB_Codigo->setText(QString::number(codigo));
     LB_ID_MENU->setText(QString::number(codigo));
     LB_PADRE->setText(fila->Fields("PADRE").toString());
@@ -326,7 +326,8 @@ void NARO_FR_MANTE_MENUS::CB_GRABAR_Click()
     const menus::Entrada e{LB_Codigo->text().toInt(), TX_MENU_NUEVO->text(), LB_NIVEL->text().toInt(),
                            LB_PADRE->text().toInt(),  TX_FORMULARIO->text(), MENU_DEFECTO->isChecked()};
     int codigo = 0;
-    if (!intenta([&] { codigo = menus::guardar(G_Conexion, e, orden, LB_ID_MENU->text().isEmpty()); }))
+    const bool nueva = LB_ID_MENU->text().isEmpty();
+    if (!intenta([&] { codigo = menus::guardar(G_Conexion, e, orden, nueva, nueva ? QByteArray() : huellaEntrada_); }))
         return;  // the panel stays with what was typed
     LB_Codigo->setText(QString::number(codigo));
     Frame1->hide();
@@ -335,6 +336,8 @@ void NARO_FR_MANTE_MENUS::CB_GRABAR_Click()
 
 void NARO_FR_MANTE_MENUS::CB_CANCELAR_Click()
 {
+    if (!panelLibre())
+        return;
     Frame1->hide();
     VPF_SEMAFORO.clear();
 }

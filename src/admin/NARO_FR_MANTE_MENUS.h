@@ -3,6 +3,7 @@
 // creates or edits one entry and orders it among its siblings. Codes, limits and deletions: menus.h.
 #include "core/ui/ventana.h"
 
+#include <QByteArray>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -61,4 +62,6 @@ private:
     // True when the entry's panel may be filled anew: nothing typed in it, or the user lets it go.
     bool panelLibre();
     void borrar(int codigo, const std::function<void()>& quitarDeLista);
+
+    QByteArray huellaEntrada_;  // the edited entry as the panel read it
 };

@@ -151,6 +151,8 @@ void NARO_FR_USUARIOS::construirFicha()
         if (e->parent() == FICHA)
             connect(e, &QLineEdit::textEdited, this, [this, e] { Marca_Cambio(e); });
     connect(DT_FechaVig, &QDateEdit::dateChanged, this, [this] { Marca_Cambio(DT_FechaVig); });
+    // Any edit by the user marks the card, also one that brings a field back to its loaded value.
+    Sigue_Ediciones(FICHA);
 }
 
 // The tabs beside the record: the current staff cost row (filled only) and the earlier and later dated rows.
@@ -473,7 +475,8 @@ void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
 
 void NARO_FR_USUARIOS::CB_Detalle_Click()
 {
-    if (GRD_Usuarios->rows() > 1)
+    // "Ver detalle" stays enabled after "Alta": the user it opens would replace the card being typed.
+    if (GRD_Usuarios->rows() > 1 && (!FICHA->isVisible() || preguntaSinGrabar()))
         GRD_Usuarios_Abrir();
 }
 
@@ -513,6 +516,9 @@ void NARO_FR_USUARIOS::CB_NUEVO_Click()
 {
     // The pop-up entry runs this too: a locked installation and own-password mode create no user.
     if (!CB_NUEVO->isEnabled())
+        return;
+    // A new user empties the card: what was typed on the card shown goes only when the user says so.
+    if (FICHA->isVisible() && !preguntaSinGrabar())
         return;
     muestraFicha(true);
     Limpia_Ficha();

@@ -5,6 +5,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/usuario.h"
@@ -124,6 +125,10 @@ void NARO_FR_USUARIOS::Guarda_Usuario()
         usuarios::guardar(G_Conexion, f, actual, filas);
     } catch (const ErrorEjecucion& e) {
         noGrabado(e);
+        return;
+    } catch (const RegistroCambiado& e) {
+        // Nothing stored: the card keeps what was typed and its mark.
+        MsgBox(e.texto(), Boton::Aceptar, Icono::Exclamacion, QString());
         return;
     }
     Registro_Nuevo = false;

@@ -1,6 +1,7 @@
 #include "admin/logotipos.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 
 #include <QFile>
 #include <QImage>
@@ -34,7 +35,17 @@ QMap<int, Logo> cargar(Conexion& con, int auditor)
     return r;
 }
 
-Resultado guardar(Conexion& con, int auditor, int tipo, const QString& ruta)
+namespace {
+const QString kLecturaLogo =
+    QStringLiteral("SELECT FORMATO, LOGOTIPO, GRABADO_POR FROM USU_AUDITORES_LOGOTIPOS WHERE ID = ? AND TIPO_PLANTILLA = ?");
+}
+
+QByteArray huellaLogo(Conexion& con, int auditor, int tipo)
+{
+    return huellaFilas(con.consulta(kLecturaLogo, {auditor, tipo}));
+}
+
+Resultado guardar(Conexion& con, int auditor, int tipo, const QString& ruta, const std::optional<QByteArray>& leida)
 {
     if (!kExtensionesLegibles.contains(extension(ruta)))
         return Resultado::NoSoportado;
@@ -46,10 +57,15 @@ Resultado guardar(Conexion& con, int auditor, int tipo, const QString& ruta)
         return Resultado::NoLegible;
     if (QImage::fromData(bytes).isNull())
         return Resultado::NoSoportado;
+    Transaccion t(con);
+    if (leida)
+        if (auto cambio = cambioAjeno(con, kLecturaLogo, {auditor, tipo}, *leida))
+            throw RegistroCambiado(QStringLiteral("este logotipo"), *cambio);
     con.ejecuta(QStringLiteral("INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO, LOGOTIPO) "
                                "VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE FORMATO = VALUES(FORMATO), "
                                "LOGOTIPO = VALUES(LOGOTIPO)"),
                 {auditor, tipo, formato(ruta), bytes});
+    t.commit();
     return Resultado::Guardado;
 }
 

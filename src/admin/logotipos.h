@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Conexion;
 
@@ -32,7 +33,13 @@ enum class Resultado { Guardado, NoLegible, NoSoportado };
 // Stores the file at `ruta` as the auditor's logo of `tipo`, replacing an earlier one: only a file that
 // can be read, is not empty and holds a picture this program can draw (the print service must be able to
 // draw it). Nothing is written otherwise. Raises ErrorEjecucion when the database refuses.
-Resultado guardar(Conexion& con, int auditor, int tipo, const QString& ruta);
+// With `leida` (huellaLogo of the logo as the window showed it; empty for none), a logo another session
+// stored or deleted since is refused with RegistroCambiado naming who stored it; nothing is written.
+Resultado guardar(Conexion& con, int auditor, int tipo, const QString& ruta,
+                  const std::optional<QByteArray>& leida = std::nullopt);
+
+// The print of the auditor's logo of `tipo` as stored now; empty when there is none.
+QByteArray huellaLogo(Conexion& con, int auditor, int tipo);
 
 // Deletes the auditor's logo of `tipo`; the rows deleted.
 long long eliminar(Conexion& con, int auditor, int tipo);

@@ -1,6 +1,7 @@
 #include "admin/menus.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 
 namespace menus {
 
@@ -88,7 +89,13 @@ int crearTipo(Conexion& c, const QString& descripcion)
     return codigo;
 }
 
-int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bool nueva)
+QString lecturaEntrada()
+{
+    return QStringLiteral("SELECT CODIGO, PADRE, NIVEL, FORMULARIO, DESCRIPCION, DEFECTO, GRABADO_POR FROM APP_MENUS "
+                          "WHERE CODIGO = ?");
+}
+
+int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bool nueva, const QByteArray& leida)
 {
     if (e.formulario.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("INDICA UN FORMULARIO"));
@@ -111,6 +118,9 @@ int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bo
             throw ErrorEjecucion(errores::kTipoNoValido,
                                  QStringLiteral("Otro usuario ha borrado esta entrada del menú después de que usted "
                                                 "la abriera. No se ha grabado nada."));
+        if (!leida.isEmpty())
+            if (auto cambio = cambioAjeno(c, lecturaEntrada(), {e.codigo}, leida))
+                throw RegistroCambiado(QStringLiteral("esta entrada del menú"), *cambio);
         c.ejecuta(
             "UPDATE APP_MENUS SET DESCRIPCION = ?, NIVEL = ?, PADRE = ?, FORMULARIO = ?, DEFECTO = ?, "
             "VERSION = 1 WHERE CODIGO = ?",

@@ -3,6 +3,7 @@
 // two digits below; codes past nine types, a hundred children or level 4 would not fit the readers'
 // prefix tests and integer walks, so they are refused. A deleted entry takes its rights rows and project
 // grants with it: a later entry that reuses its code starts with none.
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -43,7 +44,13 @@ int crearTipo(Conexion& c, const QString& descripcion);
 // (e.codigo) is only a proposal, and stands in `ordenHermanos` for the code taken. An edited entry is
 // updated only while it is there: one another session deleted is refused, never made again. An empty
 // FORMULARIO, a parent no longer there and an edited entry no longer there raise ErrorEjecucion.
-int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bool nueva);
+// With `leida` (the print of lecturaEntrada as the window read the entry), an edited entry another
+// session saved since is refused with RegistroCambiado naming who saved it; nothing is written.
+int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bool nueva,
+            const QByteArray& leida = {});
+
+// The statement (one "?": the code) that reads an entry as its editor shows it; its print is `leida`.
+QString lecturaEntrada();
 
 // False, with nothing deleted, when the entry has children; otherwise deletes it with its rights rows
 // and project grants in one transaction.

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 
 #include <functional>
@@ -228,18 +229,40 @@ bool hayFila(Conexion& c, const QString& sql, const QVector<QVariant>& p)
 
 }  // namespace
 
+namespace {
+
+// The statement whose rows make a user's print.
+QString lecturaUsuario(Conexion& c)
+{
+    return "SELECT " + listaColumnas(columnasLegibles(c)) + " FROM USU_USUARIOS WHERE ID = ?";
+}
+
+std::optional<FilaActual> conHuella(Conexion& c, std::optional<FilaActual> fila)
+{
+    if (fila)
+        fila->huella = huellaUsuario(c, fila->id);
+    return fila;
+}
+
+}  // namespace
+
+QByteArray huellaUsuario(Conexion& c, int id)
+{
+    return huellaFilas(c.consulta(lecturaUsuario(c), {id}));
+}
+
 std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia)
 {
-    return primeraFila(
-        filasUsuario(c, QStringLiteral("WHERE ID = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
-                     {id, dia}));
+    return conHuella(c, primeraFila(filasUsuario(
+                            c, QStringLiteral("WHERE ID = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
+                            {id, dia})));
 }
 
 std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo, const QDate& dia)
 {
-    return primeraFila(filasUsuario(
-        c, QStringLiteral("WHERE CODIGO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
-        {codigo.trimmed(), dia}));
+    return conHuella(c, primeraFila(filasUsuario(
+                            c, QStringLiteral("WHERE CODIGO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
+                            {codigo.trimmed(), dia})));
 }
 
 QString sinFilaVigente(Conexion& c, int id, const QDate& dia)
@@ -440,14 +463,24 @@ void Guardado::escribirFilas() const
         if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE ID = ? LIMIT 1", {f.id}))
             throw ErrorEjecucion(errores::kErrorProveedor,
                                  QStringLiteral("El identificador %1 ya pertenece a otro usuario.").arg(f.id));
-        escribirFila(c, f, f.vigencia, {});
-    } else if (filas == Filas::NuevaFila) {
-        c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});
-        c.ejecuta("UPDATE USU_USUARIOS SET FECHA_FIN = ? WHERE ID = ? AND FECHA_INICIO = ?",
-                  {f.vigencia.addDays(-1), f.id, actual->inicio});
+        // A user another administrator has just made with this code is never replaced.
+        if (codigoOcupado(c, QStringLiteral("USU_USUARIOS"), QStringLiteral("CODIGO"), f.codigo))
+            throw ErrorEjecucion(errores::kErrorProveedor,
+                                 QStringLiteral("El código de usuario %1 ya pertenece a otro usuario.").arg(f.codigo));
         escribirFila(c, f, f.vigencia, {});
     } else {
-        escribirFila(c, f, std::nullopt, actual->inicio);
+        // What another administrator saved since this card read the user is never reverted unseen.
+        if (!actual->huella.isEmpty())
+            if (auto cambio = cambioAjeno(c, lecturaUsuario(c), {f.id}, actual->huella))
+                throw RegistroCambiado(QStringLiteral("este usuario"), *cambio);
+        if (filas == Filas::NuevaFila) {
+            c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});
+            c.ejecuta("UPDATE USU_USUARIOS SET FECHA_FIN = ? WHERE ID = ? AND FECHA_INICIO = ?",
+                      {f.vigencia.addDays(-1), f.id, actual->inicio});
+            escribirFila(c, f, f.vigencia, {});
+        } else {
+            escribirFila(c, f, std::nullopt, actual->inicio);
+        }
     }
     // Every dated row of a user carries its code and password: a new row takes the stored hash of the
     // others (a new password's hash comes with the account's, cambiarCuenta).

@@ -10,6 +10,7 @@
 // Every writer here keeps rows, rights and account together: the rows change in one transaction, the
 // account statements (which commit on their own) run after it, and when one of them fails the user's
 // rows and rights are put back as they were and the account steps already done are undone.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,13 @@ struct FilaActual {
     QString codigo;
     std::optional<int> categoria, estado, perfil;
     QDate inicio, fin;
+    // The print of every row of the user as read (huellaUsuario): a save refuses when another
+    // administrator has saved the user since.
+    QByteArray huella;
 };
+
+// The print of the user's rows, the columns a session may read (GRABADO_POR among them).
+QByteArray huellaUsuario(Conexion& c, int id);
 
 // The row of `id` in force on `dia`, if any.
 std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia = QDate::currentDate());

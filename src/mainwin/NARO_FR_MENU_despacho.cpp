@@ -84,8 +84,10 @@ void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
         }
     }
 
+    // The plans' window opens anew on each entry: its own close asks first, and No keeps it and its work.
     for (QWidget* planes : r.findAllLoaded(kPlanesContables))
-        r.unload(planes);
+        if (!r.unload(planes))
+            return;
     if (QWidget* w = nombre == kPlanesContables ? nullptr : r.findLoaded(nombre)) {
         activa(w);
         return;

@@ -594,8 +594,14 @@ bool NARO_FR_ALTA_PROYECTO::esMiembro(const QString& idUsuario) const
 void NARO_FR_ALTA_PROYECTO::anadeMiembro(const QString& fila)
 {
     MGR_PERMISOS->addItem(fila);  // the new row is painted as it is inserted
-    if (VPF_SEMAFORO.isEmpty())
-        VPF_SEMAFORO = QStringLiteral("C");
+    marcaEquipo();
+}
+
+// The team changed: an entry of its own, which no field's return to its loaded value takes away.
+void NARO_FR_ALTA_PROYECTO::marcaEquipo()
+{
+    Marca_Edicion();
+    pintaGrabar(kColorGrabarConCambios);
 }
 
 void NARO_FR_ALTA_PROYECTO::pintaEstados()
@@ -666,7 +672,7 @@ void NARO_FR_ALTA_PROYECTO::Perder_Foco(QWidget* campo)
 
 void NARO_FR_ALTA_PROYECTO::MGR_PERMISOS_dblClick()
 {
-    VPF_SEMAFORO = QStringLiteral("C");
+    marcaEquipo();
     const int r = MGR_PERMISOS->row();
     if (r < 0 || r >= MGR_PERMISOS->rows())
         return;
@@ -693,8 +699,7 @@ void NARO_FR_ALTA_PROYECTO::CB_BORRAR_Click()
     if (r < 0 || r >= MGR_PERMISOS->rows())
         return;
     MGR_PERMISOS->removeRow(r);
-    if (VPF_SEMAFORO.isEmpty())
-        VPF_SEMAFORO = QStringLiteral("C");
+    marcaEquipo();
 }
 
 void NARO_FR_ALTA_PROYECTO::CBB_PROYECTOS_Click()
@@ -801,18 +806,18 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
         return;
     if (r.fin == alta_proyecto::Fin::Grabado) {
         G_Id_Seleccionado = QString::number(r.id);
-        // Other windows on the same project would now save over this one.
+        // Other cards of the project now show what this save replaced: each closes, asking first when
+        // something typed in it is unsaved (kept, its save then meets the stale check).
         if (G_Parametros_Menu == QLatin1String("ABRIR_ACTIVO"))
             for (QWidget* w : WindowRegistry::instance().findAllLoaded(objectName()))
-                if (auto* otra = qobject_cast<NARO_FR_ALTA_PROYECTO*>(w); otra && otra != this) {
-                    otra->VPF_SEMAFORO.clear();
+                if (auto* otra = qobject_cast<NARO_FR_ALTA_PROYECTO*>(w); otra && otra != this)
                     otra->Cerrar_Ventana_Pregunta();
-                }
     }
     refrescaPrincipal(r.fin == alta_proyecto::Fin::Grabado ? r.id : 0);
-    // The window closes either way: a committed save says so, as a refused one says why.
-    if (r.fin == alta_proyecto::Fin::Grabado)
-        MsgBox(QStringLiteral("El proyecto se ha grabado."), Boton::Aceptar, Icono::Informacion);
+    // A failed save has said why; the window stays with what was typed, still marked, to try again.
+    if (r.fin != alta_proyecto::Fin::Grabado)
+        return;
+    MsgBox(QStringLiteral("El proyecto se ha grabado."), Boton::Aceptar, Icono::Informacion);
     sale();
 }
 

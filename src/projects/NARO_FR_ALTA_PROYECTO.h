@@ -94,6 +94,7 @@ private:
     QVector<proyectos::Miembro> equipo() const;
     void pintaEstados();
     void pintaGrabar(const QColor& color);
+    void marcaEquipo();
     void refrescaPrincipal(int id);
     bool confirmaSalida();
     void proponeCierre();

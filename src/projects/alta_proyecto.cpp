@@ -33,13 +33,15 @@ struct FichaCambiada {
     QString mensaje;
 };
 
+// The server's reason goes with the step's own message, so the user sees why it failed.
 void paso(const QString& mensaje, const std::function<bool()>& accion)
 {
     bool hecho = false;
     try {
         hecho = accion();
-    } catch (const ErrorEjecucion&) {
-        hecho = false;
+    } catch (const ErrorEjecucion& e) {
+        const QString motivo = e.error().descripcion.trimmed();
+        throw PasoFallido{motivo.isEmpty() ? mensaje : mensaje + kCrLfAltaProyecto + kCrLfAltaProyecto + motivo};
     }
     if (!hecho)
         throw PasoFallido{mensaje};

@@ -46,6 +46,11 @@ const Recuento kRecuentos[] = {
      "OR ID_PROYECTO_PRE_ACTUAL = ? OR ID_PROYECTO_PRE_ANTERIOR = ?",
      " Configuraciones de balances y sumarias."},
     {"SELECT COUNT(*) FROM USU_PROYECTOS WHERE PROYECTO_PADRE = ?", " Proyectos hijos."},
+    // They go with the project as the rest does: the summary says so before the question.
+    {"SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = ?", " Riesgos."},
+    {"SELECT COUNT(*) FROM PRO_CONTROLES WHERE ID_PROYECTO = ?", " Controles."},
+    {"SELECT COUNT(*) FROM PRO_PROGRAMAS_SEL WHERE ID_PROYECTO = ?", " Selecciones de programas de trabajo."},
+    {"SELECT COUNT(*) FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ?", " Referencias cruzadas."},
 };
 
 // In this order; every "?" is the project. The linked-document details go before their headers, which

@@ -88,7 +88,17 @@ std::optional<QString> importe(const QString& tecleado)
 {
     if (tecleado.trimmed().isEmpty())
         return QString();
-    return decimal::plainFromTyped(tecleado);
+    std::optional<QString> plano = decimal::plainFromTyped(tecleado);
+    // The columns keep cents: a third decimal other than zero would be rounded away unseen, so the amount
+    // is refused as typed instead.
+    if (plano && plano->contains(QLatin1Char('.'))) {
+        QString decimales = plano->section(QLatin1Char('.'), 1);
+        while (decimales.endsWith(QLatin1Char('0')))
+            decimales.chop(1);
+        if (decimales.size() > 2)
+            return std::nullopt;
+    }
+    return plano;
 }
 
 QString importeMostrado(const QString& almacenado)
@@ -161,6 +171,13 @@ std::optional<Cargado> cargar(Conexion& con, int id)
         // list has none at this position.
         const QString perfil = pieza(perfiles, i);
         m.idPerfil = perfil.isEmpty() ? texto(u, "ID") : perfil;
+        // The row shows the profile it holds: the stored one's name, not the user's own.
+        if (!perfil.isEmpty() && perfil != texto(u, "ID")) {
+            const Recordset p =
+                con.consulta(QStringLiteral("SELECT DESCRIPCION FROM USU_PERFILES WHERE ID = ?"), {perfil});
+            if (!p.Eof())
+                m.perfil = texto(p, "DESCRIPCION");
+        }
         c.equipo << m;
     }
     return c;
@@ -186,8 +203,8 @@ struct Columnas {
         const std::optional<QString> v = importe(tecleado);
         if (!v)
             throw ErrorEjecucion(13, QStringLiteral("Error en datos numéricos."));
-        if (!v->isEmpty())
-            pon(columna, *v);
+        // An emptied amount is stored empty, not left at what it was.
+        pon(columna, v->isEmpty() ? QVariant() : QVariant(*v));
     }
 };
 

@@ -11,8 +11,10 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -134,3 +136,47 @@ TEST_F(SelectorEquipo, AnadeALaVentanaDeProyectoVisible)
 }  // namespace
 
 #include "NARO_FR_ALTA_PROYECTO_USUARIOS_test.moc"
+
+namespace {
+
+// A choice not yet added (a name clicked, a profile chosen) is asked about on Escape, "Salir" and the close
+// box, with No as the default: No keeps the picker with the choice. Opened and left untouched it closes at once.
+TEST_F(SelectorEquipo, SalirConUnaEleccionSinAnadirPregunta)
+{
+    const std::pair<const char*, std::function<void(NARO_FR_ALTA_PROYECTO_USUARIOS&)>> salidas[] = {
+        {"Escape", [](auto& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Salir", [](auto& d) { d.CB_SALIR->click(); }},
+        {"cerrar", [](auto& d) { d.close(); }},
+    };
+    for (const auto& [nombre, sal] : salidas) {
+        SCOPED_TRACE(nombre);
+        QPointer<NARO_FR_ALTA_PROYECTO_USUARIOS> d = new NARO_FR_ALTA_PROYECTO_USUARIOS;
+        d->show();
+        QListWidget* lista = d->LST_USUARIOS_DISPONIBLES;
+        ASSERT_GT(lista->count(), 0);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(0)).center());
+        ASSERT_TRUE(lista->item(0)->isSelected());
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        sal(*d);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(d.isNull());
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+        EXPECT_TRUE(lista->item(0)->isSelected());
+        mensajes::responder(Boton::Si);
+        sal(*d);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull());
+    }
+    QPointer<NARO_FR_ALTA_PROYECTO_USUARIOS> intacto = new NARO_FR_ALTA_PROYECTO_USUARIOS;
+    intacto->show();
+    mensajes::limpiar();
+    QTest::keyClick(intacto, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(intacto.isNull());
+    EXPECT_TRUE(mensajes::mostrados().isEmpty());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "admin/NARO_FR_AUDITORES.h"
 
+#include "eleccion_prueba.h"
 #include "admin/ui/grid_filas_hijas.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
@@ -16,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -101,7 +103,7 @@ TEST_F(AuditoresVentana, AltaConLasTresPestanasYGuardar)
     QTest::keyClicks(v->TB_Nif, "b55");
     QTest::keyClicks(v->TB_Roac, "s0999");
     v->CBB_Corporacion->selectByKey("2");
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
 
     v->CB_Nueva_Dom->click();
     edita(v->GRD_Domicilio, 1, 1, "Paseo de Gracia 5");
@@ -200,7 +202,7 @@ TEST_F(AuditoresVentana, OficinaSinFechaDetieneElGuardado)
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Faltan fechas inicio y fin en registro de oficina:Vigo"}));
     EXPECT_EQ(contarFilas("USU_AUDITORES", "CODIGO = 'AU-X'"), 0);
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
 }
 
@@ -274,7 +276,7 @@ TEST_F(AuditoresVentana, CancelarPreguntaTrasEscribir)
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
     EXPECT_EQ(v->TB_NOMBRE->text(), "Luisa");
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
     mensajes::responder(Boton::Si);
     v->CB_NUEVO->click();
     EXPECT_TRUE(v->TB_NOMBRE->text().isEmpty());
@@ -298,7 +300,7 @@ TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
     mensajes::responder(Boton::No);
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
 }
 
 TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
@@ -326,7 +328,7 @@ TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
     EXPECT_TRUE(aviso.contains("sin espacio")) << aviso.toStdString();
     EXPECT_EQ(contarFilas("USU_AUDITORES", "CODIGO = 'AU-F'"), 0);
     EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID > 9102"), 0);
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
     EXPECT_EQ(v->GRD_Domicilio->text(1, v->GRD_Domicilio->columnaMarca()), "X");
     EXPECT_TRUE(v->Auditor_Nuevo);  // the next save inserts it, once
 }
@@ -344,4 +346,67 @@ TEST_F(AuditoresVentana, LosTextosNoPasanDeSuColumna)
         c.caja->setText(QString(400, u'x'));
         EXPECT_EQ(c.caja->text().size(), c.cabe) << c.caja->objectName().toStdString();
     }
+}
+
+// Every way out or away from a typed card asks, with No as the default, and No keeps the card and its text:
+// for each kind of edit (Backspace alone, the type, the corporation, a validity date) on an opened card and
+// on a new one.
+TEST_F(AuditoresVentana, CadaSalidaDeUnaFichaTecleadaPreguntaYNoLaConserva)
+{
+    const auto retroceso = [](QLineEdit* e) {
+        e->setFocus();
+        e->end(false);
+        QTest::keyClick(e, Qt::Key_Backspace);
+    };
+    const std::pair<const char*, std::function<void()>> ediciones[] = {
+        {"Retroceso en el ROAC", [&] { retroceso(v->TB_Roac); }},
+        {"tipo", [&] { eligeConElRaton(v->CBB_Tipo_Auditor, v->CBB_Tipo_Auditor->currentIndex() == 0 ? 1 : 0); }},
+        {"corporación", [&] { eligeConElRaton(v->CBB_Corporacion, v->CBB_Corporacion->currentIndex() == 0 ? 1 : 0); }},
+        {"inicio de vigencia", [&] { retroceso(v->DT_FechaIniVig); }},
+        {"fin de vigencia", [&] { retroceso(v->DT_FechaFinVig); }},
+    };
+    const std::pair<const char*, std::function<void()>> salidas[] = {
+        {"Ver detalle", [&] { v->CB_Detalle->click(); }},
+        {"Altas", [&] { v->CB_NUEVO->click(); }},
+        {"Cancelar", [&] { v->CB_Volver->click(); }},
+        {"Salir", [&] { v->CB_SALIR->click(); }},
+        {"cerrar", [&] { v->close(); }},
+    };
+    for (const bool alta : {false, true})
+        for (const auto& [edicion, edita] : ediciones)
+            for (const auto& [salida, sal] : salidas) {
+                if (!alta && std::string(salida) == "Ver detalle")
+                    continue;  // an opened card has "Ver detalle" disabled
+                SCOPED_TRACE(std::string(alta ? "alta, " : "ficha abierta, ") + edicion + ", " + salida);
+                selecciona(9102);
+                if (alta) {
+                    v->CB_NUEVO->click();
+                    QTest::keyClicks(v->TB_CODIGO, "AU-N");
+                    QTest::keyClicks(v->TB_Roac, "R9");
+                    v->Sin_Cambios();
+                } else {
+                    v->CB_Detalle->click();
+                }
+                ASSERT_EQ(v->pila->currentWidget(), v->FICHA);
+                ASSERT_FALSE(v->Hay_Cambios());
+                edita();
+                ASSERT_TRUE(v->Hay_Cambios());
+                const auto textos = [&] {
+                    return QStringList{v->TB_CODIGO->text(), v->TB_Roac->text(), v->CBB_Tipo_Auditor->currentText(),
+                                       v->CBB_Corporacion->currentText(), v->DT_FechaIniVig->text(),
+                                       v->DT_FechaFinVig->text()};
+                };
+                const QStringList antes = textos();
+                mensajes::limpiar();
+                mensajes::responder(Boton::No);
+                sal();
+                ASSERT_EQ(mensajes::mostrados().size(), 1);
+                EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+                EXPECT_TRUE(v->isVisible());
+                EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+                EXPECT_EQ(textos(), antes);
+                EXPECT_TRUE(v->Hay_Cambios());
+                v->Sin_Cambios();
+                v->CB_Volver->click();
+            }
 }

@@ -1,5 +1,7 @@
 #include "admin/NARO_FR_CLIENTES.h"
 
+#include "administradores_prueba.h"
+#include "eleccion_prueba.h"
 #include "admin/ui/grid_filas_hijas.h"
 #include "core/mensajes.h"
 #include "core/recordset.h"
@@ -14,6 +16,7 @@
 #include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -179,7 +183,7 @@ TEST_F(ClientesVentana, AltaConDireccionYGuardar)
     QTest::keyClicks(v->TB_Nif, "b99");
     QTest::keyClicks(v->TB_HONORARIOS, "1.500,25");  // the point is refused as it is typed
     EXPECT_EQ(v->TB_HONORARIOS->text(), "1500,25");
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
 
     v->CB_Nueva_Dir->click();
     ASSERT_EQ(v->GRD_SITUACION->rows(), 2);
@@ -256,7 +260,7 @@ TEST_F(ClientesVentana, VolverPreguntaTrasEscribir)
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
     QTest::keyClick(v->TB_NOMBRE, Qt::Key_X);
     QTest::keyClick(v->TB_NOMBRE, Qt::Key_Backspace);
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");  // typing counts even when the text is back as it was
+    EXPECT_TRUE(v->Hay_Cambios());  // typing counts even when the text is back as it was
 
     mensajes::responder(Boton::No);
     v->CB_Volver->click();
@@ -278,7 +282,7 @@ TEST_F(ClientesVentana, GuardadoDetenidoConservaLosCambios)
     mensajes::responder(Boton::Aceptar);
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"El NIF/CIF de cliente ya existe en la tabla de clientes."}));
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
     mensajes::limpiar();
     mensajes::responder(Boton::No);
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
@@ -354,7 +358,7 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     EXPECT_TRUE(aviso.contains("El cliente no se ha grabado: ")) << aviso.toStdString();
     EXPECT_TRUE(aviso.contains("disco lleno")) << aviso.toStdString();
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND ESTATUS = 1 AND TERCERO1 IS NULL"), 1);
-    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->Hay_Cambios());
     EXPECT_EQ(v->GRD_SITUACION->text(3, v->GRD_SITUACION->columnaMarca()), "X");
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
 
@@ -429,4 +433,106 @@ TEST_F(ClientesVentana, LosTextosNoPasanDeSuColumna)
         c.caja->setText(QString(400, u'x'));
         EXPECT_EQ(c.caja->text().size(), c.cabe) << c.caja->objectName().toStdString();
     }
+}
+
+// Every way out or away from a typed card asks, with No as the default, and No keeps the card, its text and
+// its mark: for each kind of edit (Backspace or Delete alone, a list chosen with the mouse) on an opened
+// card and on a new one.
+TEST_F(ClientesVentana, CadaSalidaDeUnaFichaTecleadaPreguntaYNoLaConserva)
+{
+    struct Edicion {
+        const char* nombre;
+        std::function<void()> edita;
+    };
+    const Edicion ediciones[] = {
+        {"Retroceso en el nombre", [&] {
+             v->TB_NOMBRE->setFocus();
+             v->TB_NOMBRE->end(false);
+             QTest::keyClick(v->TB_NOMBRE, Qt::Key_Backspace);
+         }},
+        {"Suprimir en el código", [&] {
+             v->TB_CODIGO->setFocus();
+             v->TB_CODIGO->home(false);
+             QTest::keyClick(v->TB_CODIGO, Qt::Key_Delete);
+         }},
+        {"estado", [&] { eligeConElRaton(v->CBB_ESTADO, v->CBB_ESTADO->currentIndex() == 1 ? 0 : 1); }},
+        {"tipo de cliente", [&] { eligeConElRaton(v->CBB_Tipo_Cliente, v->CBB_Tipo_Cliente->currentIndex() == 1 ? 0 : 1); }},
+        {"clase 1", [&] { eligeConElRaton(v->CBB_Tipo_Cliente1, 0); }},
+    };
+    struct Salida {
+        const char* nombre;
+        std::function<void()> sal;
+        bool soloTrasAlta = false;
+    };
+    const Salida salidas[] = {
+        {"Ver detalle", [&] { v->CB_Detalle->click(); }, true},
+        {"Alta", [&] { v->CB_NUEVO->click(); }},
+        {"Volver", [&] { v->CB_Volver->click(); }},
+        {"Salir", [&] { v->CB_SALIR->click(); }},
+        {"cerrar", [&] { v->close(); }},
+        {"cierre del programa", [&] { WindowRegistry::instance().closeWindow(v); }},
+    };
+    con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, NIF, ESTATUS) VALUES "
+                  "(9104, 'CLI-D', 'P', 'Dora', 'Sanz', 'D4', 1)");
+    v->Carga_Lista_Clientes(QString());
+    for (const bool alta : {false, true})
+        for (const Edicion& e : ediciones)
+            for (const Salida& s : salidas) {
+                if (!alta && s.soloTrasAlta)
+                    continue;  // an opened card has "Ver detalle" disabled
+                SCOPED_TRACE(std::string(alta ? "alta, " : "ficha abierta, ") + e.nombre + ", " + s.nombre);
+                selecciona(9104);
+                if (alta) {
+                    v->CB_NUEVO->click();
+                    QTest::keyClicks(v->TB_CODIGO, "NUEVO-9");
+                    QTest::keyClicks(v->TB_NOMBRE, "Nuevo");
+                    v->Sin_Cambios();
+                } else {
+                    selecciona(9101);
+                    v->CB_Detalle->click();
+                }
+                ASSERT_EQ(v->pila->currentWidget(), v->FICHA);
+                ASSERT_FALSE(v->Hay_Cambios());
+                e.edita();
+                ASSERT_TRUE(v->Hay_Cambios());
+                const QStringList antes{v->TB_CODIGO->text(), v->TB_NOMBRE->text(), v->CBB_ESTADO->currentText(),
+                                        v->CBB_Tipo_Cliente->currentText(), v->CBB_Tipo_Cliente1->currentText()};
+                mensajes::limpiar();
+                mensajes::responder(Boton::No);
+                s.sal();
+                ASSERT_EQ(mensajes::mostrados().size(), 1);
+                EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+                EXPECT_TRUE(v->isVisible());
+                EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+                EXPECT_EQ((QStringList{v->TB_CODIGO->text(), v->TB_NOMBRE->text(), v->CBB_ESTADO->currentText(),
+                                       v->CBB_Tipo_Cliente->currentText(), v->CBB_Tipo_Cliente1->currentText()}),
+                          antes);
+                EXPECT_TRUE(v->Hay_Cambios());
+                v->Sin_Cambios();
+                v->CB_Volver->click();
+            }
+}
+
+// Two users' own accounts on one client: a card saved by another user after this one read it is refused,
+// naming him, with what was typed kept.
+TEST_F(ClientesVentana, DosUsuariosLaFichaGrabadaPorOtroSeRechazaNombrandolo)
+{
+    Conexion ana = administradores_prueba::alta(907, "PRUCANA", "Ana");
+    Conexion eva = administradores_prueba::alta(908, "PRUCEVA", "Eva");
+    const administradores_prueba::EnSesion comoAna(ana, 907, 908);
+    v->Carga_Lista_Clientes(QString());
+    abre(9101);
+    v->TB_NOMBRE->setFocus();
+    QTest::keyClicks(v->TB_NOMBRE, " Juan");
+    eva.ejecuta("UPDATE USU_CLIENTES SET NIF = 'A1-EVA' WHERE ID = 9101");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // "¿Desea actualizar sus datos?"
+    v->CB_GRABAR->click();
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().last().startsWith("El usuario Eva Prueba (PRUCEVA) ha grabado cambios en este cliente"))
+        << mensajes::textos().last().toStdString();
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND NIF = 'A1-EVA' AND NOMBRE = 'Aurelio'"), 1);
+    EXPECT_EQ(v->TB_NOMBRE->text(), "Aurelio Juan");
+    EXPECT_TRUE(v->Hay_Cambios());
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
 }

@@ -2,6 +2,7 @@
 // printed to PDF, and a refused overlap that leaves the card as typed.
 #include "admin/NARO_FR_COSTES.h"
 #include "admin/NARO_FR_USUARIOS.h"
+#include "admin/costes.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -283,6 +285,79 @@ TEST_F(CostesDesdeUsuarios, CuentaCorrienteRecibeElErrorDelServidor)
     EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("lack rights")) << mensajes::textos()[0].toStdString();
     EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("vlm_usuarios_coste", Qt::CaseInsensitive));
     EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("Carga_Lista_Costes"));
+}
+
+}  // namespace
+
+namespace {
+
+// A card with typed work (a figure changed by Backspace alone, or the new-band choice clicked) asks before
+// "Altas/Import" empties it or another band of the user replaces it, with No as the default; No keeps it.
+TEST_F(CostesVentana, OtroTramoOAltasSobreUnaFichaTecleadaPreguntan)
+{
+    costes::Ficha f;
+    f.id = 970;
+    f.codigoUsuario = "PRUCOSTE";
+    f.iniciales = "LCS";
+    f.categoria = 4;
+    f.vinculo = 1;
+    f.sueldoAnual = "42.000";
+    f.horasAgno = "1.760";
+    f.costeHora = "23,5";
+    f.contratoIni = QDate(2020, 1, 1);
+    f.contratoFin = costes::kFinAbierto;
+    f.inicio = QDate(2020, 1, 1);
+    f.fin = QDate(2099, 12, 31);
+    ASSERT_TRUE(costes::guardar(con(), f, costes::Modo::Nuevo, std::nullopt).valida());
+    costes::Ficha futura = f;
+    futura.inicio = QDate(2100, 1, 1);
+    futura.fin = costes::kFinAbierto;
+    ASSERT_TRUE(costes::guardar(con(), futura, costes::Modo::NuevoCoste,
+                                costes::Clave{970, f.contratoIni, f.contratoFin, f.inicio, f.fin})
+                    .valida());
+    v->CB_REFRESCAR->click();
+
+    const std::pair<const char*, std::function<void()>> ediciones[] = {
+        {"Retroceso en el sueldo", [&] {
+             v->TB_Sueldo_Anual->setFocus();
+             v->TB_Sueldo_Anual->end(false);
+             QTest::keyClick(v->TB_Sueldo_Anual, Qt::Key_Backspace);
+         }},
+        {"nuevo tramo elegido", [&] {
+             QTest::mouseClick(v->opt_Nuevo_Coste, Qt::LeftButton, {}, QPoint(8, v->opt_Nuevo_Coste->height() / 2));
+         }},
+    };
+    const std::pair<const char*, std::function<void()>> salidas[] = {
+        {"otro tramo", [&] {
+             v->GRD_COSTES_FUTURO->setCurrentCell(v->GRD_COSTES_FUTURO->fixedRows(), 1);
+             v->GRD_COSTES_Click(3);
+         }},
+        {"Altas/Import", [&] { v->CB_NUEVO->click(); }},
+        {"Cancelar", [&] { v->CB_Volver->click(); }},
+    };
+    for (const auto& [edicion, edita] : ediciones)
+        for (const auto& [salida, sal] : salidas) {
+            SCOPED_TRACE(std::string(edicion) + ", " + salida);
+            abreBanda("01/01/2020");
+            ASSERT_TRUE(v->FICHA->isVisible());
+            ASSERT_TRUE(v->VPF_SEMAFORO.isEmpty());
+            edita();
+            ASSERT_TRUE(v->Hay_Cambios());
+            const QString sueldo = v->TB_Sueldo_Anual->text();
+            const bool nuevoTramo = v->opt_Nuevo_Coste->isChecked();
+            mensajes::limpiar();
+            mensajes::responder(Boton::No);
+            sal();
+            ASSERT_EQ(mensajes::mostrados().size(), 1);
+            EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+            EXPECT_TRUE(v->FICHA->isVisible());
+            EXPECT_EQ(v->TB_Sueldo_Anual->text(), sueldo);
+            EXPECT_EQ(v->opt_Nuevo_Coste->isChecked(), nuevoTramo);
+            EXPECT_EQ(v->DT_Fecha_Ini_Cos->date(), QDate(2020, 1, 1));
+            EXPECT_TRUE(v->Hay_Cambios());
+            v->Sin_Cambios();
+            v->CB_Volver->click();
+        }
 }
 
 }  // namespace

@@ -570,3 +570,88 @@ TEST_F(UsuariosVentana, CuentaBloqueadaSeMuestraYSeDesbloquea)
 }
 
 }  // namespace
+
+// "Ver detalle" after "Alta", and "Alta" over a typed card, ask with No as the default;
+// No keeps the card and what was typed, even when only Backspace was pressed.
+TEST_F(UsuariosVentana, VerDetalleYAltaSobreUnaFichaTecleadaPreguntan)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    const int fila = codigosListados(w).indexOf("PRUEBA") + 1;
+    ASSERT_GT(fila, 0);
+    struct Caso {
+        const char* nombre;
+        bool alta;
+        QPushButton* NARO_FR_USUARIOS::*boton;
+    };
+    const Caso casos[] = {{"Ver detalle tras Alta", true, &NARO_FR_USUARIOS::CB_Detalle},
+                          {"Alta tras Alta", true, &NARO_FR_USUARIOS::CB_NUEVO},
+                          {"Alta sobre una ficha abierta", false, &NARO_FR_USUARIOS::CB_NUEVO}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        w.GRD_Usuarios->setCurrentCell(fila, 0);
+        if (c.alta) {
+            w.CB_NUEVO->click();
+            QTest::keyClicks(w.TB_Usuario, "PRUNUEVO");
+            QTest::keyClicks(w.TB_NOMBRE, "Nuevo");
+        } else {
+            w.CB_Detalle->click();
+        }
+        ASSERT_TRUE(w.FICHA->isVisible());
+        w.Sin_Cambios();
+        w.TB_NOMBRE->setFocus();
+        w.TB_NOMBRE->end(false);
+        QTest::keyClick(w.TB_NOMBRE, Qt::Key_Backspace);
+        ASSERT_TRUE(w.Hay_Cambios());
+        const QStringList antes{w.TB_Usuario->text(), w.TB_NOMBRE->text()};
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        (w.*c.boton)->click();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+        EXPECT_TRUE(w.FICHA->isVisible());
+        EXPECT_EQ((QStringList{w.TB_Usuario->text(), w.TB_NOMBRE->text()}), antes);
+        EXPECT_TRUE(w.Hay_Cambios());
+        w.Sin_Cambios();
+        w.CB_Volver->click();
+    }
+}
+
+// Two administrators, each on his own account, on one user: a save over what the other saved since this card
+// read it (his e-mail) is refused naming him, nothing is reverted, and the card keeps what was typed.
+TEST_F(UsuariosVentana, DosAdministradoresElUsuarioGrabadoPorOtroSeRechazaNombrandolo)
+{
+    alta(ficha(901, "PRUEBA"));
+    Conexion ana = administrador(907, "PRUUANA");
+    Conexion eva = administrador(908, "PRUUEVA");
+    como(ana, [&] {
+        NARO_FR_USUARIOS w;
+        w.show();
+        w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+        w.CB_Detalle->click();
+        ASSERT_TRUE(w.FICHA->isVisible());
+        QTest::keyClicks(w.TB_NOMBRE, "bel");
+
+        como(eva, [&] {
+            const auto suya = usuarios::filaVigente(G_Conexion, 901);
+            ASSERT_TRUE(suya);
+            auto f = ficha(901, "PRUEBA", QString());
+            f.email = "eva@ejemplo.es";
+            usuarios::guardar(G_Conexion, f, suya, usuarios::Filas::EnSitio);
+        });
+
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // "¿Desea actualizar sus datos?"
+        w.CB_GRABAR->click();
+        ASSERT_FALSE(mensajes::textos().isEmpty());
+        EXPECT_TRUE(mensajes::textos().last().startsWith("El usuario Ana Prueba (PRUUEVA) ha grabado cambios en este usuario"))
+            << mensajes::textos().join('|').toStdString();
+        EXPECT_EQ(w.TB_NOMBRE->text(), "Anabel");
+        EXPECT_TRUE(w.Hay_Cambios());
+        EXPECT_TRUE(w.FICHA->isVisible());
+        w.Sin_Cambios();
+    });
+    EXPECT_EQ(con().consulta("SELECT CONCAT(NOMBRE, '|', EMAIL) FROM USU_USUARIOS WHERE ID = 901").Fields(0).toString(),
+              "Ana|eva@ejemplo.es");
+}

@@ -39,4 +39,18 @@ void retira(Conexion& con, int desde, int hasta)
     con.ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID BETWEEN ? AND ?"), {desde, hasta});
 }
 
+EnSesion::EnSesion(Conexion& sesion, int desde, int hasta)
+    : sesion_(sesion)
+    , desde_(desde)
+    , hasta_(hasta)
+{
+    std::swap(G_Conexion, sesion_);
+}
+
+EnSesion::~EnSesion()
+{
+    std::swap(G_Conexion, sesion_);
+    retira(G_Conexion, desde_, hasta_);
+}
+
 }  // namespace administradores_prueba

@@ -16,6 +16,7 @@
 #include "projects/proyectos.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -112,7 +113,7 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
         estados << v->MGR_PERMISOS->text(1, 4);
     }
     EXPECT_EQ(estados, (QStringList{"1", "2", "0"}));
-    EXPECT_EQ(v->VPF_SEMAFORO, "C");
+    EXPECT_TRUE(v->Hay_Cambios());
     emit v->MGR_PERMISOS->dblClick();
     emit v->MGR_PERMISOS->dblClick();
     EXPECT_EQ(v->MGR_PERMISOS->cellStyle(1, 3).back.value_or(QColor()), QColor(200, 0, 0));
@@ -258,7 +259,7 @@ TEST_F(VentanaProyecto, MiembrosQueAnadeElSelectorDeEquipo)
     ASSERT_EQ(v.MGR_PERMISOS->rows(), 1);
     EXPECT_EQ(v.MGR_PERMISOS->text(0, 5), "3");
     EXPECT_EQ(v.MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(0, 160, 0));
-    EXPECT_EQ(v.VPF_SEMAFORO, "C");
+    EXPECT_TRUE(v.Hay_Cambios());
 }
 
 // Removing a member ("Borrar") is an unsaved change as adding one is: closing the window must ask.
@@ -274,7 +275,7 @@ TEST_F(VentanaProyecto, MiembroQuitadoEsUnCambio)
     ASSERT_EQ(v.MGR_PERMISOS->rows(), 1);
     EXPECT_EQ(v.MGR_PERMISOS->text(0, 0), "902");
     EXPECT_EQ(v.MGR_PERMISOS->text(0, 4), "1");
-    EXPECT_EQ(v.VPF_SEMAFORO, "C");
+    EXPECT_TRUE(v.Hay_Cambios());
 }
 
 // A main window that cannot take the refresh is reported, not skipped in silence; the save stands.
@@ -724,3 +725,87 @@ TEST_F(VentanaProyecto, ElEjercicioAuditadoLlevaLaFechaDeCierrePropuesta)
     mensajes::responder(Boton::Si);
     delete v;
 }
+
+namespace {
+
+// A save the server refuses keeps the card open with everything typed and its mark, and says why: the step's
+// message with the server's own reason, then that the project is not saved. Nothing is stored.
+TEST_F(VentanaProyecto, GrabadoFallidoConservaLaVentanaYDiceElMotivo)
+{
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    QTest::keyClicks(v->TB_PROYECTO, "fallido");
+    elige(v->CB_ANIO_AUDITADO, "2009");
+    elige(v->CBB_AUDITOR, "901");
+    elige(v->CBB_CLIENTE, "901");
+    elige(v->CBB_PLAN_CONTABLE, "PRU_PLAN");
+    // More figures than the column holds: the server refuses the row.
+    v->TB_NEGOCIO_ENTIDAD->setText("999999999999999999999999");
+    v->Marca_Edicion();
+    mensajes::limpiar();
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    ASSERT_FALSE(v.isNull()) << "the window stays with what was typed";
+    ASSERT_EQ(mensajes::textos().size(), 2) << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(mensajes::textos().first().startsWith("Error generando proyecto (1.2).\r\n\r\n"));
+    EXPECT_TRUE(mensajes::textos().first().contains("NEGOCIO_ENTIDAD")) << mensajes::textos().first().toStdString();
+    EXPECT_EQ(mensajes::textos().last(), alta_proyecto::kErrorNoGuardado);
+    EXPECT_EQ(v->TB_PROYECTO->text(), "fallido");
+    EXPECT_TRUE(v->Hay_Cambios());
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "CODIGO = 'FALLIDO'"), 0);
+    v->Sin_Cambios();
+    delete v;
+}
+
+// Saving the current project's card asks each other open card of it before closing it: a card with typed
+// work answered No stays open with its text and its mark.
+TEST_F(VentanaProyecto, GrabarElProyectoActivoNoBorraLoTecleadoEnOtraFicha)
+{
+    alta_proyecto::Alta a = altaNueva("ACTIVO");
+    a.equipo = {miembro("901", "1")};
+    const int id = alta_proyecto::grabar(con(), a).id;
+    ASSERT_GT(id, 0);
+    G_Proyecto.ID = QString::number(id);
+    G_Parametros_Menu = "ABRIR_ACTIVO";
+    QPointer<NARO_FR_ALTA_PROYECTO> una = new NARO_FR_ALTA_PROYECTO;
+    WindowRegistry::instance().track(una, "NARO_FR_ALTA_PROYECTO");
+    QPointer<NARO_FR_ALTA_PROYECTO> otra = new NARO_FR_ALTA_PROYECTO;
+    WindowRegistry::instance().track(otra, "NARO_FR_ALTA_PROYECTO");
+    otra->TB_MEMO_1->setText("nota tecleada");
+    otra->Marca_Edicion();
+
+    una->TB_DESCRIPCION->setText("desde la primera");
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);       // the other card's question
+    mensajes::responder(Boton::Aceptar);  // "El proyecto se ha grabado."
+    una->CB_GRABAR->click();
+    cierraPendientes();
+    EXPECT_TRUE(una.isNull());
+    ASSERT_FALSE(otra.isNull());
+    EXPECT_TRUE(mensajes::textos().contains(kPreguntaCerrarSinGrabar)) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(otra->TB_MEMO_1->text(), "nota tecleada");
+    EXPECT_TRUE(otra->Hay_Cambios());
+    otra->Sin_Cambios();
+    delete otra;
+}
+
+// Members added by the picker mark the card, and leaving a field that holds its loaded value does not take
+// that mark away.
+TEST_F(VentanaProyecto, MiembroAnadidoSigueMarcadoTrasPasarPorLosCampos)
+{
+    NARO_FR_ALTA_PROYECTO v;
+    v.show();
+    QApplication::setActiveWindow(&v);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    MiembrosProyecto& equipo = v;
+    equipo.anadeMiembro("901\tUsu901 Prueba\tSOCIO\t \t0\t3");
+    ASSERT_TRUE(v.Hay_Cambios());
+    v.TB_PROYECTO->setFocus();
+    v.TB_DESCRIPCION->setFocus();
+    v.TB_PROYECTO->setFocus();
+    EXPECT_TRUE(v.Hay_Cambios());
+    EXPECT_EQ(v.colorGrabar(), kColorGrabarConCambios);
+    v.Sin_Cambios();
+}
+
+}  // namespace

@@ -168,9 +168,12 @@ TEST_F(Alta, UnFalloAlFinalDejaTodoComoEstaba)
     nuevo.equipo = {miembro("901", "0")};
     mensajes::limpiar();
     EXPECT_EQ(alta_proyecto::grabar(con(), nuevo).fin, Fin::Deshecho);
-    EXPECT_EQ(mensajes::textos(),
-              (QStringList{"Error generando estructura de carpetas y documentos al generar proyecto (6).",
-                           alta_proyecto::kErrorNoGuardado}));
+    // The step's message carries the server's reason.
+    ASSERT_EQ(mensajes::textos().size(), 2);
+    EXPECT_TRUE(mensajes::textos().first().startsWith(
+        "Error generando estructura de carpetas y documentos al generar proyecto (6).\r\n\r\n"));
+    EXPECT_TRUE(mensajes::textos().first().contains("PRIMARY")) << mensajes::textos().first().toStdString();
+    EXPECT_EQ(mensajes::textos().last(), alta_proyecto::kErrorNoGuardado);
     EXPECT_EQ(foto(), antes);
 
     // The last step itself refused by the server: the rights of member 902.
@@ -184,7 +187,7 @@ TEST_F(Alta, UnFalloAlFinalDejaTodoComoEstaba)
     const Fin fin = alta_proyecto::grabar(con(), nuevo).fin;
     ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_DERECHOS");
     EXPECT_EQ(fin, Fin::Deshecho);
-    EXPECT_EQ(mensajes::textos(), (QStringList{"Error generando estructura de menu al generar proyecto (7).",
+    EXPECT_EQ(mensajes::textos(), (QStringList{"Error generando estructura de menu al generar proyecto (7).\r\n\r\nprueba",
                                                alta_proyecto::kErrorNoGuardado}));
     EXPECT_EQ(foto(), antes);
 

@@ -173,6 +173,14 @@ TEST_F(Borrado, ResumenDeLoQueTiene)
     EXPECT_EQ(r.texto,
               "El proyecto que desea borrar tiene asociado: \r\n\r\n12 Balances.\r\n3 Carpetas.\r\n\r\n"
               "¿Esta seguro de que desea borrarlo?");
+    // Risks, controls, work-program selections and cross-references go with the project: each is counted.
+    for (const char* tabla : {"PRO_RIESGOS", "PRO_CONTROLES", "PRO_PROGRAMAS_SEL", "PRO_REFERENCIAS"})
+        for (int n = 0; n < 2; ++n)
+            fila(tabla, "ID_PROYECTO", 970, n);
+    EXPECT_EQ(borrado_proyecto::resumen(con(), 970).texto,
+              "El proyecto que desea borrar tiene asociado: \r\n\r\n12 Balances.\r\n3 Carpetas.\r\n2 Riesgos.\r\n"
+              "2 Controles.\r\n2 Selecciones de programas de trabajo.\r\n2 Referencias cruzadas.\r\n\r\n"
+              "¿Esta seguro de que desea borrarlo?");
 }
 
 // The answers, in order, and whether the project is gone: declining at either question writes nothing.
@@ -194,11 +202,9 @@ TEST_F(Borrado, LasPreguntasDeciden)
         SCOPED_TRACE(::testing::Message() << c.conDatos << " " << c.respuestas.size());
         mensajes::limpiar();
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (970, 'P970')");
-        // Work programs and risks are not counted: the project still "has nothing".
-        fila("PRO_RIESGOS", "ID_PROYECTO", 970);
-        fila("PRO_PROGRAMAS_SEL", "ID_PROYECTO", 970);
+        // A risk alone is something the project has: the summary counts it before it goes.
         if (c.conDatos)
-            fila("PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO", 970);
+            fila("PRO_RIESGOS", "ID_PROYECTO", 970);
         for (Boton b : c.respuestas)
             mensajes::responder(b);
         EXPECT_EQ(borrado_proyecto::Borra_Proyecto(con(), 970), c.borrado);
@@ -207,7 +213,7 @@ TEST_F(Borrado, LasPreguntasDeciden)
             EXPECT_EQ(mensajes::textos().first(), "No tiene nada asignado a este proyecto. ¿Desea borrarlo?");
         }
         EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 970"), c.borrado ? 0 : 1);
-        EXPECT_EQ(contarFilas("PRO_RIESGOS", "ID_PROYECTO = 970"), c.borrado ? 0 : 1);
+        EXPECT_EQ(contarFilas("PRO_RIESGOS", "ID_PROYECTO = 970"), c.conDatos && !c.borrado ? 1 : 0);
         for (const auto& [tabla, columna] : kTablas)
             con().ejecuta(QString("DELETE FROM %1 WHERE %2 = 970").arg(tabla, columna));
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 970");

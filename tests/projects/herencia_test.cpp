@@ -267,8 +267,8 @@ TEST_F(Herencia, FalloDentroDeLaHerenciaDeshaceElProyecto)
     const long proyectos = contarFilas("USU_PROYECTOS");
     const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
     EXPECT_EQ(r.fin, alta_proyecto::Fin::Deshecho);
-    EXPECT_TRUE(
-        mensajes::textos().contains("Error generando estructura de carpetas y documentos al generar proyecto (6)."))
+    EXPECT_TRUE(mensajes::textos().contains(
+        "Error generando estructura de carpetas y documentos al generar proyecto (6).\r\n\r\nrechazado"))
         << mensajes::textos().join('\n').toStdString();
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), proyectos);
     for (const auto& [tabla, columna] : kTablasHerencia)

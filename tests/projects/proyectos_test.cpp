@@ -16,7 +16,11 @@ TEST(Proyectos, ImportesComoLosTecleaUnUsuario)
                           {"12", QString("12")},
                           {"", QString()},
                           {"12a", std::nullopt},
-                          {"1.5", std::nullopt}};
+                          {"1.5", std::nullopt},
+                          // cents are kept: a third decimal would be rounded away, so it is refused
+                          {"1234,567", std::nullopt},
+                          {"0,125", std::nullopt},
+                          {"12,500", QString("12.500")}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tecleado);
         EXPECT_EQ(proyectos::importe(c.tecleado), c.almacenado);
@@ -100,7 +104,9 @@ TEST_F(Ficha, EdicionConservaLoVacioYLosEstadosVanYVuelven)
         proyectos::escribir(con(), id, false, f, {});
         EXPECT_EQ(campo("SELECT SITUACION FROM USU_PROYECTOS WHERE ID = ?", {id}), letra);
         EXPECT_EQ(campo("SELECT DESCRIPCION FROM USU_PROYECTOS WHERE ID = ?", {id}), "PROYECTO DE PRUEBA");
-        EXPECT_EQ(campo("SELECT FACT_EUROS FROM USU_PROYECTOS WHERE ID = ?", {id}), "1234.56");
+        // An emptied fee is stored empty: the save reports success only over what was typed.
+        EXPECT_EQ(campo("SELECT COALESCE(FACT_EUROS, 'NULL') FROM USU_PROYECTOS WHERE ID = ?", {id}), "NULL");
+        con().ejecuta("UPDATE USU_PROYECTOS SET FACT_EUROS = 1234.56 WHERE ID = ?", {id});
         EXPECT_EQ(campo("SELECT MEMO1 FROM USU_PROYECTOS WHERE ID = ?", {id}), "");
     }
     // Never rewritten after creation.
@@ -168,12 +174,14 @@ TEST_F(Ficha, ListasGuardadasCarganSoloLosUsuariosQueExisten)
     ASSERT_EQ(c->equipo.size(), 2);
     EXPECT_EQ(c->equipo[0].id, "901");
     EXPECT_EQ(c->equipo[0].nombre, "Usu901 Prueba");
-    EXPECT_EQ(c->equipo[0].perfil, "SOCIO");
+    // The profile stored for the project, by its name too: the user's own is SOCIO.
+    EXPECT_EQ(c->equipo[0].perfil, "JEFE DE EQUIPO");
     EXPECT_EQ(c->equipo[0].estado, "0");
-    EXPECT_EQ(c->equipo[0].idPerfil, "5");  // the profile stored for the project
+    EXPECT_EQ(c->equipo[0].idPerfil, "5");
     EXPECT_EQ(c->equipo[1].id, "902");
     EXPECT_EQ(c->equipo[1].estado, "2");
     EXPECT_EQ(c->equipo[1].idPerfil, "4");  // none stored at that position: the user's own
+    EXPECT_EQ(c->equipo[1].perfil, "GERENTE");
     const auto vacio = proyectos::cargar(con(), 602);
     ASSERT_TRUE(vacio);
     EXPECT_TRUE(vacio->equipo.isEmpty());

@@ -1,5 +1,7 @@
 #include "admin/ui/ficha_lista.h"
 
+#include "core/huella_filas.h"
+
 #include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
@@ -288,22 +290,12 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 
 QString textoFichaCambiada(const QString& registro, const filas_hijas::MaestroCambiado& cambio)
 {
-    if (cambio.borrado)
-        return QStringLiteral(
-                   "Otro usuario ha borrado %1 después de que usted abriera su ficha. No se ha grabado nada.")
-            .arg(registro);
-    return QStringLiteral(
-               "%1 ha grabado cambios en %2 después de que usted abriera su ficha.\n\nNo se ha grabado "
-               "nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite, vuelva a la lista y abra "
-               "la ficha de nuevo para ver cómo ha quedado.")
-        .arg(cambio.autor.isEmpty() ? QStringLiteral("Otro usuario") : cambio.autor, registro);
+    return textoCambioAjeno(registro, CambioAjeno{cambio.borrado, cambio.autor});
 }
 
 void marcaTecleado(Ventana& ventana)
 {
-    if (ventana.VPF_SEMAFORO.isEmpty())
-        ventana.VPF_SEMAFORO = QStringLiteral("ok");
-    ventana.Muestra_Cambios();
+    ventana.Marca_Edicion();
 }
 
 void vigilaHijas(Ventana& ventana, const QList<GridFilasHijas*>& grids)

@@ -145,8 +145,8 @@ bool cierraPreguntando(Ventana& ventana, const QString& titulo);
 // it last when the server knows him.
 QString textoFichaCambiada(const QString& registro, const filas_hijas::MaestroCambiado& cambio);
 
-// A character typed into a field of the card or a child row changed: the window counts as changed ("ok")
-// until a save, a question answered Yes or a new load, and its save button shows it.
+// A child row changed (or anything else the card's fields do not show): the window counts as changed until
+// a save, a question answered Yes or a new load, and its save button shows it (Ventana::Marca_Edicion).
 void marcaTecleado(Ventana& ventana);
 
 // A cell typed into a child grid counts as a change of the window, like a typed field: leaving the card or

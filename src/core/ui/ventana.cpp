@@ -1,8 +1,10 @@
 #include "core/ui/ventana.h"
 
+#include "core/descarte.h"
 #include "core/mensajes.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -18,6 +20,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimeEdit>
 
 namespace {
@@ -45,13 +50,66 @@ Ventana* ventanaDe(QWidget* w)
     return nullptr;
 }
 
+// The widget the user's input being handled now (a key, a click, a wheel turn, a drop) went to. A field's
+// value that changes while it is handled changed by the user's hand; a value the program writes (a load)
+// changes outside it. It is forgotten once the event loop has handled the events waiting with it.
+QPointer<QWidget> g_entrada;
+bool g_olvidoPendiente = false;
+
+bool esEntrada(QEvent::Type t)
+{
+    switch (t) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:  // Space checks a check box on release
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void anotaEntrada(QWidget* destino)
+{
+    g_entrada = destino;
+    if (g_olvidoPendiente)
+        return;
+    g_olvidoPendiente = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            g_olvidoPendiente = false;
+            g_entrada = nullptr;
+        },
+        Qt::QueuedConnection);
+}
+
+// True while the user's input goes to `campo` or to something it holds (its popup list or calendar, a
+// cell editor, a context menu), across window boundaries.
+bool entradaEn(const QWidget* campo)
+{
+    for (const QWidget* w = g_entrada; w; w = w->parentWidget())
+        if (w == campo)
+            return true;
+    return false;
+}
+
 // One filter for the whole program: keys reach the focused field before the field handles them, so
-// that Up/Down in a combo or a date move between fields instead of stepping the value.
+// that Up/Down in a combo or a date move between fields instead of stepping the value. It also notes
+// where the user's input goes (g_entrada).
 class FiltroSaltaCampo : public QObject {
 public:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
+        if (!objeto->isWidgetType() || !esEntrada(evento->type()))
+            return false;
+        anotaEntrada(static_cast<QWidget*>(objeto));
+        if (evento->type() != QEvent::KeyPress)
             return false;
         auto* control = static_cast<QWidget*>(objeto);
         Ventana* v = ventanaDe(control);
@@ -138,6 +196,37 @@ bool Ventana::Cerrar_Ventana_Pregunta()
     if (yo)
         cierreDecidido_ = false;
     return cerrada;
+}
+
+void Ventana::Sigue_Ediciones(QWidget* raiz)
+{
+    sigueEdiciones(raiz ? raiz : this, this, [this] { Marca_Edicion(); });
+}
+
+// One entry for every edit made outside the loaded-value comparison; it stays until the window is saved,
+// loaded again or its work discarded.
+void Ventana::Marca_Edicion()
+{
+    static const QString kEntrada = QStringLiteral("$EDICION$#");
+    if (!VPF_SEMAFORO.contains(kEntrada))
+        VPF_SEMAFORO += kEntrada;
+    pintaGrabar();
+}
+
+void Ventana::Sin_Cambios()
+{
+    VPF_SEMAFORO.clear();
+    pintaGrabar();
+}
+
+bool Ventana::Confirma_Salida(const QString& accion)
+{
+    if (!Hay_Cambios())
+        return true;
+    if (!Confirma_Descarte(true, accion))
+        return false;
+    Sin_Cambios();
+    return true;
 }
 
 void Ventana::Descargar()
@@ -345,7 +434,87 @@ void Ventana::paintEvent(QPaintEvent* evento)
     }
 }
 
+namespace {
+
+bool excluido(const QWidget* w, const QWidget* raiz)
+{
+    for (const QWidget* c = w; c; c = c->parentWidget()) {
+        if (c->property(kPropiedadSinCambios).toBool())
+            return true;
+        if (c == raiz)
+            break;
+    }
+    return false;
+}
+
+// A change of `campo`'s value: an edit when the user's input is going to that field.
+template <class Senal, class Emisor>
+void alCambiarAMano(Emisor* emisor, Senal senal, QWidget* campo, QObject* receptor, const std::function<void()>& marca)
+{
+    QObject::connect(emisor, senal, receptor, [campo, marca] {
+        if (entradaEn(campo))
+            marca();
+    });
+}
+
+// The user's own edits of a field: the signals Qt emits only for them where it has such signals (typed or
+// pasted text, a list's choice, a click on a check box, a cell committed, an editing step of a document),
+// and for the others a change while the user's input goes to the field.
+void sigueCampo(QWidget* c, QObject* receptor, const std::function<void()>& marca)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        QObject::connect(e, &QLineEdit::textEdited, receptor, marca);  // typed, deleted, pasted, dropped
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(c)) {
+        QObject::connect(t->document(), &QTextDocument::undoCommandAdded, receptor, marca);
+        alCambiarAMano(t, &QPlainTextEdit::textChanged, c, receptor, marca);
+    } else if (auto* t = qobject_cast<QTextEdit*>(c)) {
+        // Typing, pasting, a drop and a format or alignment set through the cursor are editing steps.
+        QObject::connect(t->document(), &QTextDocument::undoCommandAdded, receptor, marca);
+        alCambiarAMano(t, &QTextEdit::textChanged, c, receptor, marca);
+    } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
+        QObject::connect(cb, &QComboBox::activated, receptor, marca);  // chosen by mouse, key or wheel
+        if (QLineEdit* e = cb->lineEdit())
+            QObject::connect(e, &QLineEdit::textEdited, receptor, marca);
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(c)) {
+        alCambiarAMano(d, &QDateTimeEdit::dateTimeChanged, c, receptor, marca);
+    } else if (auto* n = qobject_cast<QSpinBox*>(c)) {
+        alCambiarAMano(n, &QSpinBox::textChanged, c, receptor, marca);
+    } else if (auto* n = qobject_cast<QDoubleSpinBox*>(c)) {
+        alCambiarAMano(n, &QDoubleSpinBox::textChanged, c, receptor, marca);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        if (b->isCheckable())
+            QObject::connect(b, &QAbstractButton::clicked, receptor, marca);
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->editTriggers() != QAbstractItemView::NoEditTriggers) {
+        // A list the user only chooses from holds no typed work.
+        if (v->itemDelegate())
+            QObject::connect(v->itemDelegate(), &QAbstractItemDelegate::commitData, receptor, marca);
+        if (QAbstractItemModel* m = v->model())
+            alCambiarAMano(m, &QAbstractItemModel::dataChanged, c, receptor, marca);  // a check box in a cell
+    }
+}
+
+}  // namespace
+
+void sigueEdiciones(QWidget* raiz, QObject* receptor, const std::function<void()>& marca)
+{
+    instalaFiltro();
+    QList<QWidget*> campos = raiz->findChildren<QWidget*>();
+    campos.prepend(raiz);
+    const QByteArray clave = "_sigueEdiciones_" + QByteArray::number(reinterpret_cast<quintptr>(receptor), 16);
+    for (QWidget* c : campos) {
+        if (esInterno(c) || c->property(clave.constData()).toBool() || excluido(c, raiz))
+            continue;
+        c->setProperty(clave.constData(), true);
+        sigueCampo(c, receptor, marca);
+    }
+}
+
 namespace ventana {
+
+bool entradaDelUsuario(const QWidget* control)
+{
+    return entradaEn(control);
+}
 
 QColor colorCampoNormal(const QWidget* control)
 {

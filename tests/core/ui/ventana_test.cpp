@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -248,6 +253,167 @@ TEST_F(VentanaTest, CerrarSinCambiosNoPreguntaYElRegistroRespetaElNo)
     EXPECT_EQ(mensajes::textos().size(), 1);
     EXPECT_FALSE(registro.isLoaded(v));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A card that follows every field with Sigue_Ediciones, one field of each kind, loaded by the program.
+class FichaEdiciones : public Ventana {
+public:
+    FichaEdiciones()
+    {
+        auto* l = new QVBoxLayout(this);
+        auto anade = [&](QWidget* w, const char* nombre) {
+            w->setObjectName(nombre);
+            l->addWidget(w);
+        };
+        anade(TB_TEXTO = new QLineEdit, "TB_TEXTO");
+        anade(CMB_LISTA = new QComboBox, "CMB_LISTA");
+        CMB_LISTA->addItems({"Alfa", "Beta", "Gamma"});
+        anade(CMB_EDITABLE = new QComboBox, "CMB_EDITABLE");
+        CMB_EDITABLE->setEditable(true);
+        CMB_EDITABLE->addItems({"Uno", "Dos"});
+        anade(DT_FECHA = new QDateEdit, "DT_FECHA");
+        DT_FECHA->setDisplayFormat("dd/MM/yyyy");
+        anade(SP_NUMERO = new QSpinBox, "SP_NUMERO");
+        anade(CHK_MARCA = new QCheckBox("Marca"), "CHK_MARCA");
+        anade(TXT_NOTA = new QPlainTextEdit, "TXT_NOTA");
+        anade(TXT_RICO = new QTextEdit, "TXT_RICO");
+        anade(GRD_FILAS = new QTableWidget(2, 2), "GRD_FILAS");
+        anade(TB_FILTRO = new QLineEdit, "TB_FILTRO");
+        TB_FILTRO->setProperty(kPropiedadSinCambios, true);
+        anade(CB_GRABAR = new QPushButton("Grabar"), "CB_GRABAR");
+        Sigue_Ediciones();
+        carga();
+    }
+    // What a load writes: never an edit.
+    void carga()
+    {
+        TB_TEXTO->setText("Texto cargado");
+        CMB_LISTA->setCurrentIndex(1);
+        CMB_EDITABLE->setCurrentIndex(1);
+        DT_FECHA->setDate(QDate(2026, 3, 15));
+        SP_NUMERO->setValue(7);
+        CHK_MARCA->setChecked(true);
+        TXT_NOTA->setPlainText("Nota cargada");
+        TXT_RICO->setPlainText("Rico cargado");
+        GRD_FILAS->setItem(0, 0, new QTableWidgetItem("celda"));
+        GRD_FILAS->item(0, 0)->setText("celda cargada");
+    }
+    QLineEdit* TB_TEXTO;
+    QComboBox* CMB_LISTA;
+    QComboBox* CMB_EDITABLE;
+    QDateEdit* DT_FECHA;
+    QSpinBox* SP_NUMERO;
+    QCheckBox* CHK_MARCA;
+    QPlainTextEdit* TXT_NOTA;
+    QTextEdit* TXT_RICO;
+    QTableWidget* GRD_FILAS;
+    QLineEdit* TB_FILTRO;
+    QPushButton* CB_GRABAR;
+};
+
+// Each edit a user can make in a field of any kind marks the window; the same values written by the
+// program (a load) do not. Backspace and Delete alone, keyboard choices in lists and dates included.
+TEST_F(VentanaTest, CualquierEdicionDeCualquierCampoMarcaLaVentana)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(FichaEdiciones&)> edita;
+    };
+    const auto teclas = [](QWidget* w, std::initializer_list<Qt::Key> ks) {
+        w->setFocus();
+        for (Qt::Key k : ks)
+            QTest::keyClick(w, k);
+    };
+    const Caso casos[] = {
+        {"texto: solo Retroceso", [&](FichaEdiciones& f) { teclas(f.TB_TEXTO, {Qt::Key_End, Qt::Key_Backspace}); }},
+        {"texto: solo Suprimir", [&](FichaEdiciones& f) { teclas(f.TB_TEXTO, {Qt::Key_Home, Qt::Key_Delete}); }},
+        {"lista: una letra elige otra entrada", [&](FichaEdiciones& f) { teclas(f.CMB_LISTA, {Qt::Key_G}); }},
+        {"lista editable: Retroceso", [&](FichaEdiciones& f) { teclas(f.CMB_EDITABLE, {Qt::Key_End, Qt::Key_Backspace}); }},
+        {"fecha: avance de página", [&](FichaEdiciones& f) { teclas(f.DT_FECHA, {Qt::Key_PageUp}); }},
+        {"número: un dígito", [&](FichaEdiciones& f) { teclas(f.SP_NUMERO, {Qt::Key_End, Qt::Key_3}); }},
+        {"casilla: espacio", [&](FichaEdiciones& f) { teclas(f.CHK_MARCA, {Qt::Key_Space}); }},
+        {"casilla: clic", [&](FichaEdiciones& f) {
+             QTest::mouseClick(f.CHK_MARCA, Qt::LeftButton, {}, QPoint(8, f.CHK_MARCA->height() / 2));
+         }},
+        {"nota: solo Retroceso", [&](FichaEdiciones& f) {
+             f.TXT_NOTA->moveCursor(QTextCursor::End);
+             teclas(f.TXT_NOTA, {Qt::Key_Backspace});
+         }},
+        {"texto rico: una letra", [&](FichaEdiciones& f) { teclas(f.TXT_RICO, {Qt::Key_X}); }},
+        {"rejilla: celda editada", [&](FichaEdiciones& f) {
+             f.GRD_FILAS->setCurrentCell(0, 0);
+             f.GRD_FILAS->editItem(f.GRD_FILAS->item(0, 0));
+             auto* editor = f.GRD_FILAS->viewport()->findChild<QLineEdit*>();
+             ASSERT_TRUE(editor);
+             QTest::keyClick(editor, Qt::Key_Backspace);
+             QTest::keyClick(editor, Qt::Key_Return);
+             QCoreApplication::processEvents();  // the view commits a cell after the key
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FichaEdiciones f;
+        muestra(f);
+        f.carga();
+        ASSERT_FALSE(f.Hay_Cambios());
+        c.edita(f);
+        EXPECT_TRUE(f.Hay_Cambios());
+        EXPECT_EQ(f.colorGrabar(), kColorGrabarConCambios);
+        // A load once the user's key or click has been handled marks nothing.
+        f.Sin_Cambios();
+        QCoreApplication::processEvents();
+        f.carga();
+        EXPECT_FALSE(f.Hay_Cambios());
+    }
+    // A filter box is no typed work.
+    FichaEdiciones f;
+    muestra(f);
+    f.TB_FILTRO->setFocus();
+    QTest::keyClicks(f.TB_FILTRO, "abc");
+    EXPECT_FALSE(f.Hay_Cambios());
+    // An edit outside the fields (a toolbar) marks through the call the window makes.
+    f.Marca_Edicion();
+    EXPECT_TRUE(f.Hay_Cambios());
+}
+
+// Any way out other than the close box: No (the default) keeps the text and the mark, Yes empties the mark.
+TEST_F(VentanaTest, ConfirmaSalidaPreguntaConNoPorDefecto)
+{
+    FichaEdiciones f;
+    muestra(f);
+    EXPECT_TRUE(f.Confirma_Salida("ver otro registro"));  // nothing typed: no question
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    f.TB_TEXTO->setFocus();
+    QTest::keyClick(f.TB_TEXTO, Qt::Key_Backspace);
+    mensajes::responder(Boton::No);
+    EXPECT_FALSE(f.Confirma_Salida("ver otro registro"));
+    ASSERT_EQ(mensajes::textos(), QStringList{
+        "Tiene cambios sin grabar, ¿seguro que desea ver otro registro sin grabar los cambios?"});
+    EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+    EXPECT_TRUE(f.Hay_Cambios());
+    EXPECT_EQ(f.TB_TEXTO->text(), "Texto cargad");
+    mensajes::responder(Boton::Si);
+    EXPECT_TRUE(f.Confirma_Salida("ver otro registro"));
+    EXPECT_FALSE(f.Hay_Cambios());
+}
+
+// A dialog that is no edit window follows its fields the same way.
+TEST_F(VentanaTest, UnDialogoSigueSusCamposIgual)
+{
+    QDialog d;
+    auto* l = new QVBoxLayout(&d);
+    auto* texto = new QLineEdit("Cargado");
+    l->addWidget(texto);
+    bool editado = false;
+    sigueEdiciones(&d, &d, [&] { editado = true; });
+    texto->setText("Otro");
+    EXPECT_FALSE(editado);
+    muestra(d);
+    texto->setFocus();
+    QTest::keyClick(texto, Qt::Key_Delete);
+    EXPECT_FALSE(editado);  // nothing after the cursor: nothing changed
+    QTest::keyClick(texto, Qt::Key_Backspace);
+    EXPECT_TRUE(editado);
 }
 
 TEST_F(VentanaTest, FondoDegradado)
