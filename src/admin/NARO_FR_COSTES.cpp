@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/huella_filas.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/ui/limite_textos.h"
@@ -331,9 +332,13 @@ void NARO_FR_COSTES::Guarda_Costes()
     costes::Comprobacion r;
     try {
         Reloj reloj;
-        r = costes::guardar(G_Conexion, f, modo, cargada);
+        r = costes::guardar(G_Conexion, f, modo, cargada, cargada ? huellaCoste_ : QByteArray());
     } catch (const ErrorEjecucion& e) {
         MsgBox(QStringLiteral("El coste no se ha grabado:") + e.error().descripcion, Boton::Aceptar, Icono::Critico);
+        return;
+    } catch (const RegistroCambiado& e) {
+        // Nothing stored: the card keeps what was typed and its mark.
+        MsgBox(e.texto(), Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     if (!r.valida()) {

@@ -70,6 +70,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void leeRegistro();
+    QByteArray huellaCoste_;  // the band on the card as read (leeRegistro); empty for a new one
     void construyeFicha();
     QVector<costes::Banda>& filasDe(Grid* grid);
     void Carga_Usuario_Costes();

@@ -205,6 +205,19 @@ void NARO_FR_COSTES::Carga_Usuario_Costes()
     muestraFicha(true);
 }
 
+// The band chosen in a list, read again with its print: the card shows it as stored now, and its save
+// is refused when another user saves it after this reading.
+void NARO_FR_COSTES::leeRegistro()
+{
+    huellaCoste_.clear();
+    QByteArray huella;
+    const auto fresca = trap([&] { return costes::leeBanda(G_Conexion, Registro_Coste->clave, huella); });
+    if (fresca && *fresca) {
+        Registro_Coste = **fresca;
+        huellaCoste_ = huella;
+    }
+}
+
 void NARO_FR_COSTES::GRD_Lista_Click()
 {
     Grid_Activo = 1;
@@ -212,6 +225,7 @@ void NARO_FR_COSTES::GRD_Lista_Click()
     if (r < 0 || r >= lista_.size())
         return;
     Registro_Coste = lista_[r];
+    leeRegistro();
     Carga_Usuario_Costes();
     Carga_Costes_Pasados();
     Carga_Costes_Futuros();
@@ -231,6 +245,7 @@ void NARO_FR_COSTES::Carga_Coste_Fila(Grid* grid)
     if (r < 0 || r >= filas.size())
         return;
     Registro_Coste = filas[r];
+    leeRegistro();
     Carga_Usuario_Costes();
     CBB_Usuario->setEnabled(false);
     CB_GRABAR->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "admin/costes.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 #include "platform/decimal/typed_amount.h"
 
 #include <QRegularExpression>
@@ -162,18 +163,51 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
     return {};
 }
 
-Comprobacion guardar(Conexion& c, const Ficha& f, Modo m, const std::optional<Clave>& cargada)
+namespace {
+
+const QString kLecturaBanda = QStringLiteral("SELECT * FROM USU_USUARIOS_COSTE WHERE ID = ? AND CONTRATO_FECHA_INI = ? "
+                                             "AND CONTRATO_FECHA_FIN = ? AND FECHA_INICIO = ?");
+
+QVector<QVariant> claveBanda(const Clave& k)
+{
+    return {k.id, k.contratoIni, k.contratoFin, k.inicio};
+}
+
+}  // namespace
+
+std::optional<Banda> leeBanda(Conexion& c, const Clave& k, QByteArray& huella)
+{
+    // One snapshot for both reads: the print is that of the values the card shows.
+    Transaccion t(c);
+    Recordset rs = c.consulta(kSelectBandas + QStringLiteral("ID = ? AND CONTRATO_FECHA_INI = ? AND "
+                                                             "CONTRATO_FECHA_FIN = ? AND COSTE_INICIO = ?"),
+                              claveBanda(k));
+    const QVector<Banda> b = bandas(rs);
+    huella = huellaFilas(c.consulta(kLecturaBanda, claveBanda(k)));
+    t.commit();
+    if (b.isEmpty())
+        return std::nullopt;
+    return b.front();
+}
+
+Comprobacion guardar(Conexion& c, const Ficha& f, Modo m, const std::optional<Clave>& cargada,
+                     const QByteArray& leida)
 {
     Transaccion t(c);
     // Two sessions saving bands of one user take turns here, so each checks what the other wrote.
     c.consulta(QStringLiteral("SELECT ID FROM USU_USUARIOS_COSTE WHERE ID = ? FOR UPDATE"), {f.id});
-    if (m != Modo::Nuevo && cargada &&
-        !hay(c,
-             QStringLiteral("SELECT 1 FROM USU_USUARIOS_COSTE WHERE ID = ? AND CONTRATO_FECHA_INI = ? "
-                            "AND CONTRATO_FECHA_FIN = ? AND FECHA_INICIO = ?"),
-             {cargada->id, cargada->contratoIni, cargada->contratoFin, cargada->inicio}))
-        return falla(Paso::CosteDesaparecido,
-                     QStringLiteral("El coste seleccionado ya no existe: otro usuario lo ha eliminado o modificado."));
+    const Comprobacion desaparecido = falla(
+        Paso::CosteDesaparecido,
+        QStringLiteral("El coste seleccionado ya no existe: otro usuario lo ha eliminado o modificado."));
+    if (m != Modo::Nuevo && cargada && !leida.isEmpty()) {
+        if (const auto cambio = cambioAjeno(c, kLecturaBanda, claveBanda(*cargada), leida)) {
+            if (cambio->borrado)
+                return desaparecido;
+            throw RegistroCambiado(QStringLiteral("este coste"), *cambio);
+        }
+    } else if (m != Modo::Nuevo && cargada && !hay(c, kLecturaBanda, claveBanda(*cargada))) {
+        return desaparecido;
+    }
     Comprobacion r = comprobar(c, f, m, cargada);
     if (!r.valida())
         return r;

@@ -10,6 +10,7 @@
 // The table is readable only by the administrator role (the server refuses everyone else).
 #include "core/recordset.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -77,7 +78,10 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
 // may have saved in between) and, when they pass, the band is inserted or updated, with the contract's
 // new dates on all its bands. A failed check writes nothing and is returned; a server error raises
 // ErrorEjecucion with nothing written.
-Comprobacion guardar(Conexion& c, const Ficha& f, Modo m, const std::optional<Clave>& cargada);
+// With `leida` (the print leeBanda gave of the loaded band), a band another session saved since is refused
+// with RegistroCambiado naming who saved it, and one it deleted with CosteDesaparecido.
+Comprobacion guardar(Conexion& c, const Ficha& f, Modo m, const std::optional<Clave>& cargada,
+                     const QByteArray& leida = {});
 
 // Deletes one band; false when it was not there any more.
 bool eliminar(Conexion& c, const Clave& k);
@@ -102,6 +106,10 @@ Recordset vigentes(Conexion& c, int id, const QDate& fecha);
 
 // Reads the rows of one of the lists above (or of the query builder over VLM_USUARIOS_COSTE).
 QVector<Banda> bandas(Recordset& rs);
+
+// The band `k` as stored now, with the print of its row (`huella`) from the same reading; nullopt when it
+// is gone. What a card shows and what its save compares.
+std::optional<Banda> leeBanda(Conexion& c, const Clave& k, QByteArray& huella);
 
 // A band is active on `hoy` when both its contract and its own period contain it.
 bool activa(const Clave& k, const QDate& hoy);

@@ -231,24 +231,26 @@ bool hayFila(Conexion& c, const QString& sql, const QVector<QVariant>& p)
 
 namespace {
 
-// The statement whose rows make a user's print.
+// The statement whose row makes a user's print (ID, FECHA_INICIO).
 QString lecturaUsuario(Conexion& c)
 {
-    return "SELECT " + listaColumnas(columnasLegibles(c)) + " FROM USU_USUARIOS WHERE ID = ?";
+    return "SELECT " + listaColumnas(columnasLegibles(c)) + " FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO = ?";
 }
+
+const QStringList kFueraDeLaHuella{QString::fromLatin1(kColumnaAutor)};
 
 std::optional<FilaActual> conHuella(Conexion& c, std::optional<FilaActual> fila)
 {
     if (fila)
-        fila->huella = huellaUsuario(c, fila->id);
+        fila->huella = huellaUsuario(c, fila->id, fila->inicio);
     return fila;
 }
 
 }  // namespace
 
-QByteArray huellaUsuario(Conexion& c, int id)
+QByteArray huellaUsuario(Conexion& c, int id, const QDate& inicio)
 {
-    return huellaFilas(c.consulta(lecturaUsuario(c), {id}));
+    return huellaFilas(c.consulta(lecturaUsuario(c), {id, inicio}), kFueraDeLaHuella);
 }
 
 std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia)
@@ -471,7 +473,7 @@ void Guardado::escribirFilas() const
     } else {
         // What another administrator saved since this card read the user is never reverted unseen.
         if (!actual->huella.isEmpty())
-            if (auto cambio = cambioAjeno(c, lecturaUsuario(c), {f.id}, actual->huella))
+            if (auto cambio = cambioAjeno(c, lecturaUsuario(c), {f.id, actual->inicio}, actual->huella, kFueraDeLaHuella))
                 throw RegistroCambiado(QStringLiteral("este usuario"), *cambio);
         if (filas == Filas::NuevaFila) {
             c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});

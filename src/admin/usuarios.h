@@ -37,13 +37,14 @@ struct FilaActual {
     QString codigo;
     std::optional<int> categoria, estado, perfil;
     QDate inicio, fin;
-    // The print of every row of the user as read (huellaUsuario): a save refuses when another
-    // administrator has saved the user since.
+    // The print of this row as read (huellaUsuario): a save refuses when another administrator has saved
+    // it since (a change of its data or of its validity).
     QByteArray huella;
 };
 
-// The print of the user's rows, the columns a session may read (GRABADO_POR among them).
-QByteArray huellaUsuario(Conexion& c, int id);
+// The print of the user's row starting on `inicio`: the columns a session may read but the author, whom a
+// user's change of his own password also rewrites.
+QByteArray huellaUsuario(Conexion& c, int id, const QDate& inicio);
 
 // The row of `id` in force on `dia`, if any.
 std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia = QDate::currentDate());

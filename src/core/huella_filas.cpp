@@ -9,13 +9,22 @@
 
 QByteArray huellaFilas(const Recordset& r)
 {
+    return huellaFilas(r, {});
+}
+
+QByteArray huellaFilas(const Recordset& r, const QStringList& fuera)
+{
     if (r.RecordCount() == 0)
         return {};
+    QList<int> fueraIdx;
+    for (const QString& n : fuera)
+        fueraIdx << r.FieldIndex(n);
     QStringList lineas;
     for (long f = 0; f < r.RecordCount(); ++f) {
         QStringList celdas;
         for (int c = 0; c < r.FieldCount(); ++c)
-            celdas << (r.valor(f, c).isNull() ? QStringLiteral("\x1e") : r.valor(f, c).toString());
+            if (!fueraIdx.contains(c))
+                celdas << (r.valor(f, c).isNull() ? QStringLiteral("\x1e") : r.valor(f, c).toString());
         lineas << celdas.join(QChar(0x1f));
     }
     lineas.sort();
@@ -52,10 +61,10 @@ QString autorDeFila(Conexion& con, const Recordset& fila)
 }
 
 std::optional<CambioAjeno> cambioAjeno(Conexion& con, const QString& select, const QVariantList& valores,
-                                       const QByteArray& leida)
+                                       const QByteArray& leida, const QStringList& fueraDeLaHuella)
 {
     const Recordset ahora = con.consulta(select + QStringLiteral(" FOR UPDATE"), valores);
-    if (huellaFilas(ahora) == leida)
+    if (huellaFilas(ahora, fueraDeLaHuella) == leida)
         return std::nullopt;
     CambioAjeno c;
     c.borrado = ahora.RecordCount() == 0;

@@ -4,6 +4,7 @@
 // read them is refused, never overwritten unseen.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -14,6 +15,9 @@ class Recordset;
 // SHA-256 of every row's values, a NULL told apart from an empty text, whatever the rows' order; empty
 // when there is no row.
 QByteArray huellaFilas(const Recordset& r);
+// The same leaving out the columns named in `fuera` (an author column a write that changes nothing shown
+// also rewrites).
+QByteArray huellaFilas(const Recordset& r, const QStringList& fuera);
 
 class Conexion;
 class QString;
@@ -52,7 +56,7 @@ struct CambioAjeno {
 // transaction, and compares its print with `leida`. nullopt when unchanged; else who changed it
 // (autorDeFila of the first row) or that it is gone.
 std::optional<CambioAjeno> cambioAjeno(Conexion& con, const QString& select, const QVariantList& valores,
-                                       const QByteArray& leida);
+                                       const QByteArray& leida, const QStringList& fueraDeLaHuella = {});
 
 // The refusal of a save over a record changed since it was read; `registro` names it as the sentence
 // needs ("este cliente", "este usuario").

@@ -2,6 +2,7 @@
 // printed to PDF, and a refused overlap that leaves the card as typed.
 #include "admin/NARO_FR_COSTES.h"
 #include "admin/NARO_FR_USUARIOS.h"
+#include "administradores_prueba.h"
 #include "admin/costes.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -291,9 +292,15 @@ TEST_F(CostesDesdeUsuarios, CuentaCorrienteRecibeElErrorDelServidor)
 
 namespace {
 
+costes::Clave claveDe(const costes::Ficha& f)
+{
+    return costes::Clave{f.id, f.contratoIni, f.contratoFin, f.inicio, f.fin};
+}
+
 // A card with typed work (a figure changed by Backspace alone, or the new-band choice clicked) asks before
 // "Altas/Import" empties it or another band of the user replaces it, with No as the default; No keeps it.
-TEST_F(CostesVentana, OtroTramoOAltasSobreUnaFichaTecleadaPreguntan)
+// The user's contract from 2020 with a band to 2099 (its key) and a later band, stored through the save.
+costes::Ficha bandaDePrueba()
 {
     costes::Ficha f;
     f.id = 970;
@@ -308,13 +315,17 @@ TEST_F(CostesVentana, OtroTramoOAltasSobreUnaFichaTecleadaPreguntan)
     f.contratoFin = costes::kFinAbierto;
     f.inicio = QDate(2020, 1, 1);
     f.fin = QDate(2099, 12, 31);
-    ASSERT_TRUE(costes::guardar(con(), f, costes::Modo::Nuevo, std::nullopt).valida());
+    EXPECT_TRUE(costes::guardar(G_Conexion, f, costes::Modo::Nuevo, std::nullopt).valida());
     costes::Ficha futura = f;
     futura.inicio = QDate(2100, 1, 1);
     futura.fin = costes::kFinAbierto;
-    ASSERT_TRUE(costes::guardar(con(), futura, costes::Modo::NuevoCoste,
-                                costes::Clave{970, f.contratoIni, f.contratoFin, f.inicio, f.fin})
-                    .valida());
+    EXPECT_TRUE(costes::guardar(G_Conexion, futura, costes::Modo::NuevoCoste, claveDe(f)).valida());
+    return f;
+}
+
+TEST_F(CostesVentana, OtroTramoOAltasSobreUnaFichaTecleadaPreguntan)
+{
+    bandaDePrueba();
     v->CB_REFRESCAR->click();
 
     const std::pair<const char*, std::function<void()>> ediciones[] = {
@@ -358,6 +369,37 @@ TEST_F(CostesVentana, OtroTramoOAltasSobreUnaFichaTecleadaPreguntan)
             v->Sin_Cambios();
             v->CB_Volver->click();
         }
+}
+
+// Two administrators, each on his own account, on one band: Ana's card was read before Eva saved the band;
+// Ana's save is refused naming Eva, Eva's figure stays and Ana's card keeps what she typed.
+TEST_F(CostesVentana, DosAdministradoresElTramoGrabadoPorOtroSeRechazaNombrandolo)
+{
+    const costes::Ficha f = bandaDePrueba();
+    Conexion ana = administradores_prueba::alta(907, "PRUKANA", "Ana");
+    Conexion eva = administradores_prueba::alta(908, "PRUKEVA", "Eva");
+    const administradores_prueba::EnSesion comoAna(ana, 907, 908);
+    v->CB_REFRESCAR->click();
+    abreBanda("01/01/2020");
+    ASSERT_TRUE(v->FICHA->isVisible());
+    escribe(v->TB_Coste_Hora, "30");
+
+    QByteArray suya;
+    ASSERT_TRUE(costes::leeBanda(eva, claveDe(f), suya));
+    costes::Ficha deEva = f;
+    deEva.costeHora = "27";
+    ASSERT_TRUE(costes::guardar(eva, deEva, costes::Modo::Actualizar, claveDe(f), suya).valida());
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // "¿Desea actualizar sus datos?"
+    v->CB_GRABAR->click();
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().last().startsWith("El usuario Eva Prueba (PRUKEVA) ha grabado cambios en este coste"))
+        << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(bandas().first(), "2020-01-01..2099-12-31 42000.00 27.0000 /2222-12-31");
+    EXPECT_TRUE(v->FICHA->isVisible());
+    EXPECT_EQ(v->TB_Coste_Hora->text(), "30");
+    EXPECT_TRUE(v->Hay_Cambios());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "admin/NARO_FR_LOGOTIPOS.h"
 
 #include "admin/auditores.h"
+#include "admin/logotipos.h"
+#include "administradores_prueba.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -220,6 +222,36 @@ TEST_F(AuditoresLogotiposVentana, SinAuditorLoDiceAntesQueNada)
         EXPECT_EQ(mensajes::textos(), QStringList({"Debe seleccionar un auditor."}));
     }
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 0"), 0);
+}
+
+// Two administrators, each on his own account: Eva stores the generic logo of the auditor Ana's window shows
+// after it read his logos; Ana's save of another picture for it is refused naming Eva, and Eva's stays.
+TEST_F(AuditoresLogotiposVentana, LogoGrabadoPorOtroSeRechazaNombrandolo)
+{
+    Conexion ana = administradores_prueba::alta(907, "PRULANA", "Ana");
+    Conexion eva = administradores_prueba::alta(908, "PRULEVA", "Eva");
+    const administradores_prueba::EnSesion comoAna(ana, 907, 908);
+    NARO_FR_LOGOTIPOS v;
+    mensajes::responder(Boton::Aceptar);  // "Auditor sin logotipos asociados."
+    v.CBB_AUDITOR->selectByKey("9301");
+    QImage otra(12, 12, QImage::Format_RGB32);
+    otra.fill(Qt::cyan);
+    otra.save(dir.filePath("otra.bmp"), "BMP");
+    ASSERT_EQ(logotipos::guardar(eva, 9301, 2, dir.filePath("otra.bmp"), QByteArray()),
+              logotipos::Resultado::Guardado);
+
+    v.optGenerico->click();
+    elige(v, dir.filePath("marca.bmp"));
+    v.CB_Cargar_Logo->click();
+    mensajes::limpiar();
+    v.CB_GUARDAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().first().startsWith("El usuario Eva Prueba (PRULEVA) ha grabado cambios en este logotipo"))
+        << mensajes::textos().first().toStdString();
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301 AND TIPO_PLANTILLA = 2 AND LENGTH(LOGOTIPO) = " +
+                                                         QString::number(QFile(dir.filePath("otra.bmp")).size())),
+              1);
+    EXPECT_EQ(v.LB_Ruta->text(), dir.filePath("marca.bmp"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "admin/NARO_FR_MANTE_MENUS.h"
 #include "admin/menus.h"
+#include "core/huella_filas.h"
 #include "core/mensajes.h"
 #include "datos_menus.h"
 #include "datos_usuarios.h"
@@ -282,6 +283,59 @@ TEST_F(UsuariosMenusVentana, LoEscritoEnElPanelNoSePierdeSinPreguntar)
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     w->VPF_SEMAFORO.clear();
     w->close();
+}
+
+// Ana edits an entry in her window; Bea saves the same entry in hers after Ana's window read it: Ana's save
+// is refused naming Bea, Bea's entry stays, and Ana's panel keeps what she typed.
+TEST_F(MenusDosUsuarios, EntradaGrabadaPorOtroSeRechazaNombrandolo)
+{
+    NARO_FR_MANTE_MENUS* deAna = nullptr;
+    como(ana_, [&] {
+        deAna = new NARO_FR_MANTE_MENUS;
+        creaBajo5(*deAna, "De Ana");
+        deAna->CB_GRABAR->click();
+        deAna->LST_TIPOS_MENU_Click();
+        elige(deAna->CBB_MENU[0], 502);
+        deAna->CB_EDITAR[0]->click();
+        deAna->TX_MENU_NUEVO->setText("De Ana, cambiada");
+    });
+    como(bea_, [&] {
+        const Recordset leida = G_Conexion.consulta(menus::lecturaEntrada(), {502});
+        const menus::Entrada e{502, "De Bea", 1, 5, "NARO_FR_X", false};
+        menus::guardar(G_Conexion, e, {}, false, huellaFilas(leida));
+    });
+    mensajes::limpiar();
+    como(ana_, [&] { deAna->CB_GRABAR->click(); });
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().first().startsWith(
+        "El usuario Ana Prueba (PRUBEA) ha grabado cambios en esta entrada del menú"))
+        << mensajes::textos().first().toStdString();
+    EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502 AND DESCRIPCION = 'De Bea'"), 1);
+    EXPECT_TRUE(deAna->Frame1->isVisibleTo(deAna));
+    EXPECT_EQ(deAna->TX_MENU_NUEVO->text(), "De Ana, cambiada");
+    delete deAna;
+}
+
+// "Cancelar" over a typed panel asks, with No as the default: No keeps the panel and what was typed.
+TEST_F(UsuariosMenusVentana, CancelarConElPanelEscritoPregunta)
+{
+    auto* w = new NARO_FR_MANTE_MENUS;
+    w->show();
+    eligeTipo(*w, 5);
+    w->CB_CREAR[0]->click();
+    QTest::keyClicks(w->TX_MENU_NUEVO, "Escrita");
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    w->CB_CANCELAR->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_EQ(w->TX_MENU_NUEVO->text(), "Escrita");
+    mensajes::responder(Boton::Si);
+    w->CB_CANCELAR->click();
+    EXPECT_FALSE(w->Frame1->isVisible());
+    w->close();
+    delete w;
 }
 
 }  // namespace

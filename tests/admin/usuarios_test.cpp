@@ -151,12 +151,16 @@ TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
     }
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
-    // Every column the users' view shows stays as it was; the hash, which it leaves out, is the new one.
+    // Every column the users' view shows stays as it was; the hash, which it leaves out, is the new one, and
+    // the author the server writes names the user.
     Recordset despues = con().consulta("SELECT * FROM USU_USUARIOS WHERE ID = 901");
     const auto columnas = despues.GetRows();
     ASSERT_EQ(columnas.size(), antes.size());
+    const auto autor = static_cast<std::size_t>(despues.FieldIndex("GRABADO_POR"));
     for (std::size_t k = 0; k < columnas.size(); ++k)
-        EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
+        if (k != autor)
+            EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
+    EXPECT_EQ(despues.Fields("GRABADO_POR").toString(), "PRUEBA");
     EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), hashes(901).value(0)));
     EXPECT_EQ(permisos(901), QStringList{"2S"});
 }
