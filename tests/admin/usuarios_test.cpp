@@ -157,9 +157,11 @@ TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
     const auto columnas = despues.GetRows();
     ASSERT_EQ(columnas.size(), antes.size());
     const auto autor = static_cast<std::size_t>(despues.FieldIndex("GRABADO_POR"));
-    for (std::size_t k = 0; k < columnas.size(); ++k)
-        if (k != autor)
+    for (std::size_t k = 0; k < columnas.size(); ++k) {
+        if (k != autor) {
             EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
+        }
+    }
     EXPECT_EQ(despues.Fields("GRABADO_POR").toString(), "PRUEBA");
     EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), hashes(901).value(0)));
     EXPECT_EQ(permisos(901), QStringList{"2S"});
@@ -251,7 +253,7 @@ TEST_F(UsuariosGuardar, HistoricoFechado)
                 "INSERT INTO USU_USUARIOS (ID, CODIGO, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, "
                 "FECHA_INICIO, FECHA_FIN) VALUES (901, 'PRUEBA', 'I901', 'N901', 3, 1, 96, ?, ?)",
                 {*c.planeada, abierta});
-        const usuarios::FilaActual actual{901, "PRUEBA", 4, 1, 96, c.inicio, c.fin};
+        const usuarios::FilaActual actual{901, "PRUEBA", 4, 1, 96, c.inicio, c.fin, {}};
         usuarios::Ficha f = ficha(901, "PRUEBA", "");
         f.categoria = c.categoria;
         f.vigencia = c.vigencia;
@@ -269,7 +271,7 @@ TEST_F(UsuariosGuardar, FalloAlInsertarLaNuevaFilaDejaLaCadenaComoEstaba)
     const QDate abierta(2222, 12, 31);
     fila(901, "PRUEBA", QDate(2020, 1, 1), QDate(2024, 12, 31), 4);
     fila(901, "PRUEBA", QDate(2025, 1, 1), abierta, 4);
-    const usuarios::FilaActual actual{901, "PRUEBA", 4, 1, 96, QDate(2020, 1, 1), QDate(2024, 12, 31)};
+    const usuarios::FilaActual actual{901, "PRUEBA", 4, 1, 96, QDate(2020, 1, 1), QDate(2024, 12, 31), {}};
     usuarios::Ficha f = ficha(901, "PRUEBA", "");
     f.categoria = 5;
     f.vigencia = QDate(2025, 3, 1);
