@@ -1423,22 +1423,20 @@ long long sesionEnEspera(Conexion& mira, const QString& como, long long salvo = 
     return 0;
 }
 
-// Whether session `sesion` is seen, within a minute, waiting in one of the statements a commit waits in
-// (the version's mark or retirement row, the project's import lock): the same statement at two looks a
-// tenth of a second apart. False at once when `termino` says its work has ended.
+// Whether session `sesion` is seen, within a minute, waiting at a lock, as the server itself tells it: its
+// transaction waiting for a row lock (the version's mark or retirement row), or its GET_LOCK waiting for a
+// named lock (the project's import lock). False at once when `termino` says its work has ended.
 bool esperaQueEspere(Conexion& mira, long long sesion, const std::atomic<bool>* termino = nullptr)
 {
-    QString antes;
-    for (int i = 0; i < 600 && !(termino && termino->load()); ++i) {
+    for (int i = 0; i < 6000 && !(termino && termino->load()); ++i) {
         const Recordset rs = mira.consulta(
-            "SELECT INFO FROM information_schema.PROCESSLIST WHERE ID = ? AND COMMAND = 'Query' AND (INFO LIKE "
-            "'%FOR UPDATE%' OR INFO LIKE 'INSERT INTO PRO_ASIENTOS_RETIRADOS%' OR INFO LIKE '%GET_LOCK%')",
-            {sesion});
-        const QString ahora = rs.Eof() ? QString() : rs.Fields(0).toString();
-        if (!ahora.isEmpty() && ahora == antes)
+            "SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? AND "
+            "trx_state = 'LOCK WAIT') + (SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+            "STATE = 'User lock')",
+            {sesion, sesion});
+        if (rs.Fields(0).toLongLong() > 0)
             return true;
-        antes = ahora;
-        QThread::msleep(100);
+        QThread::msleep(10);
     }
     return false;
 }
