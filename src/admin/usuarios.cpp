@@ -30,7 +30,7 @@ std::optional<FilaActual> primeraFila(Recordset rs)
     return FilaActual{rs.Fields("ID").toInt(),        rs.Fields("CODIGO").toString(),
                       entero(rs.Fields("CATEGORIA")), entero(rs.Fields("ESTADO")),
                       entero(rs.Fields("PERFIL")),    rs.Fields("FECHA_INICIO").toDate(),
-                      rs.Fields("FECHA_FIN").toDate()};
+                      rs.Fields("FECHA_FIN").toDate(), {}};
 }
 
 const QString kColumnasFila =
