@@ -190,8 +190,9 @@ TEST_F(ConexionRed, SinLaAutoridadDeLaFirmaNoSeConectaAunqueElSistemaConfieEnElS
                                           "central")))
                 << t.toStdString();
             EXPECT_TRUE(t.contains(QStringLiteral("No se ha intentado la conexión"))) << t.toStdString();
-            if (!c.ca.isEmpty())
+            if (!c.ca.isEmpty()) {
                 EXPECT_TRUE(t.contains(QStringLiteral("cópielo como ") + c.ca)) << t.toStdString();
+            }
         }
     }
     if (antes.isNull())
