@@ -8,6 +8,7 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/identificadores.h"
+#include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
 #include "core/ui/servidor.h"
