@@ -6,6 +6,7 @@
 
 #include "core/configuracion.h"
 #include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "linkdocs/NARO_FR_DOC_FUSIONADOS_ALTAS.h"
 #include "linkdocs/NARO_FR_DOC_FUSIONADOS_VISOR.h"
