@@ -137,10 +137,15 @@ int referencia(Conexion& c, int n)
     c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS SELECT ID, " + id +
               ", ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
               "ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = 50");
-    c.ejecuta("INSERT INTO PRO_CON_PLANES_CONTABLES SELECT codigo, agno, nombre, " + id +
+    c.ejecuta("INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, "
+              "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA, USUARIO, FEULTMOD) SELECT codigo, agno, nombre, " +
+              id +
               ", bloqueo_usu_todos, 1, bloqueo_sistema, usuario, feultmod FROM USU_CON_PLANES_CONTABLES "
               "WHERE CODIGO = 'BENCH' AND ID_PROYECTO = -999");
-    c.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES SELECT cod_plan, " + id +
+    c.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
+              "DESCRIPCION, COD_DE, COD_AC, COD_DE_AB, COD_AC_AB, COD_AYUDA, TIPO_CTA, SALDO_ESPERADO, BLOQUEO_USU_TODOS, "
+              "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA, USUARIO, FEULTMOD) SELECT cod_plan, " +
+              id +
               ", cta_padre, codigo, clase_cta, descripcion, cod_de, cod_ac, cod_de_ab, cod_ac_ab, cod_ayuda, tipo_cta, "
               "saldo_esperado, bloqueo_usu_todos, 1, bloqueo_sistema, usuario, feultmod FROM USU_CON_CUENTAS_CONTABLES "
               "WHERE COD_PLAN = 'BENCH' AND ID_PROYECTO = -999");

@@ -13,8 +13,9 @@
 // The floor is whole processes too, as many as the sessions our import loads with (the program's own
 // count for a file of this size): that many `mariadb` clients started at once, each a bare LOAD DATA of
 // its share of the very lines our run left in the journal table (in the order they were written, cut in
-// consecutive parts), into that table with its indexes, each in one transaction; its time is the last
-// one's end.
+// consecutive parts), into a copy of that table with its indexes and without its triggers, each in one
+// transaction; its time is the last one's end. The copy holds what the journal table holds when ours
+// runs (the other version, the committed one a replace replaces).
 // Four cases, each with its own interleaved sides:
 //   (no suffix)      a new version, the journal table empty;
 //   _con_otra        a new version, another version of the same size already in the table, as a firm's
@@ -304,8 +305,8 @@ void informaE2e(const char* nombre, const std::vector<double>& t)
 // The journal's lines as load files of the table's own layout, from the version our run committed, in
 // the order of their identifiers (the order our load wrote them): `rutas` its consecutive parts, as
 // they are, and `rutaOtra` all of them as version `otraVersion` of the same project (the other version).
-void exportaDiario(Conexion& c, const QString& datos, int version, const QStringList& rutas, int otraVersion,
-                   const QString& rutaOtra, qint64 lineas)
+QStringList exportaDiario(Conexion& c, const QString& datos, int version, const QStringList& rutas, int otraVersion,
+                          const QString& rutaOtra, qint64 lineas)
 {
     QStringList columnas;
     Recordset rs = c.consulta(
@@ -326,15 +327,15 @@ void exportaDiario(Conexion& c, const QString& datos, int version, const QString
     QStringList otra = columnas;
     otra[otra.indexOf("`VERSION`")] = QString::number(otraVersion);
     c.ejecuta("SELECT " + otra.join(", ") + donde + " INTO OUTFILE " + c.literal(rutaOtra));
+    return columnas;
 }
 
-// Every account's balance of the version in the journal table equal to the generator's.
-void compruebaTabla(Conexion& c, int version, const generador_diario::Generado& g)
+// Every account's balance of the version in the table `tabla` equal to the generator's.
+void compruebaTabla(Conexion& c, const QString& tabla, int version, const generador_diario::Generado& g)
 {
-    Recordset rs = c.consulta(
-        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), COUNT(*) FROM PRO_CON_DATOS_ASIENTOS "
-        "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
-        {kProyectoE2e, version});
+    Recordset rs = c.consulta("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), COUNT(*) FROM " + tabla +
+                                  " WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
+                              {kProyectoE2e, version});
     int cuentas = 0;
     qint64 filas = 0;
     for (; !rs.Eof(); rs.MoveNext(), ++cuentas) {
@@ -438,12 +439,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < sesiones; ++i)
         partesSuelo << dir.filePath(QString("suelo%1.txt").arg(i));
     const QString otra = dir.filePath("otra.txt");
-    exportaDiario(c, datos, version, partesSuelo, kOtraVersion, otra, g.lineas);
+    const QStringList columnas = exportaDiario(c, datos, version, partesSuelo, kOtraVersion, otra, g.lineas);
+    // the floor's table: the journal's, its indexes without its triggers
+    const QString copia = "`" + datos + "`.SUELO_DIARIO";
+    c.ejecuta("CREATE OR REPLACE TABLE " + copia + " LIKE `" + datos + "`.PRO_CON_DATOS_ASIENTOS");
     const QStringList argsCliente{"--no-defaults", "--socket=" + socket, "-uroot", "--local-infile=1", datos, "-e"};
-    const auto cargaDiario = [&](const QString& ruta) {
+    const auto cargaEn = [&](const QString& tabla, const QString& ruta) {
         return argsCliente + QStringList{"START TRANSACTION; LOAD DATA LOCAL INFILE " + c.literal(ruta) +
-                                         " INTO TABLE PRO_CON_DATOS_ASIENTOS; COMMIT"};
+                                         " INTO TABLE " + tabla + " (" + columnas.join(", ") + "); COMMIT"};
     };
+    const auto cargaDiario = [&](const QString& ruta) { return cargaEn(QStringLiteral("PRO_CON_DATOS_ASIENTOS"), ruta); };
     // CPU seconds are steadier than wall time on a loaded machine: ours and the floor's count the server's
     // work while they ran beside their processes' own.
     const QString servidor = pidServidor(c);
@@ -561,10 +566,14 @@ int main(int argc, char** argv)
                     case 1: {
                         if (caso == Caso::Concurrente)
                             break;  // the floor of two imports at once is not measured
-                        prepara(caso != Caso::Nueva);
+                        // the server as ours finds it; the copy holding what the journal table holds then
+                        prepara(false);
+                        c.ejecuta("TRUNCATE TABLE " + copia);
+                        if (caso != Caso::Nueva)
+                            ejecuta(cliente, cargaEn(QStringLiteral("SUELO_DIARIO"), otra));
                         std::vector<std::vector<std::string>> clientes;
                         for (const QString& parte : partesSuelo)
-                            clientes.push_back(orden(cliente, cargaDiario(parte)));
+                            clientes.push_back(orden(cliente, cargaEn(QStringLiteral("SUELO_DIARIO"), parte)));
                         const double antes = cpuServidor();
                         const std::vector<medidas::Proceso> hechos = medidas::ejecutaJuntos(clientes);
                         double segundos = 0, cpu = cpuServidor() - antes;
@@ -574,7 +583,7 @@ int main(int argc, char** argv)
                             cpu += h.cpu;
                             kb = std::max(kb, h.memoriaKb);
                         }
-                        compruebaTabla(c, version, g);
+                        compruebaTabla(c, copia, version, g);
                         lSuelo.anota(segundos, cpu, kb);
                         linea += QString(" suelo %1 s").arg(segundos, 0, 'f', 3);
                         break;

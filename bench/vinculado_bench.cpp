@@ -9,6 +9,7 @@
 #include "medidas.h"
 
 #include "core/mensajes.h"
+#include "core/tanda_diario.h"
 #include "linkdocs/calculo.h"
 #include "platform/spreadsheet/workbook.h"
 
@@ -245,14 +246,16 @@ int main(int argc, char** argv)
         }
     };
     // The reference: one grouped read of the version's balances by account, the figures added up from it.
+    // It reads what ours reads: the version's current load, named as a value, through the account index.
     auto correReferencia = [&] {
         QElapsedTimer t;
         t.start();
         QHash<QString, Saldos> grupo;
         Recordset rs = c.consulta(
-            "SELECT CUENTA, SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS WHERE "
-            "ID_PROYECTO = 1 AND AGNO = 2025 AND VERSION = 1 AND MARCA NOT IN ('AJP','REP') GROUP "
-            "BY CUENTA");
+            "SELECT CUENTA, SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE "
+            "ID_PROYECTO = 1 AND AGNO = 2025 AND VERSION = 1 AND TANDA = ? AND MARCA NOT IN ('AJP','REP') GROUP "
+            "BY CUENTA",
+            {tanda_diario::actual(c, 1, 2025, 1)});
         for (; !rs.Eof(); rs.MoveNext())
             grupo[rs.Fields(0).toString()] = {calculo::Importe::deTexto(rs.Fields(1).toString())->centimos(),
                                               calculo::Importe::deTexto(rs.Fields(2).toString())->centimos()};

@@ -329,6 +329,27 @@ CREATE TABLE IF NOT EXISTS VELMO_CARGA_CLAVE (
 INSERT IGNORE INTO VELMO_CARGA_CLAVE (ID, CLAVE) VALUES (1, HEX(RANDOM_BYTES(32)));
 INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE, OCULTAS) VALUES ('VELMO_CARGA_CLAVE', 'INTERNA', 'CLAVE');
 
+-- The proofs of imports' loads (VELMO_PRUEBA_CARGA), one per session that loads: written by that routine
+-- alone, read by the journal's insert trigger. A row names the session (SESION), the account and user code
+-- that proved, the project, year and version, and the identifiers, which the account reserved for the
+-- load. It holds only while its session holds the server's named lock CERROJO, whose name is drawn at
+-- random when the proof is made and is read by no account of the application: the lock goes with the
+-- session and with the server's start, so neither a later session given the same number nor one of a
+-- later start of the server can hold it.
+CREATE TABLE IF NOT EXISTS VELMO_CARGAS_PROBADAS (
+  SESION BIGINT UNSIGNED NOT NULL,
+  CUENTA VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  CODIGO VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  ID_PROYECTO INT NOT NULL,
+  AGNO INT NOT NULL,
+  VERSION INT NOT NULL,
+  ID_DESDE BIGINT NOT NULL,
+  ID_HASTA BIGINT NOT NULL,
+  CERROJO VARCHAR(64) CHARACTER SET ascii NOT NULL,
+  PRIMARY KEY (SESION)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE, OCULTAS) VALUES ('VELMO_CARGAS_PROBADAS', 'INTERNA', 'CERROJO');
+
 DELIMITER $$
 
 -- The writes of a member whose state in a project is "Solo lectura" (LECTURA 1 in VELMO_MIEMBROS): every
@@ -401,8 +422,9 @@ BEGIN
       SET viejo = CONCAT('IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
       SET nuevo = CONCAT('IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
       -- The journal's rows of an import's load that VELMO_PRUEBA_CARGA proved for this session pass
-      -- without the test: the mark is checked first, on its own, so the test's table is not even opened.
-      SET clave = (SELECT MIN(K.CLAVE) FROM VELMO_CARGA_CLAVE K WHERE K.ID = 1);
+      -- without the test, while the proof holds (VELMO_CARGA_PROBADA_TEXTO).
+      SET clave = IF(EXISTS (SELECT 1 FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = DATABASE()
+                                AND T.TABLE_NAME = 'VELMO_CARGAS_PROBADAS'), 'VELMO_CARGAS_PROBADAS', NULL);
       -- The journal's line gets its load (TANDA): a proven load's line that of its proof (the load's first
       -- ID, the same for every session of the load), without a look-up; any other line that of the load
       -- waiting in its version whose range holds its ID, else its version's current load. A line moved to
@@ -417,10 +439,11 @@ BEGIN
                             ' AND T.AGNO = NEW.AGNO AND T.VERSION = NEW.VERSION), 0)'),
                      NULL);
       SET alta = CASE WHEN UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL AND tanda IS NOT NULL
-                        THEN CONCAT('IF ', VELMO_CARGA_PROBADA_TEXTO(clave), ' THEN SET NEW.TANDA = @velmo_carga_desde;',
-                                    ' ELSE ', nuevo, '; ', tanda, '; END IF')
+                        THEN CONCAT('BEGIN DECLARE vCarga BIGINT; SET vCarga = ', VELMO_CARGA_PROBADA_TEXTO(), '; ',
+                                    'IF vCarga IS NOT NULL THEN SET NEW.TANDA = vCarga;',
+                                    ' ELSE ', nuevo, '; ', tanda, '; END IF; END')
                       WHEN UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL
-                        THEN CONCAT('IF NOT (', VELMO_CARGA_PROBADA_TEXTO(clave), ') THEN ', nuevo, '; END IF')
+                        THEN CONCAT('IF ', VELMO_CARGA_PROBADA_TEXTO(), ' IS NULL THEN ', nuevo, '; END IF')
                       WHEN tanda IS NOT NULL THEN CONCAT('BEGIN ', nuevo, '; ', tanda, '; END')
                       ELSE nuevo END;
       SET vSql = CONCAT('CREATE TRIGGER ', VELMO_NOMBRE_SQL(CONCAT('TL_', tabla, '_INS')), ' BEFORE INSERT ON ',
@@ -458,60 +481,115 @@ BEGIN
                 ') AND VELMO_ES_ORDINARIO())');
 END$$
 
--- The proof of an import's load (VELMO_PRUEBA_CARGA), as the journal's insert trigger reads it: the row is
--- of the project, year and version the proof names, its ID in the proof's range, the proof not expired,
--- and the session's mark is the hash of all that with this session's number and account and the key
--- `pClave`, which only the installation account reads (VELMO_CARGA_CLAVE) and the triggers hold.
+-- The proof of an import's load (VELMO_PRUEBA_CARGA), as the journal's insert trigger reads it: the load's
+-- first identifier when the row is of the project, year and version the session's proof names, its ID in
+-- the proof's range, the session still holds the proof's lock, and the account that proved still has the
+-- right to write the project (not an ordinary account, or a member neither "Solo lectura" nor out of the
+-- team); NULL otherwise. Nothing the session sets is read: its variables, clock and number prove nothing
+-- alone.
 DROP FUNCTION IF EXISTS VELMO_CARGA_PROBADA_TEXTO$$
-CREATE FUNCTION IF NOT EXISTS VELMO_CARGA_PROBADA_TEXTO(pClave VARCHAR(64))
+CREATE FUNCTION IF NOT EXISTS VELMO_CARGA_PROBADA_TEXTO()
 RETURNS TEXT
 DETERMINISTIC NO SQL SQL SECURITY INVOKER
 BEGIN
-  RETURN CONCAT('@velmo_carga IS NOT NULL AND NEW.ID BETWEEN @velmo_carga_desde AND @velmo_carga_hasta',
-                ' AND SYSDATE() < @velmo_carga_caduca',
-                ' AND @velmo_carga = SHA2(CONCAT_WS(''/'', ', QUOTE(pClave), ', CONNECTION_ID(), USER(), NEW.ID_PROYECTO,',
-                ' NEW.AGNO, NEW.VERSION, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca, ',
-                QUOTE(pClave), '), 256)');
+  RETURN CONCAT('(SELECT P.ID_DESDE FROM VELMO_CARGAS_PROBADAS P WHERE P.SESION = CONNECTION_ID()',
+                ' AND P.ID_PROYECTO = NEW.ID_PROYECTO AND P.AGNO = NEW.AGNO AND P.VERSION = NEW.VERSION',
+                ' AND NEW.ID BETWEEN P.ID_DESDE AND P.ID_HASTA AND IS_USED_LOCK(P.CERROJO) = CONNECTION_ID()',
+                ' AND (NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS A WHERE A.CUENTA = P.CUENTA AND A.ADMINISTRADOR = 0)',
+                ' OR EXISTS (SELECT 1 FROM VELMO_MIEMBROS M WHERE M.CODIGO = P.CODIGO',
+                ' AND M.ID_PROYECTO = P.ID_PROYECTO AND M.LECTURA = 0)))');
 END$$
 
 -- The right of the session's user to write the journal lines of one import's load, proved once for the
 -- whole load instead of by the trigger for every row: version `pVersion` of year `pAgno` of project
--- `pProyecto`, lines with IDs `pDesde` to `pHasta`. A read-only member of the project is refused here as
--- the trigger would refuse each row; anyone else gets the session's mark (@velmo_carga and its three
--- bounds) that lets the trigger pass those rows alone, written by this session (its number and account
--- are in the hash), for four hours. The mark is a hash with a key no account of the application reads: a
--- session can copy or keep a mark it was given, never make one for another project, version, range or
--- session. Any mark the session had goes first, also when this one is refused.
+-- `pProyecto`, lines with IDs `pDesde` to `pHasta`. Accepted for an account that is not an ordinary one
+-- (an administrator, the server's own), or a member of the project's team with every right, for
+-- identifiers the account reserved for the project's journal in a session still open (VELMO_RESERVA_IDS),
+-- and for a version that no other load waits in for its review; a read-only member or one out of the team
+-- is refused as the trigger would refuse each row of the first, and any other request is refused. The proof
+-- (VELMO_CARGAS_PROBADAS) passes only the rows it names written by this session, while the session holds
+-- its lock and the account its right: a member set to "Solo lectura" or taken out of the team writes
+-- nothing more from his next statement on. Any proof the session had goes first, also when this one is
+-- refused; called with NULL values it only does that (the load has ended).
 DROP PROCEDURE IF EXISTS VELMO_PRUEBA_CARGA$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_PRUEBA_CARGA(
   IN pProyecto INT, IN pAgno INT, IN pVersion INT, IN pDesde BIGINT, IN pHasta BIGINT)
-SQL SECURITY DEFINER READS SQL DATA
+SQL SECURITY DEFINER MODIFIES SQL DATA
 BEGIN
   DECLARE vDatos VARCHAR(200) DEFAULT CONCAT('`', IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
                                                       CONCAT(DATABASE(), '_datos')), '`.');
-  SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, @velmo_carga_caduca = NULL;
+  DECLARE vCuenta VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+    DEFAULT CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin;
+  DECLARE vCodigo VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+    DEFAULT CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin;
+  DECLARE vCerrojo VARCHAR(64) CHARACTER SET ascii;
+  -- The session's earlier proof, and those of sessions whose lock is gone (ended, or of an earlier start
+  -- of the server): read first and deleted by their key alone, so no other session's row is waited for.
+  SET @velmo_carga_lector = NULL, @velmo_carga_muertas = NULL;
+  EXECUTE IMMEDIATE CONCAT('SELECT MIN(IF(P.SESION = CONNECTION_ID(), P.CERROJO, NULL)),',
+                           ' GROUP_CONCAT(IF(P.SESION = CONNECTION_ID(), NULL, P.SESION))',
+                           ' INTO @velmo_carga_lector, @velmo_carga_muertas FROM ', vDatos, 'VELMO_CARGAS_PROBADAS P',
+                           ' WHERE P.SESION = CONNECTION_ID() OR NOT (IS_USED_LOCK(P.CERROJO) <=> P.SESION)');
+  IF @velmo_carga_lector IS NOT NULL THEN
+    IF IS_USED_LOCK(@velmo_carga_lector) = CONNECTION_ID() THEN
+      DO RELEASE_LOCK(@velmo_carga_lector);
+    END IF;
+    EXECUTE IMMEDIATE CONCAT('DELETE FROM ', vDatos, 'VELMO_CARGAS_PROBADAS WHERE SESION = ?') USING CONNECTION_ID();
+  END IF;
+  IF @velmo_carga_muertas IS NOT NULL AND @velmo_carga_muertas REGEXP '^[0-9]+(,[0-9]+)*$' THEN
+    EXECUTE IMMEDIATE CONCAT('DELETE FROM ', vDatos, 'VELMO_CARGAS_PROBADAS WHERE SESION IN (',
+                             @velmo_carga_muertas, ')');
+  END IF;
+  SET @velmo_carga_lector = NULL, @velmo_carga_muertas = NULL;
   IF pProyecto IS NOT NULL AND pAgno IS NOT NULL AND pVersion IS NOT NULL AND pDesde IS NOT NULL
      AND pHasta IS NOT NULL THEN
+    -- An ordinary account of the application must be of the team with every right.
+    EXECUTE IMMEDIATE CONCAT('SELECT EXISTS (SELECT 1 FROM ', vDatos,
+                             'VELMO_CUENTAS C WHERE C.CUENTA = ? AND C.ADMINISTRADOR = 0) INTO @velmo_carga_lector')
+      USING vCuenta;
+    IF @velmo_carga_lector = 1 THEN
+      SET @velmo_carga_lector = NULL;
+      EXECUTE IMMEDIATE CONCAT('SELECT MIN(M.LECTURA) INTO @velmo_carga_lector FROM ', vDatos,
+                               'VELMO_MIEMBROS M WHERE M.CODIGO = ? AND M.ID_PROYECTO = ?')
+        USING vCodigo, pProyecto;
+      IF @velmo_carga_lector IS NULL OR @velmo_carga_lector <> 0 THEN
+        SET @velmo_carga_lector = NULL;
+        CALL VELMO_SIN_ESCRITURA();
+      END IF;
+    END IF;
+    -- identifiers this account reserved for the project's journal, in a session of this start of the
+    -- server that is still open
     SET @velmo_carga_lector = NULL;
     EXECUTE IMMEDIATE CONCAT(
-      'SELECT EXISTS (SELECT 1 FROM ', vDatos, 'VELMO_MIEMBROS M WHERE M.LECTURA = 1',
-      ' AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
-      ' AND M.ID_PROYECTO = ?)',
-      ' AND EXISTS (SELECT 1 FROM ', vDatos, 'VELMO_CUENTAS C',
-      ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
-      ' AND C.ADMINISTRADOR = 0) INTO @velmo_carga_lector')
-      USING pProyecto;
+      'SELECT EXISTS (SELECT 1 FROM VELMO_RESERVAS_ID R',
+      ' WHERE R.AMBITO = CONCAT(''PRO_CON_DATOS_ASIENTOS#'', ?) AND R.CUENTA = ? AND R.DESDE <= ? AND R.HASTA >= ?',
+      ' AND ? <= ? AND R.MOMENTO >= (SELECT NOW(6) - INTERVAL (G.VARIABLE_VALUE + 2) SECOND',
+      ' FROM information_schema.GLOBAL_STATUS G WHERE G.VARIABLE_NAME = ''UPTIME'')',
+      ' AND R.CONEXION IN (SELECT L.ID FROM information_schema.PROCESSLIST L)) INTO @velmo_carga_lector')
+      USING pProyecto, vCuenta, pDesde, pHasta, pDesde, pHasta;
+    IF @velmo_carga_lector <> 1 THEN
+      SET @velmo_carga_lector = NULL;
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La carga no es de identificadores reservados para ella: no se ha grabado nada.';
+    END IF;
+    -- no other load waits in the version for its review
+    SET @velmo_carga_lector = NULL;
+    EXECUTE IMMEDIATE CONCAT('SELECT EXISTS (SELECT 1 FROM ', vDatos, 'PRO_ASIENTOS_PENDIENTES P',
+                             ' WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ? AND P.ID_DESDE <> ?)',
+                             ' INTO @velmo_carga_lector')
+      USING pProyecto, pAgno, pVersion, pDesde;
     IF @velmo_carga_lector <> 0 THEN
       SET @velmo_carga_lector = NULL;
-      CALL VELMO_SIN_ESCRITURA();
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Otra importación de esta versión espera su revisión: no se ha grabado nada.';
     END IF;
     SET @velmo_carga_lector = NULL;
-    SET @velmo_carga_desde = pDesde, @velmo_carga_hasta = pHasta,
-        @velmo_carga_caduca = DATE_FORMAT(SYSDATE() + INTERVAL 4 HOUR, '%Y-%m-%d %H:%i:%s');
-    EXECUTE IMMEDIATE CONCAT(
-      'SET @velmo_carga = (SELECT SHA2(CONCAT_WS(''/'', K.CLAVE, CONNECTION_ID(), USER(), ?, ?, ?, ?, ?, ?, K.CLAVE), 256) FROM ',
-      vDatos, 'VELMO_CARGA_CLAVE K WHERE K.ID = 1)')
-      USING pProyecto, pAgno, pVersion, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca;
+    SET vCerrojo = LEFT(CONCAT('velmo_carga_', SHA2(CONCAT_WS('/', HEX(RANDOM_BYTES(32)), CONNECTION_ID()), 256)), 64);
+    IF COALESCE(GET_LOCK(vCerrojo, 0), 0) <> 1 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No se ha podido preparar la carga: pruebe de nuevo.';
+    END IF;
+    EXECUTE IMMEDIATE CONCAT('INSERT INTO ', vDatos, 'VELMO_CARGAS_PROBADAS',
+                             ' (SESION, CUENTA, CODIGO, ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, CERROJO)',
+                             ' VALUES (CONNECTION_ID(), ?, ?, ?, ?, ?, ?, ?, ?)')
+      USING vCuenta, vCodigo, pProyecto, pAgno, pVersion, pDesde, pHasta, vCerrojo;
   END IF;
 END$$
 

@@ -246,6 +246,8 @@ void NARO_FR_CONFIGURA_BALANCES::Inicializa_Grid_Balance()
         cDescripcion, longitud_columnas::deTabla(G_Conexion, ambito_.lineas).value(QStringLiteral("DESCRIPCION")));
     GRID_BAL->setEditable(true);
     GRID_BAL->setRedraw(true);
+    modeloLeido_.clear();
+    huellaLeida_.clear();
     sinCambios();
 }
 
@@ -416,7 +418,14 @@ void NARO_FR_CONFIGURA_BALANCES::CBB_Cargar_Click()
     }
     GRID_BAL->clearRows();
     GRID_BAL->addRow();
+    modeloLeido_.clear();
+    huellaLeida_.clear();
+    const auto huella = trap([&] { return huellaModelo(G_Conexion, ambito_, codigoPlan(), codigoGrupo(), codigo); });
     const auto ls = trap([&] { return lineas(G_Conexion, ambito_, codigoPlan(), codigoGrupo(), codigo); });
+    if (huella && ls) {
+        modeloLeido_ = normalizaCodigo(codigo);
+        huellaLeida_ = *huella;
+    }
     if (ls && !ls->isEmpty()) {
         ponLineas(*ls);
         GRID_BAL->autoSize(0, kColumnas - 1);

@@ -114,6 +114,10 @@ private:
 
     modelos_balance::Ambito ambito_;
     QVector<QStringList> guardado_;
+    // The model whose lines the grid was loaded with ("Cargar") and its print then: a save goes over it only
+    // while it still stands so; any other code is saved as a new model.
+    QString modeloLeido_;
+    QByteArray huellaLeida_;
     int planElegido_ = -1;
     int grupoElegido_ = -1;
     int balanceElegido_ = -1;

@@ -166,6 +166,12 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
     const auto nuevo = trap([&] { return !existe(G_Conexion, ambito_, plan, grupo, k); });
     if (!nuevo)
         return false;
+    // Only the model the grid was loaded from is saved over; another stored code is never replaced unseen.
+    const bool sobreElLeido = !modeloLeido_.isEmpty() && k == modeloLeido_;
+    if (!*nuevo && !sobreElLeido) {
+        MsgBox(yaExiste(k), Boton::Aceptar, Icono::Exclamacion);
+        return false;
+    }
     const QString pregunta =
         *nuevo ? "¿Generar nuevo modelo de balance:" + k + "?" : "Modificar modelo de balance:" + k + "?";
     // Saving over a stored model replaces its lines: that question defaults to "No".
@@ -176,8 +182,26 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
     const std::optional<int> comprimido =
         CK_COMPRIMIR->isEnabled() ? std::optional<int>(CK_COMPRIMIR->isChecked() ? 1 : 0) : std::nullopt;
     const auto ls = lineasDelGrid();
-    if (!trap([&] { guardar(G_Conexion, ambito_, plan, grupo, k, TB_DESCRIPCION->text(), comprimido, ls); }))
+    const QByteArray leida = sobreElLeido ? huellaLeida_ : QByteArray();
+    std::optional<QString> rechazo;
+    const bool hecho = trap([&] {
+        try {
+            guardar(G_Conexion, ambito_, plan, grupo, k, TB_DESCRIPCION->text(), comprimido, ls, leida);
+        } catch (const ModeloRechazado& e) {
+            rechazo = e.error().descripcion;
+        }
+    });
+    if (rechazo) {
+        // The lines stay as typed, still unsaved.
+        MsgBox(*rechazo, Boton::Aceptar, Icono::Exclamacion);
         return false;
+    }
+    if (!hecho)
+        return false;
+    if (const auto huella = trap([&] { return huellaModelo(G_Conexion, ambito_, plan, grupo, k); })) {
+        modeloLeido_ = k;
+        huellaLeida_ = *huella;
+    }
     sinCambios();  // the grid holds what is stored now
     if (*nuevo) {
         CBB_GRUPO_Change();

@@ -39,6 +39,7 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::Form_Load()
     if (!e || !*e)
         return;
     ponElemento(**e);
+    leido_ = **e;
     cargada_ = true;
     sigueLoTecleado();
 }
@@ -67,7 +68,7 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::CB_GRABAR_Click()
             return;
     }
     const auto rechazo =
-        trap([&] { return elementos_plan::modificar(G_Conexion, ctx_, tipo_, clave_, clavePadre_, e); });
+        trap([&] { return elementos_plan::modificar(G_Conexion, ctx_, tipo_, clave_, clavePadre_, e, leido_); });
     if (!rechazo)
         return;
     if (!rechazo->isEmpty()) {

@@ -11,4 +11,6 @@ public:
 
 private:
     void Form_Load();
+    // The element as it was read: its save changes it only while the stored one is still so.
+    std::optional<elementos_plan::Elemento> leido_;
 };

@@ -1,6 +1,7 @@
 #include "accounting/NARO_FR_PLANES_CONTABLES.h"
 
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -143,12 +144,26 @@ void NARO_FR_PLANES_CONTABLES::construir()
 
 void NARO_FR_PLANES_CONTABLES::conectar()
 {
+    // Choosing another plan replaces the fields: with unsaved work it asks first, and No goes back to the
+    // plan being edited with the fields as typed.
     connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int anterior, int, int nueva, int) {
-        if (!cargandoPlanes_ && nueva >= 1 && nueva != anterior)
-            GRD_Planes_RowColChange();
+        if (cargandoPlanes_ || nueva < 1 || nueva == anterior)
+            return;
+        if (!Confirma_Descarte(sinGrabar(), QStringLiteral("cambiar de plan"))) {
+            cargandoPlanes_ = true;
+            GRD_Planes->setCurrentCell(anterior, 0);
+            cargandoPlanes_ = false;
+            return;
+        }
+        GRD_Planes_RowColChange();
     });
-    connect(GRD_Grupos, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex&) { GRD_Grupos_Click(GRD_Grupos->row(), GRD_Grupos->col()); });
+    // A group clicked replaces the group field: a group code typed and not saved is asked for first.
+    connect(GRD_Grupos, &QAbstractItemView::clicked, this, [this](const QModelIndex&) {
+        if (!Confirma_Descarte(VPF_SEMAFORO.contains(QStringLiteral("$TB_Codigo_Grupo$")),
+                               QStringLiteral("cambiar de grupo")))
+            return;
+        GRD_Grupos_Click(GRD_Grupos->row(), GRD_Grupos->col());
+    });
     connect(Arbol_MenuPlan, &Tree::nodeDropped, this, &NARO_FR_PLANES_CONTABLES::Arbol_MenuPlan_DragDrop);
     connect(Arbol_MenuPlan, &Tree::nodeMousePressed, this, &NARO_FR_PLANES_CONTABLES::mostrarMenu);
     connect(mnu_agregar, &QAction::triggered, this, &NARO_FR_PLANES_CONTABLES::MNU_Agregar_Click);
@@ -159,8 +174,21 @@ void NARO_FR_PLANES_CONTABLES::conectar()
     connect(CB_Eliminar_Plan, &QPushButton::clicked, this, &NARO_FR_PLANES_CONTABLES::CB_Eliminar_Plan_Click);
     connect(CB_EMAIL, &QPushButton::clicked, this, &NARO_FR_PLANES_CONTABLES::CB_EMAIL_Click);
     connect(CB_Grupos, &QPushButton::clicked, this, &NARO_FR_PLANES_CONTABLES::CB_Grupos_Click);
-    connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_PLANES_CONTABLES::Descargar);
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     connect(chk_Copia_Plan, &QCheckBox::clicked, this, &NARO_FR_PLANES_CONTABLES::chk_Copia_Plan_Click);
+    // Every typed field and the user lock are unsaved work until "Guardar".
+    for (QLineEdit* e : {TB_Codigo_Plan, TB_Agno_Plan, TB_Descripcion_Plan, TB_Codigo_Grupo})
+        Sigue_Cambios(e);
+    connect(opt_Usuario_Plan, &QCheckBox::toggled, this, [this] { marcaBloqueo(); });
+}
+
+void NARO_FR_PLANES_CONTABLES::marcaBloqueo()
+{
+    const QString entrada = QStringLiteral("$opt_Usuario_Plan$#");
+    VPF_SEMAFORO.remove(entrada);
+    if (opt_Usuario_Plan->isChecked() != bloqueoLeido_)
+        VPF_SEMAFORO += entrada;
+    Muestra_Cambios();
 }
 
 void NARO_FR_PLANES_CONTABLES::Form_Load()
@@ -205,6 +233,8 @@ void NARO_FR_PLANES_CONTABLES::Form_Load()
                 TB_Descripcion_Plan->setText(pl.nombre);
             }
     Carga_Grupos({});
+    bloqueoLeido_ = opt_Usuario_Plan->isChecked();
+    CARGA_TAG();
 }
 
 void NARO_FR_PLANES_CONTABLES::showEvent(QShowEvent* e)
@@ -277,11 +307,16 @@ void NARO_FR_PLANES_CONTABLES::Carga_Plan_Contable()
     TB_Agno_Plan->setEnabled(false);
     const auto fila = trap([&] { return leer(G_Conexion, tablas_, idProyectoPlan_, codPlan_, agnoPlan_); });
     planExistente_ = fila && !fila->codigo.isEmpty();
+    const auto huella = trap([&] { return huellaPlan(G_Conexion, tablas_, idProyectoPlan_, codPlan_, agnoPlan_); });
+    huellaPlan_ = huella ? *huella : QByteArray();
     TB_Codigo_Plan->setText(codPlan_);
     TB_Agno_Plan->setText(agnoPlan_);
     TB_Descripcion_Plan->setText(GRD_Planes->text(r, cDescripcion));
     Activa_Desactiva_CTRLS();
     Carga_Grupos({});
+    // What the fields show now is the plan as read: only what is typed from here on is unsaved work.
+    bloqueoLeido_ = opt_Usuario_Plan->isChecked();
+    CARGA_TAG();
     GRD_Planes->setEnabled(false);
     Carga_Cuentas();
     GRD_Planes->setEnabled(true);
@@ -384,6 +419,7 @@ void NARO_FR_PLANES_CONTABLES::GRD_Grupos_Click(int fila, int columna)
         grupoExistente_ = !codGrupo_.isEmpty();
         TB_Codigo_Grupo->setEnabled(!grupoExistente_);
         TB_Codigo_Grupo->setText(codGrupo_);
+        grupoCargado();
         if (modoProyecto_) {
             GRD_Grupos->setEnabled(false);
             Carga_Cuentas();
@@ -391,6 +427,14 @@ void NARO_FR_PLANES_CONTABLES::GRD_Grupos_Click(int fila, int columna)
         }
     }
     Bloqueo_Pantalla();
+}
+
+// The group field holds the group as read (or cleared for a new one): it is no unsaved work; the other
+// fields keep their marks.
+void NARO_FR_PLANES_CONTABLES::grupoCargado()
+{
+    TB_Codigo_Grupo->setProperty(kPropiedadTag, TB_Codigo_Grupo->text());
+    Marca_Cambio(TB_Codigo_Grupo);
 }
 
 void NARO_FR_PLANES_CONTABLES::Bloqueo_Pantalla()

@@ -122,6 +122,13 @@ private:
     bool panelGrupos_ = false;
     bool cerrarAlActivar_ = false;
     bool cargandoPlanes_ = false;
+    // The plan row as it was read when the plan was chosen: its save changes it only while it is so.
+    QByteArray huellaPlan_;
+    // The user lock as loaded, for the window's mark of unsaved work.
+    bool bloqueoLeido_ = false;
+    void marcaBloqueo();
+    void grupoCargado();
+    bool sinGrabar() const { return !VPF_SEMAFORO.isEmpty(); }
     QVector<arbol_plan::Nodo> nodosCargados_;
     QString planArbol_;
     QString grupoArbol_;

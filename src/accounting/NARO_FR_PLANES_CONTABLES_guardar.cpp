@@ -2,12 +2,16 @@
 #include "accounting/NARO_FR_PLANES_CONTABLES.h"
 
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
+#include <optional>
 
 using namespace planes_contables;
 
@@ -43,20 +47,36 @@ bool NARO_FR_PLANES_CONTABLES::grabarPlan()
         return false;
     nuevo.bloqueoUsuarios = opt_Usuario_Plan->isChecked() ? 1 : 0;
     const bool copia = chk_Copia_Plan->isChecked();
+    // A refused save (a plan of that code and year already there, or changed by another user since it was
+    // read) is told as a notice; the window keeps what was typed, marked.
+    std::optional<QString> rechazo;
+    const auto rechazable = [&rechazo](const std::function<void()>& paso) {
+        return trap([&] {
+            try {
+                paso();
+            } catch (const PlanRechazado& e) {
+                rechazo = e.error().descripcion;
+            }
+        });
+    };
+    bool hecho;
     if (copia) {
         // A copy made in project mode is the project's plan; one made in template mode is open to edit.
         nuevo.bloqueoProyecto = modoProyecto_ ? 1 : 0;
         const QString origen = codPlan_;
-        if (!trap([&] { copiarPlan(G_Conexion, tablas_, idProyectoPlan_, origen, nuevo); }))
-            return false;
+        hecho = rechazable([&] { copiarPlan(G_Conexion, tablas_, idProyectoPlan_, origen, nuevo); });
     } else {
         nuevo.bloqueoProyecto = opt_Proyecto_Plan->isChecked() ? 1 : 0;
         nuevo.bloqueoSistema = opt_Sistema_Plan->isChecked() ? 1 : 0;
         // A new plan takes the group typed along with it (the field is open for it after "Nuevo").
         const QString grupo = planExistente_ ? QString() : TB_Codigo_Grupo->text().trimmed();
-        if (!trap([&] { guardarPlanConGrupo(G_Conexion, tablas_, nuevo, grupo); }))
-            return false;
+        const QByteArray leida = planExistente_ ? huellaPlan_ : QByteArray();
+        hecho = rechazable([&] { guardarPlanConGrupo(G_Conexion, tablas_, nuevo, grupo, leida); });
     }
+    if (rechazo)
+        MsgBox(*rechazo, Boton::Aceptar, Icono::Exclamacion);
+    if (!hecho || rechazo)
+        return false;
     Carga_Planes_Contables(nuevo.codigo, nuevo.agno);
     return true;
 }
@@ -72,10 +92,14 @@ bool NARO_FR_PLANES_CONTABLES::grabarGrupo()
     return true;
 }
 
+// "Nuevo" clears the fields for a new group or plan: what was typed and not saved is asked for first.
 void NARO_FR_PLANES_CONTABLES::CB_Nuevo_Plan_Click()
 {
+    if (!Confirma_Descarte(sinGrabar(), QStringLiteral("empezar uno nuevo")))
+        return;
     if (panelGrupos_) {
         Limpiar_Controles(3);
+        grupoCargado();
         grupoExistente_ = false;
         TB_Codigo_Grupo->setEnabled(true);
         TB_Codigo_Grupo->setFocus();
@@ -85,6 +109,9 @@ void NARO_FR_PLANES_CONTABLES::CB_Nuevo_Plan_Click()
     Limpiar_Controles(1);
     // A new plan has no group yet: the field takes the one it is to start with.
     Limpiar_Controles(3);
+    huellaPlan_.clear();
+    bloqueoLeido_ = false;
+    CARGA_TAG();
     TB_Codigo_Grupo->setEnabled(true);
     TB_Codigo_Plan->setFocus();
 }
@@ -108,9 +135,20 @@ void NARO_FR_PLANES_CONTABLES::CB_Eliminar_Plan_Click()
         return;
     const QString codigo = codPlan_;
     const QString agno = agnoPlan_;
-    if (!trap([&] { eliminarPlan(G_Conexion, tablas_, idProyectoPlan_, codigo, agno); }))
+    std::optional<QString> rechazo;
+    const bool hecho = trap([&] {
+        try {
+            eliminarPlan(G_Conexion, tablas_, idProyectoPlan_, codigo, agno);
+        } catch (const PlanRechazado& e) {
+            rechazo = e.error().descripcion;
+        }
+    });
+    if (rechazo)
+        MsgBox(*rechazo, Boton::Aceptar, Icono::Exclamacion);
+    if (!hecho || rechazo)
         return;
     Limpiar_Controles(1);
     TB_Codigo_Plan->setFocus();
     Carga_Planes_Contables({}, {});
+    CARGA_TAG();
 }

@@ -1,6 +1,7 @@
 #include "accounting/elementos_plan.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 
 namespace elementos_plan {
 
@@ -194,27 +195,32 @@ arbol_plan::Nodo nodoAlta(Tipo tipo, const QString& claveSeleccionada, const Ele
             Nivel::Auxiliar};
 }
 
-std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, const QString& clave,
-                             const QString& clavePadre)
+namespace {
+
+// The element's row as leer reads it; `bloquea` locks it for the transaction, and `autor` then receives
+// who saved it last (its GRABADO_POR).
+std::optional<Elemento> leerFila(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, const QString& clave,
+                                 const QString& clavePadre, bool bloquea, QString* autor)
 {
     const auto& t = ctx.tablas;
     const QString codigo = campo(clave, 2);
+    const QString cola = bloquea ? QStringLiteral(" FOR UPDATE") : QString();
     Recordset rs;
     switch (tipo) {
         case Tipo::Sumaria:
-            rs = con.consulta("SELECT CODIGO, DESCRIPCION FROM " + t.sumariaCab +
-                                  " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
+            rs = con.consulta("SELECT CODIGO, DESCRIPCION, GRABADO_POR FROM " + t.sumariaCab +
+                                  " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?" + cola,
                               {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
             break;
         case Tipo::SumariaII:
             rs = con.consulta(
-                "SELECT CODIGO, DESCRIPCION, BLOQUE FROM " + t.sumariaIICab +
-                    " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ? AND BLOQUE = ?",
+                "SELECT CODIGO, DESCRIPCION, BLOQUE, GRABADO_POR FROM " + t.sumariaIICab +
+                    " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ? AND BLOQUE = ?" + cola,
                 {ctx.plan, ctx.idProyecto, codigo, ctx.grupo, campo(clave, 3)});
             break;
         case Tipo::Mayor:
         case Tipo::Auxiliar: {
-            QString sql = "SELECT CODIGO, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO FROM " + t.cuentas +
+            QString sql = "SELECT CODIGO, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, GRABADO_POR FROM " + t.cuentas +
                           " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = ?";
             QVector<QVariant> p{ctx.plan, ctx.idProyecto, codigo, tipo == Tipo::Mayor ? "M" : "A"};
             // An auxiliary account filed under a review folder has no parent key: any parent will do.
@@ -223,12 +229,14 @@ std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ct
                 sql += " AND CTA_PADRE = ?";
                 p.push_back(tipo == Tipo::Mayor ? codigo : campo(clavePadre, 2));
             }
-            rs = con.consulta(sql, p);
+            rs = con.consulta(sql + cola, p);
             break;
         }
     }
     if (rs.Eof())
         return std::nullopt;
+    if (autor)
+        *autor = autorDeFila(con, rs);
     Elemento e;
     e.codigo = rs.Fields(0).toString();
     e.descripcion = rs.Fields(1).isNull() ? QString() : rs.Fields(1).toString();
@@ -242,8 +250,16 @@ std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ct
     return e;
 }
 
+}  // namespace
+
+std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, const QString& clave,
+                             const QString& clavePadre)
+{
+    return leerFila(con, ctx, tipo, clave, clavePadre, false, nullptr);
+}
+
 QString modificar(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, const QString& clave,
-                  const QString& clavePadre, const Elemento& e)
+                  const QString& clavePadre, const Elemento& e, const std::optional<Elemento>& leido)
 {
     if (QString r = validar(tipo, e); !r.isEmpty())
         return r;
@@ -254,8 +270,15 @@ QString modificar(Conexion& con, const planes_contables::Contexto& ctx, Tipo tip
     const bool mismo = e.codigo == viejo && (tipo != Tipo::SumariaII || e.bloque == bloqueViejo);
     if (!mismo && duplicado(con, ctx, tipo, e.codigo, e.bloque))
         return kYaExiste;
-    if (!leer(con, ctx, tipo, clave, clavePadre))
+    QString autor;
+    const std::optional<Elemento> ahora = leerFila(con, ctx, tipo, clave, clavePadre, true, &autor);
+    if (!ahora)
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El elemento ya no está en el plan contable"));
+    if (leido && !(*ahora == *leido))
+        return autor + QStringLiteral(
+                           " ha grabado cambios en esta Cta./Ref después de que usted la abriera.\r\n\r\n"
+                           "No se ha grabado nada: cierre la ventana y vuelva a abrirla para ver lo que hay "
+                           "ahora.");
     switch (tipo) {
         case Tipo::Sumaria:
             con.ejecuta("UPDATE " + t.sumariaCab +

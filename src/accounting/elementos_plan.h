@@ -22,6 +22,7 @@ struct Elemento {
     QString bloque{};       // sub-schedules only
     QVariant tipoCta{};     // a code of APP_TIPO_CUENTAS, or NULL
     int saldoEsperado = 1;
+    friend bool operator==(const Elemento&, const Elemento&) = default;
 };
 
 inline const QString kYaExiste = QStringLiteral("La Cta./Ref ya existe en el plan contable de este proyecto.");
@@ -48,10 +49,12 @@ std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ct
 // Rewrites the element of `clave` with the values of `e`: a lead schedule's header and its links; a
 // sub-schedule's header, its account links and its link to the parent; a ledger account's row, its link
 // row in the current group and the CTA_PADRE of its auxiliary accounts; an auxiliary account's row.
-// Refuses (returned, nothing written) a new code that another element of the kind already has. Raises
-// ErrorEjecucion when the element's row is gone.
+// Refuses (returned, nothing written) a new code that another element of the kind already has, and, with
+// `leido` (the element as the window read it), an element another session changed since: its row, locked,
+// no longer holds those values; the refusal names who saved it. Raises ErrorEjecucion when the element's row
+// is gone.
 QString modificar(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, const QString& clave,
-                  const QString& clavePadre, const Elemento& e);
+                  const QString& clavePadre, const Elemento& e, const std::optional<Elemento>& leido = std::nullopt);
 
 // The journal lines of the project that a ledger account's new code takes out of the group's lead
 // schedules: a schedule reaches the journal's accounts by its ledger codes as their start, so the lines of

@@ -1,6 +1,7 @@
 #include "accounting/modelos_balance.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 
 #include <QHash>
 #include <QSet>
@@ -231,8 +232,48 @@ QString validar(const QVector<Linea>& lineas, const QString& codigo, const QStri
     return operandoSinImporte(lineas);
 }
 
+namespace {
+
+// The header and the lines of one model, `cola` ending each read (" FOR UPDATE" to lock them).
+QByteArray huellaDeModelo(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo,
+                          const QString& codigo, const QString& cola, QString* autor)
+{
+    const Recordset cabecera = con.consulta("SELECT * FROM " + a.cabecera +
+                                                " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND "
+                                                "CODIGO = ? AND TIPO = ?" +
+                                                cola,
+                                            {plan, grupo, a.idProyecto, codigo, kTipo});
+    if (cabecera.RecordCount() == 0)
+        return {};
+    if (autor)
+        *autor = autorDeFila(con, cabecera);
+    const Recordset ls = con.consulta("SELECT * FROM " + a.lineas +
+                                          " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND "
+                                          "COD_BALANCE = ?" +
+                                          cola,
+                                      {plan, grupo, a.idProyecto, codigo});
+    return huellaFilas(cabecera) + huellaFilas(ls);
+}
+
+}  // namespace
+
+QByteArray huellaModelo(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo,
+                        const QString& codigo)
+{
+    return huellaDeModelo(con, a, plan, grupo, codigo, {}, nullptr);
+}
+
+QString yaExiste(const QString& codigo)
+{
+    return QStringLiteral(
+               "Ya existe el modelo de balance %1: no se ha grabado nada.\r\n\r\nPara cambiarlo, "
+               "selecciónelo en la lista y cárguelo antes.")
+        .arg(codigo);
+}
+
 void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo,
-             const QString& descripcion, std::optional<int> comprimido, const QVector<Linea>& ls)
+             const QString& descripcion, std::optional<int> comprimido, const QVector<Linea>& ls,
+             const std::optional<QByteArray>& leida)
 {
     // Two lines with one key would share a cell of the balance: refused before anything is written.
     if (const Linea* l = repetida(ls))
@@ -246,6 +287,25 @@ void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString&
                                     " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? "
                                     "AND TIPO = ? FOR UPDATE",
                                 clave);
+    if (leida) {
+        QString autor;
+        const QByteArray ahora = huellaDeModelo(con, a, plan, grupo, codigo, QStringLiteral(" FOR UPDATE"), &autor);
+        if (ahora != *leida) {
+            if (leida->isEmpty())
+                throw ModeloRechazado(errores::kTipoNoValido, yaExiste(codigo));
+            if (ahora.isEmpty())
+                throw ModeloRechazado(errores::kTipoNoValido,
+                                      QStringLiteral("Otro usuario ha eliminado el modelo de balance %1 después de que "
+                                                     "usted lo cargara.\r\n\r\nNo se ha grabado nada.")
+                                          .arg(codigo));
+            throw ModeloRechazado(
+                errores::kTipoNoValido,
+                QStringLiteral("%1 ha grabado cambios en el modelo de balance %2 después de que usted "
+                               "lo cargara.\r\n\r\nNo se ha grabado nada: vuelva a cargarlo para "
+                               "ver lo que hay ahora.")
+                    .arg(autor, codigo));
+        }
+    }
     if (rs.Eof()) {
         QVector<QVariant> p{plan, grupo, codigo, a.idProyecto, kTipo, desc};
         if (conComprimido)

@@ -4,6 +4,9 @@
 // at -999). Codes reach SQL only as bound parameters; save, copy and delete are each one transaction.
 // Also the line numbering and checks of the configurator and the formula evaluator of the working
 // balance, all without widgets.
+#include "core/errores.h"
+
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -77,12 +80,29 @@ bool existe(Conexion& con, const Ambito& a, const QString& plan, const QString& 
 // level not above the formula's own (computed after it, so it would count 0).
 QString validar(const QVector<Linea>& lineas, const QString& codigo, const QString& plan, const QString& grupo);
 
+// The print of a model as a window loads it: its header row and its lines (huellaFilas); empty when there is
+// no such model.
+QByteArray huellaModelo(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo,
+                        const QString& codigo);
+
+// A save refused before anything was written; the text says why, for the user.
+class ModeloRechazado : public ErrorEjecucion {
+public:
+    using ErrorEjecucion::ErrorEjecucion;
+};
+// The refusal of a new model whose code another model of the plan and group already has.
+QString yaExiste(const QString& codigo);
+
 // Writes the model: a new header (ACTIVO 1) or the stored one rewritten (ACTIVO kept), BLOQUEO_SISTEMA
 // 0, COMPRIMIDO only when given and the column exists, and exactly `lineas` as its lines. One
 // transaction: a failure (for instance two lines with one key, reported by naming the line) leaves the
 // stored model as it was. Raises ErrorEjecucion.
+// With `leida`, the model must still stand as the window loaded it, compared with its rows locked: an empty
+// print is a new model, refused (ModeloRechazado, yaExiste) when the code exists; another print refuses a
+// model another session saved or deleted since, naming who saved it. Nothing is written then.
 void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo,
-             const QString& descripcion, std::optional<int> comprimido, const QVector<Linea>& lineas);
+             const QString& descripcion, std::optional<int> comprimido, const QVector<Linea>& lineas,
+             const std::optional<QByteArray>& leida = std::nullopt);
 
 // Why the model `codigo` (the typed code) may not be deleted, or an empty string: a locked template
 // ("Balance bloqueado por sistema."), or the system model of a project.

@@ -2,6 +2,7 @@
 
 #include "accounting/modelos_balance.h"
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 
 namespace planes_contables {
 
@@ -108,15 +109,47 @@ void ponGrupoPorDefecto(Conexion& con, const Tablas& t, const QString& plan, int
     tr.commit();
 }
 
-void guardarPlan(Conexion& con, const Tablas& t, const Plan& p)
+QByteArray huellaPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno)
 {
-    con.ejecuta("INSERT INTO " + t.planes +
-                    " (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?) ON DUPLICATE KEY UPDATE NOMBRE = VALUES(NOMBRE), "
-                    "BLOQUEO_USU_TODOS = VALUES(BLOQUEO_USU_TODOS), BLOQUEO_PROYECTO = VALUES(BLOQUEO_PROYECTO), "
-                    "BLOQUEO_SISTEMA = VALUES(BLOQUEO_SISTEMA)",
-                {p.codigo, p.agno, p.nombre, p.idProyecto, p.bloqueoUsuarios, p.bloqueoProyecto, p.bloqueoSistema});
+    return huellaFilas(con.consulta("SELECT * FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ?",
+                                    {codigo, agno, idProyecto}));
 }
+
+namespace {
+
+QString nombrePlan(const QString& codigo, const QString& agno)
+{
+    return QStringLiteral("el plan contable %1 (%2)").arg(codigo, agno);
+}
+
+// Within the save's transaction: the plan row, locked; raises PlanRechazado unless it stands as `leida` says
+// (empty: no row of that code and year).
+void compruebaPlan(Conexion& con, const Tablas& t, const Plan& p, const QByteArray& leida)
+{
+    const Recordset fila =
+        con.consulta("SELECT * FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ? FOR UPDATE",
+                     {p.codigo, p.agno, p.idProyecto});
+    const QByteArray ahora = huellaFilas(fila);
+    if (ahora == leida)
+        return;
+    const QString plan = nombrePlan(p.codigo, p.agno);
+    if (leida.isEmpty())
+        throw PlanRechazado(errores::kTipoNoValido,
+                            QStringLiteral("Ya existe %1: no se ha grabado nada.\r\n\r\nPara cambiarlo, "
+                                           "selecciónelo en la lista.")
+                                .arg(plan));
+    if (ahora.isEmpty())
+        throw PlanRechazado(errores::kTipoNoValido,
+                            QStringLiteral("Otro usuario ha eliminado %1 después de que usted lo abriera.\r\n\r\n"
+                                           "No se ha grabado nada.")
+                                .arg(plan));
+    throw PlanRechazado(errores::kTipoNoValido,
+                        QStringLiteral("%1 ha grabado cambios en %2 después de que usted lo abriera.\r\n\r\nNo se ha "
+                                       "grabado nada: vuelva a seleccionarlo para ver lo que hay ahora.")
+                            .arg(autorDeFila(con, fila), plan));
+}
+
+}  // namespace
 
 void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& origen, const Plan& nuevo)
 {
@@ -144,6 +177,13 @@ void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& o
 long long eliminarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno)
 {
     Transaccion tr(con);
+    const Recordset bloqueo = con.consulta(
+        "SELECT BLOQUEO_SISTEMA FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ? FOR UPDATE",
+        {codigo, agno, idProyecto});
+    if (bloqueo.RecordCount() > 0 && entero(bloqueo.valor(0, 0)) != 0)
+        throw PlanRechazado(errores::kTipoNoValido,
+                            QStringLiteral("El plan contable %1 (%2) está bloqueado por Velmo y no se puede eliminar.")
+                                .arg(codigo, agno));
     const long long n = con.ejecuta("DELETE FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ?",
                                     {codigo, agno, idProyecto});
     Recordset otros =
@@ -162,10 +202,20 @@ void guardarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idPro
                 {plan, idProyecto, grupo});
 }
 
-void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QString& grupo)
+void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QString& grupo, const QByteArray& leida)
 {
     Transaccion tr(con);
-    guardarPlan(con, t, p);
+    compruebaPlan(con, t, p, leida);
+    if (leida.isEmpty())
+        con.ejecuta("INSERT INTO " + t.planes +
+                        " (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    {p.codigo, p.agno, p.nombre, p.idProyecto, p.bloqueoUsuarios, p.bloqueoProyecto, p.bloqueoSistema});
+    else
+        con.ejecuta("UPDATE " + t.planes +
+                        " SET NOMBRE = ?, BLOQUEO_USU_TODOS = ?, BLOQUEO_PROYECTO = ?, BLOQUEO_SISTEMA = ? "
+                        "WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ?",
+                    {p.nombre, p.bloqueoUsuarios, p.bloqueoProyecto, p.bloqueoSistema, p.codigo, p.agno, p.idProyecto});
     if (!grupo.isEmpty() &&
         con.consulta("SELECT 1 FROM " + t.grupos + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ?",
                      {p.codigo, p.idProyecto, grupo})

@@ -4,6 +4,9 @@
 // only from `tablas()`; plan, group and account codes reach SQL only as bound parameters. Every
 // statement filters by plan code and ID_PROYECTO together, so a template and a project copy with the
 // same code never meet.
+#include "core/errores.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -60,8 +63,14 @@ QString grupoPorDefecto(Conexion& con, const Tablas& t, const QString& plan, int
 void ponGrupoPorDefecto(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo,
                         bool porDefecto);
 
-// Inserts the plan row, or rewrites name and lock flags of the existing one (code and year identify it).
-void guardarPlan(Conexion& con, const Tablas& t, const Plan& p);
+// The print of the plan row of code and year as a window reads it (huellaFilas); empty when there is none.
+QByteArray huellaPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno);
+
+// A save or deletion of a plan refused before anything was written; the text says why, for the user.
+class PlanRechazado : public ErrorEjecucion {
+public:
+    using ErrorEjecucion::ErrorEjecucion;
+};
 
 // Copies plan `origen` (all nine tables of the family, within t and idProyecto) under the code, year,
 // name and flags of `nuevo`; the copied groups start without a default, the balance models keep
@@ -71,11 +80,18 @@ void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& o
 
 // Deletes the plan row of code and year and, when no other year keeps that code, every row of the plan in
 // the other eight tables. One transaction. Returns the plan rows deleted (0: the plan was not there).
+// Raises PlanRechazado, deleting nothing, for a plan locked by the system (the shipped plans every new
+// project takes its plan from).
 long long eliminarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno);
 
-// A plan saved as guardarPlan does, with the group named along with it when the plan has none of that
-// code yet: the group is added and made the plan's default. Plan and group land together or not at all.
-void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QString& grupo);
+// Saves a plan with the group named along with it when the plan has none of that code yet (the group is
+// added and made the plan's default); plan and group land together or not at all.
+// `leida` empty: a new plan, inserted; one of the same code and year refuses the save (PlanRechazado), never
+// replaced. `leida` the print of the plan row as the window read it (huellaPlan): its name and lock flags are
+// rewritten only while the row, locked, still has that print; otherwise PlanRechazado names who saved it
+// since, and nothing is written.
+void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QString& grupo,
+                         const QByteArray& leida = {});
 
 // Adds an empty group (not the default). Raises ErrorEjecucion when the code exists in the plan.
 void guardarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo);

@@ -9,6 +9,7 @@
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_editor.h"
+#include "schedules/ui/editor_calculo.h"
 
 #include <QAction>
 
@@ -138,9 +139,13 @@ void NARO_FR_BALANCES_DE_TRABAJO::mnu_Cancelar_Click()
     referencias::Cancelar_Referencia();
 }
 
+// A cell changed in the editor is typed work like one typed into the sheet: leaving asks until "Guardar".
 void NARO_FR_BALANCES_DE_TRABAJO::mnu_Editor_Click()
 {
-    F1->openEditor();
+    editor_calculo::abre(*F1, [this] {
+        tecleado_ = true;
+        VPF_SEMAFORO = QStringLiteral("1");
+    });
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::Abre_Otro_Extremo()

@@ -1,7 +1,7 @@
 #include "balances/zona_calculo.h"
 
 #include "core/conexion.h"
-#include "platform/decimal/decimal_value.h"
+#include "schedules/comentarios_sumaria.h"
 
 namespace zona_calculo {
 
@@ -33,7 +33,6 @@ int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balan
         con.consulta(QStringLiteral("SELECT HOJA, FILA, COLUMNA, VALOR FROM PRO_CON_BALANCES_COMENTARIOS WHERE ") +
                          kZonaClave + QStringLiteral(" ORDER BY HOJA, FILA, COLUMNA"),
                      zonaClave(p));
-    const QLocale locale = hoja_balance::localeHoja();
     int escritas = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
         const int hoja = rs.Fields(0).toInt();
@@ -41,14 +40,7 @@ int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balan
         const auto col = spreadsheet::columnFromLetters(rs.Fields(2).toString().trimmed().toUpper());
         if (!col || hoja > libro.sheetCount() || !zonaDentro(limites, hoja, fila, *col + 1))
             continue;
-        const QString valor = rs.Fields(3).toString();
-        const spreadsheet::CellRef c{fila - 1, *col};
-        if (valor.contains(QLatin1Char('=')))
-            libro.setEntry(hoja - 1, c, valor, locale);
-        else if (const auto n = decimal_value::toDouble(valor))
-            libro.setNumber(hoja - 1, c, *n);
-        else
-            libro.setText(hoja - 1, c, valor);
+        comentarios_sumaria::ponValorGuardado(libro, hoja - 1, {fila - 1, *col}, rs.Fields(3).toString());
         ++escritas;
     }
     return escritas;
@@ -57,7 +49,6 @@ int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balan
 int guardar(Conexion& con, const spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
             const QVector<hoja_balance::LimitePagina>& limites)
 {
-    const QLocale locale = hoja_balance::localeHoja();
     Transaccion t(con);
     con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_BALANCES_COMENTARIOS WHERE ") + kZonaClave, zonaClave(p));
     int escritas = 0;
@@ -67,12 +58,9 @@ int guardar(Conexion& con, const spreadsheet::Workbook& libro, const balance_tra
             continue;
         for (int fila = l.Fila_Inicio_Calculo; fila <= l.Fila_Fin_Calculo; ++fila) {
             for (int col = 1; col <= 8; ++col) {
-                const spreadsheet::CellRef c{fila - 1, col - 1};
-                const QString mostrado = libro.displayText(hoja - 1, c, locale);
-                if (mostrado.isEmpty())
+                const QString valor = comentarios_sumaria::valorGuardado(libro, hoja - 1, {fila - 1, col - 1});
+                if (valor.isEmpty())
                     continue;
-                const QString valor =
-                    libro.hasFormula(hoja - 1, c) ? QLatin1Char('=') + libro.formula(hoja - 1, c) : mostrado;
                 con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, "
                                            "COD_PLAN, COD_PLAN_VERSION, COD_GRUPO, COD_BALANCE, HOJA, FILA, COLUMNA, "
                                            "VALOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

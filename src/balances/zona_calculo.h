@@ -9,15 +9,16 @@ class Conexion;
 
 namespace zona_calculo {
 
-// Writes the stored cells back into `libro`: a value holding "=" is entered as typed (a leading "="
-// makes a formula), a number as a number, anything else as text. A stored cell that lies outside the
+// Writes the stored cells back into `libro` as the lead schedules' typed cells are written back
+// (comentarios_sumaria::ponValorGuardado). A stored cell that lies outside the
 // current area of its page (the model's lines moved since) is left out, so it never overwrites a
 // computed cell; the next save drops it. Returns the cells written. Raises ErrorEjecucion.
 int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
                         const QVector<hoja_balance::LimitePagina>& limites);
 
-// Replaces the stored set of the balance with the non-empty cells of every page's area ("=" and the
-// formula for a formula cell, else the shown text), in one transaction: a failure leaves the stored set
+// Replaces the stored set of the balance with the non-empty cells of every page's area, each as it was
+// entered (comentarios_sumaria::valorGuardado: full precision, a formula kept whatever it shows), in one
+// transaction: a failure leaves the stored set
 // as it was. Returns the rows written. Raises ErrorEjecucion.
 int guardar(Conexion& con, const spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
             const QVector<hoja_balance::LimitePagina>& limites);

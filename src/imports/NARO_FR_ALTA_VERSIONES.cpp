@@ -81,7 +81,11 @@ bool NARO_FR_ALTA_VERSIONES::Alta_DE_Version()
                        "\r\n\r\nVersion: " + QString::number(n) + "\r\n\r\nDescripción: " + t + "\r\n\r\n",
                    Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::Si) != Boton::Si)
             return false;
-        versiones_datos::alta(G_Conexion, G_Proyecto.ID.toInt(), f, t, G_Usuario.CODIGO);
+        // The version is created with the number the user confirmed, or not at all.
+        versiones_datos::alta(G_Conexion, G_Proyecto.ID.toInt(), f, t, G_Usuario.CODIGO, n);
+    } catch (const versiones_datos::VersionOcupada& e) {
+        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
+        return false;
     } catch (const ErrorEjecucion& e) {
         MsgBox("No se han podido crear asientos, " + e.error().descripcion, Boton::Aceptar, Icono::Ninguno, QString());
         return false;

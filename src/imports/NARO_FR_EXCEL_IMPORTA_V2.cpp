@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -26,11 +27,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -207,9 +208,26 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
     connect(CB_VER_LOG, &QPushButton::clicked, this, [this] { CB_VER_LOG_Click(); });
     connect(CB_GUARDAR, &QPushButton::clicked, this, [this] { CB_GUARDAR_Click(); });
     connect(CB_ELIMINAR_MODELO, &QPushButton::clicked, this, [this] { CB_ELIMINAR_MODELO_Click(); });
-    connect(CBB_MODELO, &QComboBox::activated, this, [this] { CBB_MODELO_Click(); });
-    connect(CBB_TIPOS, &QComboBox::currentIndexChanged, this, [this] { aplicaReglasTipo(); });
-    connect(CBB_TIPOS, &QComboBox::activated, this, [this] { CBB_TIPOS_Click(); });
+    // Another model or another kind replaces the assignment: with one not saved, it asks first, and No
+    // shows the previous choice again with the assignment as typed.
+    connect(CBB_MODELO, &QComboBox::activated, this, [this] {
+        const bool reemplaza = CBB_MODELO->findText(CBB_MODELO->currentText()) >= 0;
+        if (reemplaza && !Confirma_Descarte(asignacionSinGrabar(), QStringLiteral("cambiar de modelo"))) {
+            const QSignalBlocker b(CBB_MODELO);
+            CBB_MODELO->setCurrentIndex(CBB_MODELO->findText(modeloElegido_));
+            CBB_MODELO->setEditText(modeloElegido_);
+            return;
+        }
+        CBB_MODELO_Click();
+    });
+    connect(CBB_TIPOS, &QComboBox::activated, this, [this] {
+        if (!Confirma_Descarte(asignacionSinGrabar(), QStringLiteral("cambiar de tipo"))) {
+            const QSignalBlocker b(CBB_TIPOS);
+            CBB_TIPOS->setCurrentIndex(tipoElegido_);
+            return;
+        }
+        CBB_TIPOS_Click();
+    });
     connect(CK_DEBE_HABER_SIGNO, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             CK_DEBE_HABER_COLUMNA->setChecked(false);
@@ -227,7 +245,7 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
             GRID_ASIG->setCurrentCell(c + 1, 1);
     });
     connect(CB_VIDEO, &QPushButton::clicked, this, [this] { CB_VIDEO_Click(); });
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Descargar(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
 
     // Window load, in its order: the grids, the default date, the formats, the kinds, the models.
     int fondo = 10;
@@ -249,6 +267,34 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
     CBB_TIPOS->setCurrentIndex(1);
     aplicaReglasTipo();
     Carga_Lista_Modelos();
+    tipoElegido_ = CBB_TIPOS->currentIndex();
+    asignacionSinCambios();
+}
+
+QStringList NARO_FR_EXCEL_IMPORTA_V2::asignacion() const
+{
+    QStringList valores{CBB_TIPOS->currentData().toString(),
+                        TB_DESCRIPCION->text(),
+                        QString::number(CK_PRIMERA->isChecked()),
+                        QString::number(OP_DECIMALES_1->isChecked()),
+                        CBB_FORMATO_FECHAS->currentText(),
+                        QString::number(CK_DEBE_HABER_SIGNO->isChecked()),
+                        QString::number(CK_DEBE_HABER_COLUMNA->isChecked()),
+                        QString::number(CK_DECIMALES_CTAS->isChecked())};
+    for (int r = 1; r < GRID_ASIG->rows(); ++r)
+        valores << GRID_ASIG->text(r, 1);
+    return valores;
+}
+
+void NARO_FR_EXCEL_IMPORTA_V2::ponMarca()
+{
+    VPF_SEMAFORO = asignacionSinGrabar() ? QStringLiteral("$GRID_ASIG$#") : QString();
+}
+
+bool NARO_FR_EXCEL_IMPORTA_V2::Cerrar_Ventana_Pregunta()
+{
+    ponMarca();
+    return Ventana::Cerrar_Ventana_Pregunta();
 }
 
 NARO_FR_EXCEL_IMPORTA_V2::~NARO_FR_EXCEL_IMPORTA_V2() = default;
@@ -264,6 +310,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::closeEvent(QCloseEvent* evento)
         evento->ignore();
         return;
     }
+    ponMarca();
     Ventana::closeEvent(evento);
 }
 
@@ -289,6 +336,9 @@ void NARO_FR_EXCEL_IMPORTA_V2::CBB_TIPOS_Click()
     if (Grid_->cols() > 0)
         GRID_ASIG->setRows(Grid_->cols() + 1);
     Pon_Nombres_Columnas();
+    tipoElegido_ = CBB_TIPOS->currentIndex();
+    modeloElegido_.clear();
+    asignacionSinCambios();
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::CB_VIDEO_Click()
@@ -437,6 +487,8 @@ void NARO_FR_EXCEL_IMPORTA_V2::muestraHoja(hoja_excel::Vista vista)
     CBB_MODELO->setEditText(QString());
     TB_DESCRIPCION->clear();
     CB_IMPORTAR->setEnabled(true);
+    modeloElegido_.clear();
+    asignacionSinCambios();
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::Incializa_Grid()
@@ -543,21 +595,26 @@ void NARO_FR_EXCEL_IMPORTA_V2::Carga_Lista_Modelos()
 
 void NARO_FR_EXCEL_IMPORTA_V2::CBB_MODELO_Click()
 {
-    Carga_Modelo();
+    const bool cargado = Carga_Modelo();
     Pon_Nombres_Columnas();
+    if (!cargado)
+        return;  // nothing replaced: what was typed stays unsaved
+    tipoElegido_ = CBB_TIPOS->currentIndex();
+    modeloElegido_ = CBB_MODELO->currentText();
+    asignacionSinCambios();
 }
 
-void NARO_FR_EXCEL_IMPORTA_V2::Carga_Modelo()
+bool NARO_FR_EXCEL_IMPORTA_V2::Carga_Modelo()
 {
     const QString codigo = CBB_MODELO->currentText();
     if (codigo.trimmed().isEmpty()) {
         MsgBox("Seleccione modelo de importación", Boton::Aceptar, Icono::Exclamacion);
-        return;
+        return false;
     }
     const std::optional<modelos_excel::Modelo> m = modelos_excel::lee(G_Conexion, codigo);
     if (!m) {
         MsgBox("El modelo no tiene definición", Boton::Aceptar, Icono::Informacion);
-        return;
+        return false;
     }
     Cargando = true;
     {
@@ -575,7 +632,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::Carga_Modelo()
     Cargando = false;
     if (m->columnas.isEmpty()) {
         MsgBox("El modelo no tiene definición", Boton::Aceptar, Icono::Informacion);
-        return;
+        return true;
     }
     const int n = int(m->columnas.size());
     Incializa_Grid();
@@ -591,6 +648,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::Carga_Modelo()
                 texto = t;
         GRID_ASIG->setText(k + 1, 1, texto);
     }
+    return true;
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::CB_GUARDAR_Click()
@@ -634,6 +692,8 @@ void NARO_FR_EXCEL_IMPORTA_V2::Guarda_Modelo()
     }
     CBB_MODELO->setEditText(codigo);
     Carga_Lista_Modelos();
+    modeloElegido_ = codigo;
+    asignacionSinCambios();
     MsgBox("Modelo " + codigo + " guardado", Boton::Aceptar, Icono::Ninguno, QStringLiteral("VELMO"));
 }
 

@@ -77,7 +77,8 @@ public:
     void Pon_Nombres_Columnas();
     void Inicializa_Grid_Log();
     void Carga_Lista_Modelos();
-    void Carga_Modelo();
+    // True when the model's fields replaced the window's (also a model without columns).
+    bool Carga_Modelo();
     void Guarda_Modelo();
     void Elimina_Modelo();
     bool Dame_Fichero_Excel();
@@ -91,8 +92,16 @@ public:
     // The review window opened from here, while it is open.
     QPointer<NARO_FR_PROCESOS> revision;
 
+    // The column assignment and the model's fields as they stand, and whether they differ from those last
+    // loaded, saved as a model or imported: that work is lost by another kind, another model or leaving.
+    QStringList asignacion() const;
+    bool asignacionSinGrabar() const { return asignacion() != asignacionLeida_; }
+    // The close request (Salir, the main window) looks at the assignment itself: its edits mark nothing else.
+    bool Cerrar_Ventana_Pregunta() override;
+
 protected:
-    // Refused while an import runs: leaving mid-run would unwind a load the window still drives.
+    // Refused while an import runs: leaving mid-run would unwind a load the window still drives. With an
+    // assignment not saved, asks first.
     void closeEvent(QCloseEvent* evento) override;
 
 private:
@@ -107,6 +116,12 @@ private:
 
     bool Cargando = false;
     bool enCurso_ = false;
+    void asignacionSinCambios() { asignacionLeida_ = asignacion(); }
+    // VPF_SEMAFORO as the assignment stands, for the close question.
+    void ponMarca();
+    QStringList asignacionLeida_;
+    int tipoElegido_ = -1;
+    QString modeloElegido_;
     // The workbook now in the preview: the import reads its sheet again from the file, row by row, so
     // the window holds only the preview's texts.
     QString rutaLeida_;

@@ -146,6 +146,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
             "'Revisión de importaciones' para que los datos estén disponibles.",
             Boton::Aceptar, Icono::Informacion);
         CB_REVISAR->setEnabled(true);
+        asignacionSinCambios();  // used by a stored import: leaving loses nothing
     } catch (const Cancelado&) {
         MsgBox("Importación cancelada por el usuario", Boton::Aceptar, Icono::Critico);
     } catch (const spreadsheet::Error& e) {

@@ -332,6 +332,14 @@ void NARO_FR_IMPORTADOR::closeEvent(QCloseEvent* evento)
     Ventana::closeEvent(evento);
 }
 
+namespace {
+// The user as the register of imports names who imported a version.
+QString importador()
+{
+    return (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20);
+}
+}  // namespace
+
 void NARO_FR_IMPORTADOR::Graba()
 {
     const QDate fecha = DT_DATOS->date();
@@ -351,12 +359,27 @@ void NARO_FR_IMPORTADOR::Graba()
         const int sobre = LB_VER_ACT->text().toInt();
         const auto pendientes = hay ? asientos_pendientes::de(G_Conexion, proyecto(), fecha.year(), sobre, false)
                                     : std::nullopt;
+        // another user's load of the version waiting for its review: named, and nothing is asked
+        if (t == "DIARIO" && pendientes) {
+            const QString ajena =
+                asientos_pendientes::ajenaEnRevision(G_Conexion, proyecto(), fecha.year(), sobre, importador());
+            if (!ajena.isEmpty()) {
+                MsgBox(ajena, Boton::Aceptar, Icono::Critico);
+                return;
+            }
+        }
+        // the user's own load waiting for its review goes with the version's lines: the question names it
+        QString propia;
+        if (pendientes && pendientes->vigentes)
+            if (const auto a = asientos_pendientes::autor(G_Conexion, proyecto(), fecha.year(), sobre, *pendientes))
+                propia = "\r\n\r\nTambién se descartará su importación del fichero " + a->fichero + " del " +
+                         a->fecha.toString("dd/MM/yyyy") + ", pendiente de revisión.";
         if (t == "DIARIO" && hay &&
             (pendientes || versiones_datos::lineasDiario(G_Conexion, proyecto(), fecha.year(), sobre) > 0) &&
             MsgBox(
                 "ATENCIÓN: Los datos existentes para la versión y fecha serán eliminados.\r\n\r\nSe procederá a "
                 "borrar la versión: " +
-                    LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") +
+                    LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") + propia +
                     "\r\n\r\n¿Desea continuar?",
                 Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
             return;
@@ -394,7 +417,8 @@ void NARO_FR_IMPORTADOR::Graba()
                                Icono::Exclamacion, TITULO_VELMO, Boton::No) == Boton::Si;
         }
     }
-    VPF_SEMAFORO = "OK";
+    // The import is stored when it ends: the window holds nothing unsaved that a close request (the main
+    // window opening another one) should ask about. importado_ alone says the opener must read again.
     Incializa_Grid(Grid_, false);
     Incializa_Grid(GRID_ERRORES, true);
     LB_IMP->setText("0");
@@ -428,7 +452,7 @@ void NARO_FR_IMPORTADOR::Graba()
         p.fechaDatos = fecha;
         p.ruta = ruta;
         p.descripcion = TX_DESCRIPCION->text();
-        p.importadoPor = (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20);
+        p.importadoPor = importador();
         p.versionSobrescrita = OPT_SOBRE->isChecked() && hay ? LB_VER_ACT->text().toInt() : 0;
         p.operativa = operativa;
         p.formato = OP_DECIMALES_0->isChecked() && m.tipo == "DIARIO" ? FormatoNumeros::ComaDecimal

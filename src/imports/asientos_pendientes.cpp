@@ -56,6 +56,36 @@ std::optional<Pendientes> de(Conexion& con, int proyecto, int agno, int version,
                       rs.Fields(3).toInt(), rs.Fields(4).toInt() > 0};
 }
 
+std::optional<Autor> autor(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+{
+    const QString columnas = QStringLiteral(
+        "SELECT IMPORTADO_POR, FICHERO, FECHA FROM %1 WHERE ID = ? AND ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+        "AND TIPO = 'DIARIO'");
+    const QVector<QVariant> clave{p.registro, proyecto, agno, version};
+    Recordset rs = con.consulta(columnas.arg(importacion::kRegistroEnEspera) + " UNION ALL " +
+                                    columnas.arg(QStringLiteral("PRO_IMPORT_EXPORT")),
+                                clave + clave);
+    if (rs.Eof())
+        return std::nullopt;
+    return Autor{rs.Fields(0).toString().trimmed(), rs.Fields(1).toString().trimmed(), rs.Fields(2).toDate()};
+}
+
+QString ajenaEnRevision(Conexion& con, int proyecto, int agno, int version, const QString& usuario)
+{
+    const auto p = de(con, proyecto, agno, version, false);
+    if (!p || !p->vigentes)
+        return {};
+    const auto a = autor(con, proyecto, agno, version, *p);
+    // the user's own load, as the register names who imported it
+    if (a && a->usuario == usuario.trimmed())
+        return {};
+    return kVersionEnRevision.arg(a && !a->usuario.isEmpty() ? a->usuario : QStringLiteral("(desconocido)"),
+                                  a ? a->fichero : QString(),
+                                  a ? a->fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString())
+        .arg(version)
+        .arg(agno);
+}
+
 void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
 {
     con.ejecuta("INSERT INTO " + kTabla +
@@ -93,10 +123,13 @@ int sesionesDeCarga(Conexion& con, qint64 registros)
     return int(std::min<qint64>(sesiones, registros));
 }
 
-void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta)
+void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta, bool probar)
 {
     try {
-        con.ejecuta("CALL VELMO_PRUEBA_CARGA(?, ?, ?, ?, ?)", {proyecto, agno, version, desde, hasta});
+        if (probar)
+            con.ejecuta("CALL VELMO_PRUEBA_CARGA(?, ?, ?, ?, ?)", {proyecto, agno, version, desde, hasta});
+        else
+            con.ejecuta("CALL VELMO_PRUEBA_CARGA(NULL, NULL, NULL, NULL, NULL)");
     } catch (const ErrorEjecucion& e) {
         // 1305: no such routine (a database not converted yet); 1370: not granted yet
         const long n = e.error().nativo();
@@ -115,8 +148,7 @@ PruebaCarga::PruebaCarga(Conexion& con, int proyecto, int agno, int version, qin
 PruebaCarga::~PruebaCarga()
 {
     try {
-        con_.ejecuta("SET @velmo_carga = NULL, @velmo_carga_desde = NULL, @velmo_carga_hasta = NULL, "
-                     "@velmo_carga_caduca = NULL");
+        pruebaCarga(con_, 0, 0, 0, 0, 0, false);
     } catch (...) {
         // a session gone takes its proof with it; one left passes only this load's lines, as proved
         con_.limpiarErrores();

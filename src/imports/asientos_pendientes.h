@@ -3,6 +3,7 @@
 // left out of every reader's view, until the review commits the version (PRO_ASIENTOS_PENDIENTES names
 // them by their identifiers). The commit then only takes the version's former lines out and the mark off,
 // in one transaction: the lines are written once, never copied from a staging table nor deleted from it.
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,6 +34,23 @@ struct Pendientes {
 // The lines of the version waiting for their commit, if any (stale ones too); with `bloquear`, the mark
 // stays locked until the caller's transaction ends (one commit or load of the version at a time).
 std::optional<Pendientes> de(Conexion& con, int proyecto, int agno, int version, bool bloquear);
+
+// Who imported the load `p` waiting in the version, as its register row says.
+struct Autor {
+    QString usuario, fichero;
+    QDate fecha;
+};
+std::optional<Autor> autor(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+
+// What a replace of a version is told when another user's load of it waits for its review (%1 the user, %2
+// the file, %3 the day it was imported, %4 the version, %5 the year): that load is neither discarded nor
+// replaced until it is committed.
+inline const QString kVersionEnRevision = QStringLiteral(
+    "El usuario %1 importó el fichero %2 el %3 en la versión %4 del año %5, y está pendiente de revisión. No se "
+    "puede reemplazar esa versión hasta que se grabe su importación: no se ha importado nada.");
+// The text of kVersionEnRevision for the load waiting in the version when another user than `usuario`
+// imported it; empty when no load waits, or it is `usuario`'s own.
+QString ajenaEnRevision(Conexion& con, int proyecto, int agno, int version, const QString& usuario);
 
 // Marks the lines just loaded (identifiers `desde` to `hasta`, register row `registro`) as waiting.
 // Inside the load's transaction.
@@ -88,9 +106,12 @@ int sesionesDeCarga(Conexion& con, qint64 registros);
 // Proves on the server, once, that `con`'s user may write the load's lines (version `version` of year
 // `agno` of project `proyecto`, identifiers `desde` to `hasta`): the journal's trigger then passes those
 // rows of this session without the read-only test of each one. A read-only member of the project is
-// refused here with the server's words, as each row would be. A database whose routine is missing or
-// not granted yet leaves the test to each row.
-void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta);
+// refused here with the server's words, as each row would be; so is a range the account did not reserve
+// and a version another load waits in. The proof holds while the session lasts and the account keeps its
+// right. A database whose routine is missing or not granted yet leaves the test to each row. With
+// `probar` false the session's proof is only taken off.
+void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta,
+                 bool probar = true);
 // pruebaCarga on a session that goes on after the load: the proof is taken off the session as this goes.
 class PruebaCarga {
 public:

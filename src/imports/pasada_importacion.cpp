@@ -692,307 +692,416 @@ private:
     bool terminada_ = false;
 };
 
-// The reading shared by the check alone, the load alone and the two together.
-ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarga* p, bool comprobar,
-                            Progreso& progreso)
-{
-    ResultadoImportacion res;
-    Comprobacion& ch = res.comprobacion;
-    ResultadoCarga& rc = res.carga;
-    const QString ruta = p->ruta;
-    if (con) {
-        if (!p->fechaDatos.isValid())
-            throw ErrorImportacion("Seleccione la fecha de los datos.");
-        if (!QFileInfo::exists(ruta))
-            throw ErrorImportacion("Falta el fichero seleccioando o no se encuentra en la ubicacion indicada.");
+// One reading of an import file, shared by the check alone, the load alone and the two together, in its
+// steps: the load prepared (the project held, the version chosen, the identifiers reserved), the records
+// read and sent, the lists closed, the file refused or registered, and the load committed.
+class LecturaFichero {
+public:
+    LecturaFichero(Conexion* con, const Modelo& m, const ParametrosCarga* p, bool comprobar, Progreso& progreso,
+                   LectorRegistros& lector)
+        : con_(con),
+          m_(m),
+          p_(p),
+          progreso_(progreso),
+          lector_(lector),
+          total_(lector.cuenta()),
+          pas_(m, p),
+          alDiario_(con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos),
+          // A journal goes straight into the journal table, its lines waiting there for the review and the
+          // commit (asientos_pendientes.h); an account list into its staging table.
+          destino_(alDiario_ ? asientos_pendientes::kDiario : m.tablaDestino),
+          comprobando_(comprobar),
+          cargando_(con != nullptr),
+          enviando_(cargando_)
+    {
+        lector_.limitaLargo(pas_.largoMaximo());
     }
-    LectorRegistros lector(ruta);
-    if (lector.especial())
-        throw ErrorImportacion(kNoEsFicheroNormal);
-    if (!lector.abierto())
-        throw ErrorImportacion("No se puede abrir el fichero o no se tiene permitido el acceso as mismo.");
-    const qint64 total = lector.cuenta();
-    Pasada pas(m, p);
-    lector.limitaLargo(pas.largoMaximo());
 
-    const bool alDiario = con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos;
-    int sesiones = 1;  // that load the rows
-    // One import of the project at a time, held until the last part has committed; the transaction
-    // locks no gap, so imports of other projects never wait on it.
-    std::optional<asientos_pendientes::ImportacionDeProyecto> enCurso;
-    std::optional<asientos_pendientes::AislamientoDeCarga> aislamiento;
-    std::optional<Transaccion> t;
-    QSaveFile log;
-    bool conLog = false;
-    qint64 siguienteId = 0, primerId = 0;
-    int version = 0;
-    bool registroEnEspera = false;
-    // A journal goes straight into the journal table, its lines waiting there for the review and the
-    // commit (asientos_pendientes.h); an account list into its staging table.
-    const QString destino = alDiario ? asientos_pendientes::kDiario : m.tablaDestino;
-    if (con) {
-        pas.columnas(*con, destino);
-        rc.lineas = total;
-        if (!p->rutaRechazados.isEmpty()) {
-            log.setFileName(p->rutaRechazados);
-            conLog = log.open(QIODevice::WriteOnly);
+    ResultadoImportacion lee()
+    {
+        if (con_)
+            preparaCarga();
+        empiezaEnvio();
+        qint64 cargadas = envia();
+        const std::exception_ptr falloParte = esperaPartes(cargadas);
+        cierraListas();
+        if (!con_)
+            return res_;
+        if (!ch_.correcto) {
+            res_.carga = ResultadoCarga();  // the load of a failed check did not count; the log stays as it was
+            return res_;
         }
-        const int agno = p->fechaDatos.year();
-        enCurso.emplace(*con, p->proyecto, p->importadoPor, progreso);
+        if (conLog_)
+            log_.commit();
+        if (rechazaFichero())
+            return res_;
+        if (falloParte)
+            std::rethrow_exception(falloParte);
+        if (rc_.noCriticos > 50 && (!p_->confirmarNoCriticos || !p_->confirmarNoCriticos(rc_.noCriticos))) {
+            rc_.mensajes << Linea{"Importación cancelada por el usuario", false};
+            return res_;
+        }
+        if (cargadas != rc_.aceptados)
+            throw ErrorImportacion("Se han cargado " + decimal_value::formatCount(cargadas) + " de " +
+                                   decimal_value::formatCount(rc_.aceptados) + " registros. No se importarán los datos");
+        const int agno = registra(cargadas);
+        confirma(agno);
+        rc_.version = version_;
+        rc_.sesiones = sesiones_;
+        rc_.cargado = true;
+        rc_.mensajes << Linea{"Fichero Importado correctamente", false};
+        return res_;
+    }
+
+private:
+    // The project held, the version chosen and its former rows out (inside the load's transaction), the
+    // identifiers of every record reserved.
+    void preparaCarga()
+    {
+        Conexion& con = *con_;
+        pas_.columnas(con, destino_);
+        rc_.lineas = total_;
+        if (!p_->rutaRechazados.isEmpty()) {
+            log_.setFileName(p_->rutaRechazados);
+            conLog_ = log_.open(QIODevice::WriteOnly);
+        }
+        const int agno = p_->fechaDatos.year();
+        enCurso_.emplace(con, p_->proyecto, p_->importadoPor, progreso_);
         // what an import of the project that did not end left waiting goes first, on its own: it is no
         // part of any version and would keep this load from being spread
-        if (alDiario) {
-            asientos_pendientes::quitaRestos(*con, p->proyecto, agno);
+        if (alDiario_) {
+            asientos_pendientes::quitaRestos(con, p_->proyecto, agno);
             // and the lines a commit retired that a program which ended left undeleted
-            asientos_pendientes::quitaRetiradasAparte(*con, p->proyecto);
+            asientos_pendientes::quitaRetiradasAparte(con, p_->proyecto);
         }
-        aislamiento.emplace(*con);
+        aislamiento_.emplace(con);
         // Old rows of the version out, the records in, the register row: one transaction.
-        t.emplace(*con);
-        // An account list always replaces version 1 of its year: that is the version the plan update reads.
-        version = m.tipo == QLatin1String("CUENTAS") ? 1 : p->versionSobrescrita;
-        if (version <= 0) {
-            version = reservaVersion(*con, p->proyecto, m.tipo, agno);
-        } else {
-            // the version's register row describes the lines the readers see until this load's are committed
-            registroEnEspera = alDiario && registrada(*con, p->proyecto, agno, version);
-            con->ejecuta("DELETE FROM " + m.tablaDestino + " WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ?",
-                         {p->proyecto, version, agno});
-        }
+        t_.emplace(con);
+        eligeVersion(agno);
         // the lines an earlier load of the version left waiting go too (a version whose register row was
         // deleted since may have left some); its committed lines stay until this load's are committed.
         // A large journal is loaded by several sessions at once (CargaRepartida) when no line waits: each
         // part's rows are checked against the version's waiting mark, which the part's load keeps locked,
         // so this session could not take an earlier mark off until the parts had committed.
-        if (alDiario && total > 0 && !asientos_pendientes::de(*con, p->proyecto, agno, version, false))
-            sesiones = asientos_pendientes::sesionesDeCarga(*con, total);
-        if (alDiario)
-            asientos_pendientes::descarta(*con, p->proyecto, agno, version);
-        pas.fijaVersion(version);
+        if (alDiario_ && total_ > 0 && !asientos_pendientes::de(con, p_->proyecto, agno, version_, false))
+            sesiones_ = asientos_pendientes::sesionesDeCarga(con, total_);
+        if (alDiario_)
+            asientos_pendientes::descarta(con, p_->proyecto, agno, version_);
+        pas_.fijaVersion(version_);
         // One range for every record the file can hold: the connection is busy with the load meanwhile.
         // The journal's lines are numbered as the journal's own (per project), so that none of them meets
         // a line the version or a hand-typed entry already holds.
-        if (total > 0)
-            siguienteId = primerId =
-                alDiario ? identificadores::reservaRango(*con, destino, QString::number(p->proyecto), true,
-                                                         static_cast<int>(total))
-                         : identificadores::reservaRango(*con, m.tablaDestino, QString(), false, static_cast<int>(total));
+        if (total_ > 0)
+            siguienteId_ = primerId_ =
+                alDiario_ ? identificadores::reservaRango(con, destino_, QString::number(p_->proyecto), true,
+                                                          static_cast<int>(total_))
+                          : identificadores::reservaRango(con, m_.tablaDestino, QString(), false,
+                                                          static_cast<int>(total_));
     }
-    progreso.inicio(con ? QStringLiteral("Grabando datos en base de datos...") : QStringLiteral("Comprobando fichero"),
-                    total);
 
-    const int colId = pas.nombres().indexOf("ID");
-    // A journal's review figures are gathered from the rows as they are sent.
-    const int colAsiento = pas.nombres().indexOf("NUMERO_ASIENTO"), colCuenta = pas.nombres().indexOf("CUENTA"),
-              colDebe = pas.nombres().indexOf("IMPORTE_DEBE"), colHaber = pas.nombres().indexOf("IMPORTE_HABER");
-    std::optional<resumen_diario::Acumulador> resumen;
-    if (con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos && colAsiento >= 0 &&
-        colCuenta >= 0 && colDebe >= 0 && colHaber >= 0)
-        resumen.emplace();
-    // the parts start loading while this session reads the whole file for its messages and figures
-    std::optional<CargaRepartida> repartida;
-    if (sesiones > 1)
-        repartida.emplace(*con, pas, ruta, destino, colId, primerId, total, sesiones, alDiario ? p->proyecto : 0,
-                          p->fechaDatos.year(), version);
-    bool primeraTitulos = false;   // the first record was refused, and reads as a row of column titles
-    bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
-    bool cargando = con != nullptr;
-    bool enviando = cargando;  // rows still go to the server: nothing refused so far
-    QVector<QVariant> descarte;
-    qint64 r = 0;
+    // The version the rows go to: a new one, or the one replaced, whose rows of the staging table go.
+    void eligeVersion(int agno)
+    {
+        Conexion& con = *con_;
+        // An account list always replaces version 1 of its year: that is the version the plan update reads.
+        version_ = m_.tipo == QLatin1String("CUENTAS") ? 1 : p_->versionSobrescrita;
+        if (version_ <= 0) {
+            version_ = reservaVersion(con, p_->proyecto, m_.tipo, agno);
+            return;
+        }
+        // the version's register row describes the lines the readers see until this load's are committed
+        registroEnEspera_ = alDiario_ && registrada(con, p_->proyecto, agno, version_);
+        // Another user's load of the version waiting for its review is neither discarded nor replaced: the
+        // replace is refused, naming it (this import holds the project, so no load of it is running).
+        if (alDiario_) {
+            const QString ajena =
+                asientos_pendientes::ajenaEnRevision(con, p_->proyecto, agno, version_, p_->importadoPor);
+            if (!ajena.isEmpty())
+                throw ErrorImportacion(ajena);
+        }
+        con.ejecuta("DELETE FROM " + m_.tablaDestino + " WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ?",
+                    {p_->proyecto, version_, agno});
+    }
+
+    // The progress started, the columns the review's figures come from found, the parts of a spread load
+    // started.
+    void empiezaEnvio()
+    {
+        progreso_.inicio(con_ ? QStringLiteral("Grabando datos en base de datos...")
+                              : QStringLiteral("Comprobando fichero"),
+                         total_);
+        colId_ = pas_.nombres().indexOf("ID");
+        // A journal's review figures are gathered from the rows as they are sent.
+        colAsiento_ = pas_.nombres().indexOf("NUMERO_ASIENTO");
+        colCuenta_ = pas_.nombres().indexOf("CUENTA");
+        colDebe_ = pas_.nombres().indexOf("IMPORTE_DEBE");
+        colHaber_ = pas_.nombres().indexOf("IMPORTE_HABER");
+        if (con_ && m_.tipo == QLatin1String("DIARIO") && m_.tablaDestino == kTablaAsientos && colAsiento_ >= 0 &&
+            colCuenta_ >= 0 && colDebe_ >= 0 && colHaber_ >= 0)
+            resumen_.emplace();
+        // the parts start loading while this session reads the whole file for its messages and figures
+        if (sesiones_ > 1)
+            repartida_.emplace(*con_, pas_, p_->ruta, destino_, colId_, primerId_, total_, sesiones_,
+                               alDiario_ ? p_->proyecto : 0, p_->fechaDatos.year(), version_);
+    }
+
     // Reads records up to the next row to send (true, in `fila`) or to the end of the file.
-    const auto avanza = [&](QVector<QVariant>* fila) {
+    bool avanza(QVector<QVariant>* fila)
+    {
         const char* l;
         qsizetype largo;
-        while ((comprobando || cargando) && lector.siguienteBruto(l, largo)) {
-            ++r;
-            if ((r & 1023) == 0)
-                progreso.avanza(repartida ? repartida->enviadas() : r);
-            pas.corta(l, largo);
-            const qint64 cortado = lector.largoCortado();  // the whole length of a record cut short
+        while ((comprobando_ || cargando_) && lector_.siguienteBruto(l, largo)) {
+            ++r_;
+            if ((r_ & 1023) == 0)
+                progreso_.avanza(repartida_ ? repartida_->enviadas() : r_);
+            pas_.corta(l, largo);
+            const qint64 cortado = lector_.largoCortado();  // the whole length of a record cut short
             // A blank line holds no record: the check passes over it (a client's program often ends its
             // file with one) and the load lists it as holding no data.
             const bool enBlanco = cortado < 0 && pasadaEnBlanco(l, largo);
-            if (comprobando && !enBlanco) {
-                const auto v = pas.comprueba(r, cortado >= 0 ? cortado : largo, cortado >= 0, ch);
+            if (comprobando_ && !enBlanco) {
+                const auto v = pas_.comprueba(r_, cortado >= 0 ? cortado : largo, cortado >= 0, ch_);
                 if (v != Pasada::Veredicto::Bien) {
-                    ch.correcto = false;
+                    ch_.correcto = false;
                     // the load of a failed check does not count: stop converting, end the load statement
-                    const bool parar = enviando && fila;
-                    cargando = enviando = false;
-                    comprobando = v == Pasada::Veredicto::Critico;
+                    const bool parar = enviando_ && fila;
+                    cargando_ = enviando_ = false;
+                    comprobando_ = v == Pasada::Veredicto::Critico;
                     if (parar)
                         return false;
                     continue;
                 }
             }
-            if (!cargando)
+            if (!cargando_)
                 continue;
             if (enBlanco) {
-                anade(rc.mensajes, rc.mensajesOmitidos,
-                      Linea{"(" + QString::number(r) +
+                anade(rc_.mensajes, rc_.mensajesOmitidos,
+                      Linea{"(" + QString::number(r_) +
                                 ")(ERROR EL REGISTRO ESTA NO CONTIENE DATOS ). El registro NO se grabará ",
                             false});
                 continue;
             }
-            QVector<QVariant>& destino = enviando && fila ? *fila : descarte;
+            QVector<QVariant>& salida = enviando_ && fila ? *fila : descarte_;
             bool aceptado = false;
             if (cortado >= 0)
-                anade(rc.mensajes, rc.mensajesOmitidos,
-                      Linea{"(" + QString::number(r) +
+                anade(rc_.mensajes, rc_.mensajesOmitidos,
+                      Linea{"(" + QString::number(r_) +
                                 ") ERROR CRÍTICO: El registro supera la longitud máxima admitida (" +
-                                QString::number(cortado) + " de " + QString::number(pas.largoMaximo()) +
+                                QString::number(cortado) + " de " + QString::number(pas_.largoMaximo()) +
                                 " como máximo). El registro NO se grabará.",
                             true});
             else
-                aceptado = pas.convierte(r, largo, destino, rc);
+                aceptado = pas_.convierte(r_, largo, salida, rc_);
             if (!aceptado) {
-                ++rc.criticos;
-                if (r == 1)
-                    primeraTitulos = pas.sinCifras();
-                const bool parar = enviando && fila;  // the load statement ends; the reading goes on
-                enviando = false;
-                if (conLog) {
-                    log.write(l, largo);
-                    log.write("\r\n", 2);
+                ++rc_.criticos;
+                if (r_ == 1)
+                    primeraTitulos_ = pas_.sinCifras();
+                const bool parar = enviando_ && fila;  // the load statement ends; the reading goes on
+                enviando_ = false;
+                if (conLog_) {
+                    log_.write(l, largo);
+                    log_.write("\r\n", 2);
                 }
                 if (parar)
                     return false;
                 continue;
             }
-            ++rc.aceptados;
-            if (repartida && enviando && resumen)
-                resumen->linea(descarte.at(colAsiento), descarte.at(colCuenta), descarte.at(colDebe),
-                               descarte.at(colHaber));
-            if (enviando && fila) {
-                if (colId >= 0)
-                    (*fila)[colId] = siguienteId++;
-                if (resumen)
-                    resumen->linea(fila->at(colAsiento), fila->at(colCuenta), fila->at(colDebe), fila->at(colHaber));
+            ++rc_.aceptados;
+            if (repartida_ && enviando_ && resumen_)
+                resumen_->linea(descarte_.at(colAsiento_), descarte_.at(colCuenta_), descarte_.at(colDebe_),
+                                descarte_.at(colHaber_));
+            if (enviando_ && fila) {
+                if (colId_ >= 0)
+                    (*fila)[colId_] = siguienteId_++;
+                if (resumen_)
+                    resumen_->linea(fila->at(colAsiento_), fila->at(colCuenta_), fila->at(colDebe_),
+                                    fila->at(colHaber_));
                 return true;
             }
         }
         return false;
-    };
-    qint64 cargadas = 0;
-    if (con && !repartida) {
-        // the journal's lines of one session: the right proved once for them, taken off the session after
-        std::optional<asientos_pendientes::PruebaCarga> prueba;
-        if (alDiario && total > 0)
-            prueba.emplace(*con, p->proyecto, p->fechaDatos.year(), version, primerId, primerId + total - 1);
-        cargadas = con->cargaMasiva(destino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
     }
-    while (avanza(nullptr)) {
+
+    // The rows of a load by this session alone sent while the file is read, then the rest of the file
+    // read; the rows this session wrote.
+    qint64 envia()
+    {
+        qint64 cargadas = 0;
+        if (con_ && !repartida_) {
+            // the journal's lines of one session: the right proved once for them, taken off the session after
+            std::optional<asientos_pendientes::PruebaCarga> prueba;
+            if (alDiario_ && total_ > 0)
+                prueba.emplace(*con_, p_->proyecto, p_->fechaDatos.year(), version_, primerId_,
+                               primerId_ + total_ - 1);
+            cargadas = con_->cargaMasiva(destino_, pas_.nombres(),
+                                         [&](QVector<QVariant>& fila) { return avanza(&fila); });
+        }
+        while (avanza(nullptr)) {
+        }
+        return cargadas;
     }
-    // the parts' rows, once every part has sent them (the file goes on being imported only without faults)
-    std::exception_ptr falloParte;
-    if (repartida) {
-        if (ch.correcto && rc.criticos == 0)
-            falloParte = repartida->espera(progreso, cargadas);
-        else
-            repartida->para();
+
+    // The parts' rows, once every part has sent them (the file goes on being imported only without
+    // faults): the first part's fault, if any.
+    std::exception_ptr esperaPartes(qint64& cargadas)
+    {
+        if (!repartida_)
+            return nullptr;
+        if (ch_.correcto && rc_.criticos == 0)
+            return repartida_->espera(progreso_, cargadas);
+        repartida_->para();
+        return nullptr;
     }
-    ch.registros = r;
-    rc.noCriticos = pas.noCriticos;
-    if (ch.criticosOmitidos > 0)
-        ch.criticos << pasadaOmitidos(ch.criticosOmitidos);
-    if (ch.posiblesOmitidos > 0)
-        ch.posibles << pasadaOmitidos(ch.posiblesOmitidos);
-    if (rc.mensajesOmitidos > 0)
-        rc.mensajes << Linea{pasadaOmitidos(rc.mensajesOmitidos), false};
-    progreso.fin();
-    if (!con)
-        return res;
-    if (!ch.correcto) {
-        res.carga = ResultadoCarga();  // the load of a failed check did not count; the log stays as it was
-        return res;
+
+    // The counts of the reading and the lists' last lines.
+    void cierraListas()
+    {
+        ch_.registros = r_;
+        rc_.noCriticos = pas_.noCriticos;
+        if (ch_.criticosOmitidos > 0)
+            ch_.criticos << pasadaOmitidos(ch_.criticosOmitidos);
+        if (ch_.posiblesOmitidos > 0)
+            ch_.posibles << pasadaOmitidos(ch_.posiblesOmitidos);
+        if (rc_.mensajesOmitidos > 0)
+            rc_.mensajes << Linea{pasadaOmitidos(rc_.mensajesOmitidos), false};
+        progreso_.fin();
     }
-    if (conLog)
-        log.commit();
-    // No record has a tab and another separator stands in them: every record would go whole into its
-    // first field (an account list "430000001;Cliente" into the account), so the file is refused.
-    const bool sinTabuladores = pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0;
-    if (rc.criticos > 0 || (sinTabuladores && pas.separador())) {
-        rc.mensajes << Linea{rc.criticos > 0 ? erroresCriticos(rc.criticos) + ". No se importarán los datos"
-                                             : QStringLiteral("No se importarán los datos"),
-                             true};
-        // what made every record fail, in words the user can act on
-        if (pas.otroSeparador > 0)
-            rc.motivos << kOtroSeparador;
+
+    // A file with refused records, or whose records have no tab and another separator in them (every
+    // record would go whole into its first field: an account list "430000001;Cliente" into the account),
+    // is refused, with what made its records fail in words the user can act on. True when refused.
+    bool rechazaFichero()
+    {
+        const bool sinTabuladores = pas_.registrosSinTabulador > 0 && pas_.registrosConTabulador == 0;
+        if (rc_.criticos == 0 && !(sinTabuladores && pas_.separador()))
+            return false;
+        rc_.mensajes << Linea{rc_.criticos > 0 ? erroresCriticos(rc_.criticos) + ". No se importarán los datos"
+                                               : QStringLiteral("No se importarán los datos"),
+                              true};
+        if (pas_.otroSeparador > 0)
+            rc_.motivos << kOtroSeparador;
         if (sinTabuladores)
-            rc.motivos << kSinTabuladores.arg(
-                pas.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador())) : QString());
-        if (!pas.mascaraOtraFecha.isEmpty())
-            rc.motivos << kOtraFecha.arg(pas.mascaraOtraFecha);
-        if (primeraTitulos && rc.criticos == 1)
-            rc.motivos << kFilaTitulos;
-        for (const QString& motivo : rc.motivos)
-            rc.mensajes << Linea{motivo, true};
-        rc.otroSeparador = pas.otroSeparador > 0;
-        return res;
+            rc_.motivos << kSinTabuladores.arg(
+                pas_.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas_.separador())) : QString());
+        if (!pas_.mascaraOtraFecha.isEmpty())
+            rc_.motivos << kOtraFecha.arg(pas_.mascaraOtraFecha);
+        if (primeraTitulos_ && rc_.criticos == 1)
+            rc_.motivos << kFilaTitulos;
+        for (const QString& motivo : rc_.motivos)
+            rc_.mensajes << Linea{motivo, true};
+        rc_.otroSeparador = pas_.otroSeparador > 0;
+        return true;
     }
-    if (falloParte)
-        std::rethrow_exception(falloParte);
-    if (rc.noCriticos > 50 && (!p->confirmarNoCriticos || !p->confirmarNoCriticos(rc.noCriticos))) {
-        rc.mensajes << Linea{"Importación cancelada por el usuario", false};
-        return res;
-    }
-    if (cargadas != rc.aceptados)
-        throw ErrorImportacion("Se han cargado " + decimal_value::formatCount(cargadas) + " de " +
-                               decimal_value::formatCount(rc.aceptados) + " registros. No se importarán los datos");
 
-    const bool cuentas = m.tipo == "CUENTAS";
-    const QFileInfo fi(ruta);
-    const QString camino = ruta.trimmed();
-    const int corte = std::max(camino.lastIndexOf('\\'), camino.lastIndexOf('/'));
-    RegistroVersion reg;
-    reg.proyecto = p->proyecto;
-    reg.tipo = m.tipo;
-    reg.agno = p->fechaDatos.year();
-    reg.version = version;
-    reg.importadoPor = p->importadoPor;
-    reg.descripcion = p->descripcion;
-    reg.carpeta = camino.left(corte + 1);
-    reg.fichero = camino.mid(corte + 1);
-    reg.fechaDatos = p->fechaDatos;
-    reg.fechaFichero = fi.lastModified();
-    reg.tamagno = lector.tamagno();
-    reg.registros = total;
-    reg.noCriticos = rc.noCriticos;
-    reg.operativa = cuentas || p->operativa;
-    const int registro = registraVersion(*con, reg, registroEnEspera && cargadas > 0);
-    if (resumen)
-        resumen->graba(*con, p->proyecto, reg.agno, version, registro);
-    // From the commit of this transaction on, the readers leave the lines out until the version's commit.
-    if (alDiario && cargadas > 0)
-        asientos_pendientes::marca(*con, p->proyecto, reg.agno, version,
-                                   {primerId, primerId + total - 1, cargadas, registro});
-    // The mark first, covering every part; then the parts. A commit of the version waits on this lock
-    // until the parts are in, and refuses a version whose parts never came (the program ended between).
-    std::optional<asientos_pendientes::CerrojoVersion> cerrojo;
-    if (repartida) {
-        cerrojo.emplace(*con, p->proyecto, reg.agno, version, asientos_pendientes::kEsperaCerrojo);
-        if (!cerrojo->tomado())
-            throw ErrorImportacion(asientos_pendientes::kVersionOcupada.arg(version).arg(reg.agno));
+    // The version's register row, the review's figures and the waiting mark of the lines, in the load's
+    // transaction; the year.
+    int registra(qint64 cargadas)
+    {
+        Conexion& con = *con_;
+        const QFileInfo fi(p_->ruta);
+        const QString camino = p_->ruta.trimmed();
+        const int corte = std::max(camino.lastIndexOf('\\'), camino.lastIndexOf('/'));
+        RegistroVersion reg;
+        reg.proyecto = p_->proyecto;
+        reg.tipo = m_.tipo;
+        reg.agno = p_->fechaDatos.year();
+        reg.version = version_;
+        reg.importadoPor = p_->importadoPor;
+        reg.descripcion = p_->descripcion;
+        reg.carpeta = camino.left(corte + 1);
+        reg.fichero = camino.mid(corte + 1);
+        reg.fechaDatos = p_->fechaDatos;
+        reg.fechaFichero = fi.lastModified();
+        reg.tamagno = lector_.tamagno();
+        reg.registros = total_;
+        reg.noCriticos = rc_.noCriticos;
+        reg.operativa = m_.tipo == "CUENTAS" || p_->operativa;
+        const int registro = registraVersion(con, reg, registroEnEspera_ && cargadas > 0);
+        if (resumen_)
+            resumen_->graba(con, p_->proyecto, reg.agno, version_, registro);
+        // From the commit of this transaction on, the readers leave the lines out until the version's commit.
+        if (alDiario_ && cargadas > 0)
+            asientos_pendientes::marca(con, p_->proyecto, reg.agno, version_,
+                                       {primerId_, primerId_ + total_ - 1, cargadas, registro});
+        return reg.agno;
     }
-    t->commit();
-    if (repartida && !repartida->confirma()) {
-        // the mark names lines a part could not commit: its lines and the mark go, the committed version stays
-        Transaccion quita(*con);
-        asientos_pendientes::descarta(*con, p->proyecto, reg.agno, version);
-        if (resumen)
-            resumen_diario::borra(*con, p->proyecto, reg.agno, version);
-        quita.commit();
-        throw ErrorImportacion(QStringLiteral("No se han podido grabar todas las líneas del fichero. No se "
-                                              "importarán los datos"));
+
+    // The load's transaction committed, then the parts'; a part that could not commit takes the mark and
+    // its lines away (the committed version stays) and the file is not imported.
+    void confirma(int agno)
+    {
+        // The mark first, covering every part; then the parts. A commit of the version waits on this lock
+        // until the parts are in, and refuses a version whose parts never came (the program ended between).
+        std::optional<asientos_pendientes::CerrojoVersion> cerrojo;
+        if (repartida_) {
+            cerrojo.emplace(*con_, p_->proyecto, agno, version_, asientos_pendientes::kEsperaCerrojo);
+            if (!cerrojo->tomado())
+                throw ErrorImportacion(asientos_pendientes::kVersionOcupada.arg(version_).arg(agno));
+        }
+        t_->commit();
+        if (repartida_ && !repartida_->confirma()) {
+            // the mark names lines a part could not commit: its lines and the mark go, the committed version stays
+            Transaccion quita(*con_);
+            asientos_pendientes::descarta(*con_, p_->proyecto, agno, version_);
+            if (resumen_)
+                resumen_diario::borra(*con_, p_->proyecto, agno, version_);
+            quita.commit();
+            throw ErrorImportacion(QStringLiteral("No se han podido grabar todas las líneas del fichero. No se "
+                                                  "importarán los datos"));
+        }
     }
-    rc.version = version;
-    rc.sesiones = sesiones;
-    rc.cargado = true;
-    rc.mensajes << Linea{"Fichero Importado correctamente", false};
-    return res;
+
+    Conexion* con_;
+    const Modelo& m_;
+    const ParametrosCarga* p_;
+    Progreso& progreso_;
+    LectorRegistros& lector_;
+    ResultadoImportacion res_;
+    Comprobacion& ch_ = res_.comprobacion;
+    ResultadoCarga& rc_ = res_.carga;
+    const qint64 total_;
+    Pasada pas_;
+    const bool alDiario_;
+    const QString destino_;
+    int sesiones_ = 1;  // that load the rows
+    // One import of the project at a time, held until the last part has committed; the transaction
+    // locks no gap, so imports of other projects never wait on it.
+    std::optional<asientos_pendientes::ImportacionDeProyecto> enCurso_;
+    std::optional<asientos_pendientes::AislamientoDeCarga> aislamiento_;
+    std::optional<Transaccion> t_;
+    QSaveFile log_;
+    bool conLog_ = false;
+    qint64 siguienteId_ = 0, primerId_ = 0;
+    int version_ = 0;
+    bool registroEnEspera_ = false;
+    int colId_ = -1, colAsiento_ = -1, colCuenta_ = -1, colDebe_ = -1, colHaber_ = -1;
+    std::optional<resumen_diario::Acumulador> resumen_;
+    std::optional<CargaRepartida> repartida_;
+    bool primeraTitulos_ = false;  // the first record was refused, and reads as a row of column titles
+    bool comprobando_;             // a wrong field kind ends the check and the reading
+    bool cargando_;
+    bool enviando_;  // rows still go to the server: nothing refused so far
+    QVector<QVariant> descarte_;
+    qint64 r_ = 0;
+};
+
+// The reading shared by the check alone, the load alone and the two together.
+ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarga* p, bool comprobar,
+                            Progreso& progreso)
+{
+    if (con) {
+        if (!p->fechaDatos.isValid())
+            throw ErrorImportacion("Seleccione la fecha de los datos.");
+        if (!QFileInfo::exists(p->ruta))
+            throw ErrorImportacion("Falta el fichero seleccioando o no se encuentra en la ubicacion indicada.");
+    }
+    LectorRegistros lector(p->ruta);
+    if (lector.especial())
+        throw ErrorImportacion(kNoEsFicheroNormal);
+    if (!lector.abierto())
+        throw ErrorImportacion("No se puede abrir el fichero o no se tiene permitido el acceso as mismo.");
+    return LecturaFichero(con, m, p, comprobar, progreso, lector).lee();
 }
-
 }  // namespace
 
 Comprobacion comprobarFichero(const Modelo& m, const QString& ruta, Progreso& progreso)

@@ -38,7 +38,8 @@ qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version)
 
 qint64 lineasImportadas(Conexion& con, int proyecto, int agno, int version)
 {
-    return con.consulta("SELECT COUNT(*) AS TOTAL FROM PRO_DATOS_ASIENTOS_IMPORTADOS" + kVersion, {proyecto, agno, version})
+    return con
+        .consulta("SELECT COUNT(*) AS TOTAL FROM PRO_DATOS_ASIENTOS_IMPORTADOS" + kVersion, {proyecto, agno, version})
         .Fields("TOTAL")
         .toLongLong();
 }
@@ -50,9 +51,9 @@ void elimina(Conexion& con, int proyecto, int agno, int version)
     // journal's deletion below takes them
     asientos_pendientes::desmarca(con, proyecto, agno, version);
     asientos_pendientes::quitaTanda(con, proyecto, agno, version);
-    for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                              "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
-                              "PRO_IMPORT_EXPORT_EN_ESPERA"})
+    for (const char* tabla :
+         {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_DATOS_ASIENTOS_IMPORTADOS",
+          "PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT_EN_ESPERA"})
         con.ejecuta(QString("DELETE FROM %1").arg(tabla) + kVersion, {proyecto, agno, version});
     con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT" + kVersion + " AND TIPO = 'DIARIO'", {proyecto, agno, version});
     t.commit();
@@ -72,7 +73,8 @@ bool marcaOperativa(Conexion& con, int proyecto, int agno, int version)
     return true;
 }
 
-int alta(Conexion& con, int proyecto, const QDate& fechaDatos, const QString& descripcion, const QString& usuario)
+int alta(Conexion& con, int proyecto, const QDate& fechaDatos, const QString& descripcion, const QString& usuario,
+         std::optional<int> confirmada)
 {
     Transaccion t(con);
     Recordset rs = con.consulta(
@@ -80,6 +82,13 @@ int alta(Conexion& con, int proyecto, const QDate& fechaDatos, const QString& de
         "FOR UPDATE",
         {fechaDatos.year(), proyecto});
     const int n = (rs.Eof() || rs.Fields(0).isNull() ? 0 : rs.Fields(0).toInt()) + 1;
+    if (confirmada && *confirmada != n)
+        throw VersionOcupada(errores::kTipoNoValido,
+                             QStringLiteral("Otro usuario ha creado la versión %1 del año %2 mientras tanto: la nueva "
+                                            "versión sería la %3.\r\n\r\nNo se ha creado ninguna versión.")
+                                 .arg(*confirmada)
+                                 .arg(fechaDatos.year())
+                                 .arg(n));
     con.ejecuta(
         "INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, TIPO, AGNO, FECHA, ESTADO, TAMAGNO, "
         "REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, VERSION, ID_PROYECTO, OPERATIVA, REVISADO, "

@@ -2,9 +2,13 @@
 // The journal versions of a project as the version viewer and the new-version dialog handle them:
 // listing, deletion (journal, special, register and staging rows together), the operative mark and a
 // version made by hand. Versions are named by project, year and version number, never by description.
+#include "core/errores.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class Conexion;
 
@@ -37,7 +41,16 @@ void elimina(Conexion& con, int proyecto, int agno, int version);
 bool marcaOperativa(Conexion& con, int proyecto, int agno, int version);
 
 // Registers an empty journal version made by hand, numbered after every version of the project and
-// year (any kind); returns its number. Two sessions never get the same number.
-int alta(Conexion& con, int proyecto, const QDate& fechaDatos, const QString& descripcion, const QString& usuario);
+// year (any kind); returns its number. Two sessions never get the same number. With `confirmada` (the number
+// the user was shown and accepted), raises VersionOcupada, writing nothing, when the number it would take is
+// another: a version created meanwhile by another session took it.
+int alta(Conexion& con, int proyecto, const QDate& fechaDatos, const QString& descripcion, const QString& usuario,
+         std::optional<int> confirmada = std::nullopt);
+
+// The version number confirmed for a new version is no longer the next one; the text says which it is now.
+class VersionOcupada : public ErrorEjecucion {
+public:
+    using ErrorEjecucion::ErrorEjecucion;
+};
 
 }  // namespace versiones_datos

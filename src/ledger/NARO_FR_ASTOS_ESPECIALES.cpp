@@ -56,6 +56,9 @@ NARO_FR_ASTOS_ESPECIALES::NARO_FR_ASTOS_ESPECIALES(QWidget* parent)
     connect(CB_BUSCAR, &QPushButton::clicked, this, [this] { CB_BUSCAR_Click(); });
     connect(CB_EJECUTAR, &QPushButton::clicked, this, [this] { CB_EJECUTAR_Click(); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
+    // A typed number is unsaved until "Asignar": leaving asks first.
+    for (QLineEdit* numero : {TB_APERTURA, TB_REGULARIZACION, TB_CIERRE})
+        Sigue_Cambios(numero);
     int bandas = 0;
     Pinta_Fondo(bandas);
     resize(380, 300);
@@ -76,7 +79,7 @@ void NARO_FR_ASTOS_ESPECIALES::Prepara_Asientos_Especiales(const QString& año, 
     Ant_Regularizacion = regularizacion;
     Ant_Cierre = cierre;
     Llamante = llamante;
-    VPF_SEMAFORO.clear();
+    CARGA_TAG();
 }
 
 bool NARO_FR_ASTOS_ESPECIALES::Asignar()
@@ -94,13 +97,22 @@ bool NARO_FR_ASTOS_ESPECIALES::Asignar()
     const asientos::Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().trimmed().toInt(&okA),
                               TB_VERSION->text().trimmed().toInt(&okV)};
     std::optional<QString> cambiada;
-    const bool hecho = okA && okV && trap([&] {
-        try {
-            asientos_especiales::Asignar(G_Conexion, v, nuevos, {Ant_Apertura, Ant_Regularizacion, Ant_Cierre});
-        } catch (const asientos_especiales::DesignacionCambiada& e) {
-            cambiada = e.error().descripcion;
-        }
-    });
+    std::optional<QString> inexistente;
+    const bool hecho =
+        okA && okV && trap([&] {
+            try {
+                asientos_especiales::Asignar(G_Conexion, v, nuevos, {Ant_Apertura, Ant_Regularizacion, Ant_Cierre});
+            } catch (const asientos_especiales::DesignacionCambiada& e) {
+                cambiada = e.error().descripcion;
+            } catch (const asientos_especiales::AsientoInexistente& e) {
+                inexistente = e.error().descripcion;
+            }
+        });
+    if (inexistente) {
+        // Nothing was written: the window keeps the typed numbers for the user to correct.
+        MsgBox(*inexistente, Boton::Aceptar, Icono::Exclamacion);
+        return false;
+    }
     if (cambiada) {
         MsgBox(*cambiada, Boton::Aceptar, Icono::Exclamacion);
         // What is stored now is what the refusal showed and what a next "Asignar" starts from, here and in

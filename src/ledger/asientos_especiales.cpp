@@ -94,19 +94,40 @@ void especialesCompruebaLeidos(Conexion& con, const Version& v, const asientos_e
             return std::nullopt;
         return x.toInt();
     };
-    const auto texto = [](const std::optional<int>& n) {
-        return n ? QString::number(*n) : QStringLiteral("ninguno");
-    };
+    const auto texto = [](const std::optional<int>& n) { return n ? QString::number(*n) : QStringLiteral("ninguno"); };
     const std::optional<int> ahora[] = {guardado(0), guardado(1), guardado(2)};
     const QString* leido[] = {&leidos.apertura, &leidos.regularizacion, &leidos.cierre};
     for (int i = 0; i < 3; ++i)
         if (ahora[i] != especialesNumero(*leido[i]))
             throw asientos_especiales::DesignacionCambiada(
                 errores::kTipoNoValido,
-                QStringLiteral("Otro usuario ha cambiado los asientos especiales de esta versión después de que "
-                               "usted abriera la ventana: ahora son apertura %1, regularización %2 y cierre %3.\r\n\r\n"
-                               "No se ha grabado nada. Revise los números y, si aún quiere cambiarlos, vuelva a pulsar «Asignar».")
+                QStringLiteral(
+                    "Otro usuario ha cambiado los asientos especiales de esta versión después de que "
+                    "usted abriera la ventana: ahora son apertura %1, regularización %2 y cierre %3.\r\n\r\n"
+                    "No se ha grabado nada. Revise los números y, si aún quiere cambiarlos, vuelva a pulsar «Asignar».")
                     .arg(texto(ahora[0]), texto(ahora[1]), texto(ahora[2])));
+}
+
+// Within the designation's transaction: raises unless entry `numero` (a kind's new number, `tipo` naming the
+// kind) has lines in the version, in the journal or among the special entries.
+void especialesCompruebaExiste(Conexion& con, const Version& v, const QString& numero, const QString& tipo)
+{
+    const auto n = especialesNumero(numero);
+    if (!n)
+        return;
+    const QVector<QVariant> clave = especialesClave(v, *n);
+    const Recordset r =
+        con.consulta(QStringLiteral("SELECT 1 FROM %1").arg(asientos::kTablaAsientos) + kEspecialesDondeAsiento +
+                         QStringLiteral(" UNION ALL SELECT 1 FROM %1").arg(asientos::kTablaEspeciales) +
+                         kEspecialesDondeAsiento + QStringLiteral(" LIMIT 1"),
+                     clave + clave);
+    if (r.RecordCount() == 0)
+        throw asientos_especiales::AsientoInexistente(
+            errores::kTipoNoValido,
+            QStringLiteral(
+                "No existe ningún asiento %1 en esta versión de datos para designarlo como asiento de %2.\r\n\r\n"
+                "No se ha grabado nada.")
+                .arg(QString::number(*n), tipo));
 }
 
 }  // namespace
@@ -138,6 +159,13 @@ void Asignar(Conexion& con, const Version& v, const Numeros& nuevos, const Numer
     Reintenta_Transaccion(con, [&] {
         asientos::bloqueaVersion(con, v);
         especialesCompruebaLeidos(con, v, anteriores);
+        const QString* numeros[] = {&nuevos.apertura, &nuevos.regularizacion, &nuevos.cierre};
+        const QString* leidos[] = {&anteriores.apertura, &anteriores.regularizacion, &anteriores.cierre};
+        const QString tipos[] = {QStringLiteral("apertura"), QStringLiteral("regularización"),
+                                 QStringLiteral("cierre")};
+        for (int i = 0; i < 3; ++i)
+            if (!igual(*numeros[i], *leidos[i]))
+                especialesCompruebaExiste(con, v, *numeros[i], tipos[i]);
         if (!igual(nuevos.apertura, anteriores.apertura)) {
             especialesPonRegistro(con, v, QStringLiteral("ASTO_APERTURA"), nuevos.apertura);
             if (const auto ant = especialesNumero(anteriores.apertura))

@@ -32,11 +32,19 @@ std::optional<QString> primeroNoValido(const Numeros& n);
 // allocated in that table (never copied from the other); every other column is kept, MARCA becomes the
 // kind's mark (NOR when withdrawn). Raises ErrorEjecucion on a number that is not valid (before any
 // statement) or on any failure.
-// Raises DesignacionCambiada, writing nothing, when the stored designation is no longer `anteriores`.
+// Raises DesignacionCambiada, writing nothing, when the stored designation is no longer `anteriores`, and
+// AsientoInexistente, writing nothing, when a number that changed names no entry of the version.
 void Asignar(Conexion& con, const asientos::Version& v, const Numeros& nuevos, const Numeros& anteriores);
 
 // Another session changed the version's designation since the window showed it; the text says what it is now.
 class DesignacionCambiada : public ErrorEjecucion {
+public:
+    using ErrorEjecucion::ErrorEjecucion;
+};
+
+// A number typed for a kind names no entry of the version (no line in either table): designating it would
+// store a number nothing answers to. The text names the kind and the number.
+class AsientoInexistente : public ErrorEjecucion {
 public:
     using ErrorEjecucion::ErrorEjecucion;
 };

@@ -1,6 +1,7 @@
 #include "linkdocs/NARO_FR_DOC_FUSIONADOS_ALTAS.h"
 
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
@@ -246,6 +247,9 @@ void NARO_FR_DOC_FUSIONADOS_ALTAS::Cargar_Modelo()
     if (!f || !*f)
         return;
     const modelos_fusionados::Fusionado& m = **f;
+    const auto huella =
+        trap([this] { return modelos::huellaModelo(G_Conexion, modelos::TablaModelo::Fusionados, L_ID); });
+    leida_ = huella ? *huella : QByteArray();
     TB_CODIGO->setText(m.codigo);
     TB_DESCRIPCION->setText(m.descripcion);
     TB_DESCRIPCION_CORTA->setText(m.descripcionCorta);
@@ -272,9 +276,13 @@ void NARO_FR_DOC_FUSIONADOS_ALTAS::Limpia_Campos()
     cargando_ = antes;
 }
 
+// "Nuevo" clears what was typed: with changes not saved it asks first (No by default).
 void NARO_FR_DOC_FUSIONADOS_ALTAS::CB_NUEVO_Click()
 {
+    if (!Confirma_Descarte(cambios_, QStringLiteral("empezar uno nuevo")))
+        return;
     Limpia_Campos();
+    cambios_ = false;
 }
 
 bool NARO_FR_DOC_FUSIONADOS_ALTAS::grabar()
@@ -296,6 +304,7 @@ bool NARO_FR_DOC_FUSIONADOS_ALTAS::grabar()
     a.inicio = DT_INI->date();
     a.fin = DT_FIN->date();
     a.nivel = G_Usuario.NIVEL;
+    a.leida = leida_;
     const auto rechazo = trap([&] { return modelos_fusionados::comprobar(G_Conexion, a); });
     if (!rechazo)
         return false;
@@ -311,11 +320,9 @@ bool NARO_FR_DOC_FUSIONADOS_ALTAS::grabar()
             TB_FICHERO_DATOS->setFocus();
         return false;
     }
-    if (!trap([&] { return modelos_fusionados::grabar(G_Conexion, a); })) {
-        MsgBox(QStringLiteral("No se ha podido grabar el documento fusionado; queda como estaba."), Boton::Aceptar,
-               Icono::Critico);
+    if (!grabaModelo([&] { modelos_fusionados::grabar(G_Conexion, a); },
+                     QStringLiteral("No se ha podido grabar el documento fusionado; queda como estaba.")))
         return false;
-    }
     cambios_ = false;
     TB_CODIGO->setEnabled(false);
     return true;

@@ -4,6 +4,8 @@
 // closes the window; a refused save keeps it open with what was typed.
 #include "core/ui/ventana.h"
 
+#include <QByteArray>
+
 #include <QString>
 
 class MultiColumnCombo;
@@ -62,5 +64,7 @@ private:
     void eligeVinculado();
 
     bool cambios_ = false;
+    // The changed model's row as it was read: its save goes through only while it still stands so.
+    QByteArray leida_;
     bool cargando_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
@@ -163,7 +164,13 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
         Limpiar_Hoja();
     });
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_Grabar_Click(); });
-    connect(CB_NUEVO, &QPushButton::clicked, this, [this] { Limpiar_Pantalla(); });
+    // "Nuevo" clears what was typed: with changes not saved it asks first (No by default).
+    connect(CB_NUEVO, &QPushButton::clicked, this, [this] {
+        if (!Confirma_Descarte(cambios_, QStringLiteral("empezar uno nuevo")))
+            return;
+        Limpiar_Pantalla();
+        cambios_ = false;
+    });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Salir_Pantalla(); });
     connect(GRID_PLANTILLAS, &Grid::dblClick, this, [this] { Soltar_Plantilla(); });
     GRID_PLANTILLAS->viewport()->installEventFilter(this);
@@ -195,9 +202,9 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
     Limpiar_Pantalla();
     Inicializa_Grid_Plantillas();
     OPT_GENERICO->setChecked(true);
-    for (QWidget* w : {static_cast<QWidget*>(GRID_PLANTILLAS), static_cast<QWidget*>(OPT_MENU),
-                       static_cast<QWidget*>(OPT_PLANTILLA), static_cast<QWidget*>(CB_NUEVO),
-                       static_cast<QWidget*>(LB_PISTA)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(GRID_PLANTILLAS), static_cast<QWidget*>(OPT_MENU), static_cast<QWidget*>(OPT_PLANTILLA),
+          static_cast<QWidget*>(CB_NUEVO), static_cast<QWidget*>(LB_PISTA)}) {
         w->setVisible(true);
         w->setEnabled(true);
     }
@@ -353,6 +360,9 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Cargar_Modelo()
     if (!c || !*c)
         return;
     const modelos::Cabecera& m = **c;
+    const auto huella =
+        trap([this] { return modelos::huellaModelo(G_Conexion, modelos::TablaModelo::Vinculados, L_ID); });
+    leida_ = huella ? *huella : QByteArray();
     TB_CODIGO->setText(m.codigo);
     TB_DESCRIPCION->setText(m.descripcion);
     TB_DESCRIPCION_CORTA->setText(m.descripcionCorta);
@@ -394,6 +404,7 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::grabar()
     a.inicio = DT_INI->date();
     a.fin = DT_FIN->date();
     a.nivel = G_Usuario.NIVEL;
+    a.leida = leida_;
     const auto refusal = trap([&] { return modelos::comprobarAlta(G_Conexion, a, !LB_NOMBRE->text().isEmpty()); });
     if (!refusal)
         return false;
@@ -403,10 +414,9 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::grabar()
             TB_CODIGO->setFocus();
         return false;
     }
-    if (!trap([&] { return modelos::grabarAlta(G_Conexion, a); })) {
-        MsgBox(QStringLiteral("No se ha podido grabar el modelo; queda como estaba."), Boton::Aceptar, Icono::Critico);
+    if (!grabaModelo([&] { modelos::grabarAlta(G_Conexion, a); },
+                     QStringLiteral("No se ha podido grabar el modelo; queda como estaba.")))
         return false;
-    }
     cambios_ = false;
     return true;
 }

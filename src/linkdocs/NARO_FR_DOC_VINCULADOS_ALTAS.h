@@ -4,6 +4,7 @@
 // the header in one transaction and closes the window; a refused save keeps it open with what was typed.
 #include "core/ui/ventana.h"
 
+#include <QByteArray>
 #include <QString>
 
 class Grid;
@@ -74,4 +75,6 @@ private:
     bool cambios_ = false;
     bool cargando_ = false;
     bool ficheroDeProyecto_ = false;
+    // The changed model's row as it was read: its save goes through only while it still stands so.
+    QByteArray leida_;
 };

@@ -258,6 +258,12 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::conectar()
         if (L_Bloqueado)
             cancel = true;
     });
+    // A cell typed into the template sheet is unsaved work (the save frame stores it as a new template):
+    // leaving asks as for an assignment.
+    connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int, int, QString&, bool& cancelar) {
+        if (!cancelar && !cargando_)
+            cambios_ = true;
+    });
     connect(GRID_CELDAS, &Grid::afterRowColChange, this, [this](int anterior, int, int nueva, int) {
         if (anterior != nueva)
             muestraCeldaDeFila();

@@ -7,6 +7,7 @@
 #include "core/reloj.h"
 #include "core/servidor.h"
 #include "core/usuario.h"
+#include "linkdocs/bandas_impresion.h"
 #include "linkdocs/modelos.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_io.h"
@@ -447,9 +448,18 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Imprimir_Click()
         return;
     }
     const int hojas = F1->sheetCount();
+    const impresion::DocumentoImpresion& documento = v->trabajo().documento();
+    const int disponible = documento.anchoPagina() - documento.margenIzquierdo - documento.margenDerecho;
     for (int n = 1; n <= hojas; ++n) {
-        const impresion::TablaImpresion tabla = tablaConfiguracion(*libro, n, n == hojas);
-        if (!v->Pintar_Tabla(tabla))
+        // A sheet wider than the page goes on in bands of columns at their own widths, each from a new page.
+        const auto bandas = bandas_impresion::enBandas(tablaConfiguracion(*libro, n, n == hojas), disponible);
+        bool pintada = true;
+        for (int b = 0; b < bandas.size(); ++b) {
+            if (b > 0)
+                v->trabajo().documento().nuevaPagina();
+            pintada = v->Pintar_Tabla(bandas[b]) && pintada;
+        }
+        if (!pintada)
             MsgBox(error, Boton::Aceptar, Icono::Ninguno, QString());
         if (n < hojas) {
             v->trabajo().ponerTituloListado(titulo.arg(n + 1));

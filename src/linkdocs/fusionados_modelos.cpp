@@ -149,10 +149,7 @@ int grabar(Conexion& con, const Alta& a)
                      a.idProtegido, a.idVinculado, a.ficheroDatos, a.nivel, a.inicio, a.fin});
         id = con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).Fields(0).toInt();
     } else {
-        if (con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_FUSIONADOS WHERE ID = ? FOR UPDATE"), {a.id})
-                .Eof())
-            throw ErrorEjecucion(errores::kErrorProveedor,
-                                 QStringLiteral("El modelo ya no existe en la base de datos."));
+        modelos::compruebaModelo(con, modelos::TablaModelo::Fusionados, a.id, a.leida);
         con.ejecuta(
             QStringLiteral("UPDATE USU_DOCUMENTOS_FUSIONADOS SET ID_PROYECTO = ?, DESCRIPCION_CORTA = ?, "
                            "DESCRIPCION = ?, FECHA_INICIO = ?, FECHA_FIN = ?, NIVEL_USUARIO = ?, "

@@ -62,7 +62,8 @@ struct Alta {
     QString ficheroDatos;  // name of the data workbook, without folder or extension
     QDate inicio;
     QDate fin;
-    int nivel = 0;  // the saving user's level
+    int nivel = 0;       // the saving user's level
+    QByteArray leida{};  // a changed model: its row as the window read it (modelos::huellaModelo)
 };
 // The refusal the window shows and the field it concerns ("vinculado", "protegido", "codigo",
 // "fichero", "fechas", or empty), or an empty text when the model can be saved.
@@ -72,7 +73,8 @@ struct Rechazo {
 };
 Rechazo comprobar(Conexion& con, const Alta& a);
 // Writes the row in one transaction and returns its id. A changed model that is no longer stored raises
-// ErrorEjecucion and nothing is written.
+// ErrorEjecucion, and one saved by another session since the window read it modelos::ModeloCambiado:
+// nothing is written.
 int grabar(Conexion& con, const Alta& a);
 
 // The retirement checks, read when the action runs (as for the linked models).

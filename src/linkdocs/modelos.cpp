@@ -1,6 +1,7 @@
 #include "linkdocs/modelos.h"
 
 #include "core/conexion.h"
+#include "core/huella_filas.h"
 #include "core/identificadores.h"
 
 #include <QDir>
@@ -130,10 +131,12 @@ std::optional<std::pair<int, QString>> ficheroDeDocumento(Conexion& con, int pro
 QString rechazoModificacion(Conexion& con, TablaModelo tabla, int id, int nivelUsuario)
 {
     const QString sql = tabla == TablaModelo::Vinculados
-                            ? QStringLiteral("SELECT BLOQUEO_SISTEMA, NIVEL_USUARIO FROM USU_DOCUMENTOS_VINCULADOS_CAB "
-                                             "WHERE ID = ?")
-                            : QStringLiteral("SELECT BLOQUEO_SISTEMA, NIVEL_USUARIO FROM USU_DOCUMENTOS_FUSIONADOS "
-                                             "WHERE ID = ?");
+                            ? QStringLiteral(
+                                  "SELECT BLOQUEO_SISTEMA, NIVEL_USUARIO FROM USU_DOCUMENTOS_VINCULADOS_CAB "
+                                  "WHERE ID = ?")
+                            : QStringLiteral(
+                                  "SELECT BLOQUEO_SISTEMA, NIVEL_USUARIO FROM USU_DOCUMENTOS_FUSIONADOS "
+                                  "WHERE ID = ?");
     Recordset rs = con.consulta(sql, {id});
     if (rs.Eof())
         return {};
@@ -187,16 +190,42 @@ int grabarAlta(Conexion& con, const Alta& a)
                     {id, proyecto, a.codigo.toUpper(), a.referencia.trimmed(), a.descripcionCorta, a.descripcion,
                      fichero, a.inicio, a.fin, a.nivel});
     } else {
-        if (con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ? FOR UPDATE"), {a.id})
-                .Eof())
-            throw ErrorEjecucion(errores::kErrorProveedor,
-                                 QStringLiteral("El modelo ya no existe en la base de datos."));
+        compruebaModelo(con, TablaModelo::Vinculados, a.id, a.leida);
         con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET ID_PROYECTO = ?, DESCRIPCION_CORTA = ?, "
                                    "DESCRIPCION = ?, FECHA_INICIO = ?, FECHA_FIN = ?, NIVEL_USUARIO = ? WHERE ID = ?"),
                     {proyecto, a.descripcionCorta, a.descripcion, a.inicio, a.fin, a.nivel, a.id});
     }
     t.commit();
     return id;
+}
+
+namespace {
+
+QString nombreTabla(TablaModelo tabla)
+{
+    return tabla == TablaModelo::Vinculados ? QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB")
+                                            : QStringLiteral("USU_DOCUMENTOS_FUSIONADOS");
+}
+
+}  // namespace
+
+QByteArray huellaModelo(Conexion& con, TablaModelo tabla, int id)
+{
+    return huellaFilas(con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(nombreTabla(tabla)), {id}));
+}
+
+void compruebaModelo(Conexion& con, TablaModelo tabla, int id, const QByteArray& leida)
+{
+    const Recordset fila =
+        con.consulta(QStringLiteral("SELECT * FROM %1 WHERE ID = ? FOR UPDATE").arg(nombreTabla(tabla)), {id});
+    if (fila.RecordCount() == 0)
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El modelo ya no existe en la base de datos."));
+    if (!leida.isEmpty() && huellaFilas(fila) != leida)
+        throw ModeloCambiado(errores::kTipoNoValido,
+                             QStringLiteral("%1 ha grabado cambios en este modelo después de que usted lo abriera."
+                                            "\r\n\r\nNo se ha grabado nada: cierre la ventana y vuelva a abrirlo "
+                                            "para ver lo que hay ahora.")
+                                 .arg(autorDeFila(con, fila)));
 }
 
 bool esCopiaElemento(Conexion& con, int proyecto, const QString& elemento, const QString& codigo)

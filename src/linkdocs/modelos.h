@@ -3,6 +3,7 @@
 // the model window creates or changes, the retirement and the copy under a new code, and the save of an
 // open model as a new one with its own copy of the template. Codes are unique without regard to case among
 // every model of every project and period; typed texts reach the statements bound.
+#include "core/errores.h"
 #include "linkdocs/asignaciones.h"
 
 #include <QByteArray>
@@ -74,7 +75,8 @@ struct Alta {
     bool ficheroDeProyecto = false;  // in PRO_FICHEROS of `proyecto` rather than USU_FICHEROS
     QDate inicio;
     QDate fin;
-    int nivel = 0;  // the saving user's level
+    int nivel = 0;       // the saving user's level
+    QByteArray leida{};  // a changed model: its row as the window read it (huellaModelo)
 };
 // Who may change a stored model (its header, its assignments, its end of validity): nobody a system model,
 // and a user a model whose level is his own or below it (a higher number; a model without a level is kept
@@ -88,8 +90,20 @@ QString rechazoModificacion(Conexion& con, TablaModelo tabla, int id, int nivelU
 QString comprobarAlta(Conexion& con, const Alta& a, bool hayPlantilla);
 // Writes the header in one transaction and returns its id. A new model on a project document gets its
 // template copied into USU_FICHEROS, where every reader of a model looks its template up. A changed model
-// that is no longer stored raises ErrorEjecucion (nothing is written).
+// that is no longer stored raises ErrorEjecucion, and one saved by another session since the window read it
+// ModeloCambiado (compruebaModelo): nothing is written.
 int grabarAlta(Conexion& con, const Alta& a);
+
+// The print of model `id`'s row as a window reads it (huellaFilas); empty when there is none.
+QByteArray huellaModelo(Conexion& con, TablaModelo tabla, int id);
+// Another session saved the model since the window read it; the text names who.
+class ModeloCambiado : public ErrorEjecucion {
+public:
+    using ErrorEjecucion::ErrorEjecucion;
+};
+// Within a save's transaction: locks the model's row; raises ErrorEjecucion when it is gone and, with
+// `leida` given, ModeloCambiado when the row no longer has that print.
+void compruebaModelo(Conexion& con, TablaModelo tabla, int id, const QByteArray& leida);
 
 // The retirement checks, read when the action runs.
 struct Baja {

@@ -16,6 +16,7 @@
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "schedules/comentarios_sumaria.h"
+#include "schedules/ui/editor_calculo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,7 +97,13 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent)
         entrada("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_SUMARIAS::mnu_Eliminar_Click);
     mnu_Cancelar = entrada("mnu_Cancelar", QStringLiteral("Cancelar"), &NARO_FR_SUMARIAS::mnu_Cancelar_Click);
     mnu_Referencias->addSeparator()->setObjectName(QStringLiteral("mnu_Sep1"));
-    mnu_Editor = entrada("mnu_Editor", QStringLiteral("Editor de cálculo"), [this] { F1->openEditor(); });
+    // A cell changed in the editor is typed work like one typed into the sheet: leaving asks until "Guardar".
+    mnu_Editor = entrada("mnu_Editor", QStringLiteral("Editor de cálculo"), [this] {
+        editor_calculo::abre(*F1, [this] {
+            tecleado_ = true;
+            VPF_SEMAFORO = QStringLiteral("1");
+        });
+    });
 
     connect(F1, &spreadsheet::SpreadsheetView::cellClicked, this, [this](int, int) { Ajusta_Menu_Referencias(); });
     connect(F1, &spreadsheet::SpreadsheetView::cellDoubleClicked, this, [this](int, int) { dobleClic(); });
@@ -133,9 +140,10 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent)
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
     // The schedules' one task of the project, in a task window of its own that this window waits for.
     connect(CB_TAREA, &QPushButton::clicked, this, [this] {
-        Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false,
-                                       {}, referencia_},
-                         this);
+        Abre_Tarea_Modal(
+            ContextoTarea{
+                QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false, {}, referencia_},
+            this);
     });
 }
 

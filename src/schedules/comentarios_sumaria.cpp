@@ -20,11 +20,9 @@ QVector<QVariant> parametrosClave(const Clave& k)
 
 void anadeCelda(const spreadsheet::Workbook& b, int hoja, int fila, int columna, std::vector<Celda>& out)
 {
-    const spreadsheet::CellRef c{fila - 1, columna - 1};
-    const QString mostrado = b.displayText(hoja, c, localeComentarios());
-    if (mostrado.isEmpty())
+    const QString valor = valorGuardado(b, hoja, {fila - 1, columna - 1});
+    if (valor.isEmpty())
         return;
-    const QString valor = b.hasFormula(hoja, c) ? QStringLiteral("=") + b.formula(hoja, c) : mostrado;
     out.push_back({hoja + 1, fila, hoja_sumaria::Dame_Letra_Columna(columna), valor});
 }
 
@@ -33,6 +31,42 @@ void anadeCelda(const spreadsheet::Workbook& b, int hoja, int fila, int columna,
 QLocale localeComentarios()
 {
     return QLocale(QLocale::Spanish, QLocale::Spain);
+}
+
+QString valorGuardado(const spreadsheet::Workbook& b, int hoja, spreadsheet::CellRef c)
+{
+    if (b.hasFormula(hoja, c))
+        return QStringLiteral("=") + b.formula(hoja, c);
+    const spreadsheet::CellValue v = b.value(hoja, c);
+    switch (v.kind) {
+        case spreadsheet::CellKind::Empty:
+            return {};
+        case spreadsheet::CellKind::Number:
+            // The shortest text that reads back as the same double: the shown rounding never reaches it.
+            return QString::number(v.number, 'g', QLocale::FloatingPointShortest);
+        case spreadsheet::CellKind::Text:
+        case spreadsheet::CellKind::Error:
+            return v.text;
+        case spreadsheet::CellKind::Boolean:
+            break;
+    }
+    return b.displayText(hoja, c, localeComentarios());
+}
+
+void ponValorGuardado(spreadsheet::Workbook& b, int hoja, spreadsheet::CellRef ref, const QString& valor)
+{
+    if (valor.startsWith(QLatin1Char('='))) {
+        try {
+            b.setFormula(hoja, ref, valor.mid(1));
+            return;
+        } catch (const spreadsheet::Error&) {
+            // A formula the engine cannot read is kept as the text the user saved.
+        }
+    } else if (const std::optional<double> n = decimal_value::toDouble(valor.trimmed()); n) {
+        b.setNumber(hoja, ref, *n);
+        return;
+    }
+    b.setText(hoja, ref, valor);
 }
 
 std::vector<Celda> leer(Conexion& con, const Clave& clave)
@@ -52,20 +86,7 @@ void Cargar_Zona_Calculo(spreadsheet::Workbook& b, const std::vector<Celda>& cel
         const std::optional<int> col = spreadsheet::columnFromLetters(c.columna);
         if (c.hoja < 1 || c.hoja > b.sheetCount() || c.fila < 1 || !col)
             continue;
-        const int hoja = c.hoja - 1;
-        const spreadsheet::CellRef ref{c.fila - 1, *col};
-        if (c.valor.startsWith(QLatin1Char('='))) {
-            try {
-                b.setFormula(hoja, ref, c.valor.mid(1));
-                continue;
-            } catch (const spreadsheet::Error&) {
-                // A formula the engine cannot read is kept as the text the user saved.
-            }
-        } else if (const std::optional<double> n = decimal_value::toDouble(c.valor.trimmed()); n) {
-            b.setNumber(hoja, ref, *n);
-            continue;
-        }
-        b.setText(hoja, ref, c.valor);
+        ponValorGuardado(b, c.hoja - 1, {c.fila - 1, *col}, c.valor);
     }
 }
 

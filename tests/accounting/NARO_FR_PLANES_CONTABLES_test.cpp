@@ -3,10 +3,15 @@
 #include "accounting/NARO_FR_ALTA_SIS_CUEN_EN_PROY.h"
 #include "accounting/NARO_FR_MODIF_SIS_CUEN_EN_PROY.h"
 #include "accounting/NARO_FR_PLANES_CONTABLES.h"
+#include "accounting/elementos_plan.h"
+#include "accounting/modelos_balance.h"
 #include "accounting/revision_plan.h"
+#include "admin/administradores_prueba.h"
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/recordset.h"
 #include "core/sesion.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
@@ -20,6 +25,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <functional>
 
 void registrarVentanas_accounting();
 
@@ -425,4 +432,199 @@ TEST_F(VentanaPlanes, GrupoEscritoConUnPlanNuevoSeGraba)
                               donde + QStringLiteral(" AND CODIGO = '%1' AND POR_DEFECTO = 1").arg(c.grupo)),
                   c.grupos);
     }
+}
+
+namespace {
+
+// A second template plan "PS", so that another plan can be chosen in the list.
+void segundoPlan()
+{
+    G_Conexion.ejecuta(
+        "INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES "
+        "('PS', '2007', 'Segundo plan', -999)");
+}
+
+QString nombreGuardado(const QString& codigo)
+{
+    const Recordset rs = G_Conexion.consulta(
+        "SELECT NOMBRE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO = ? AND AGNO = '2007' AND ID_PROYECTO = -999",
+        {codigo});
+    return rs.Eof() ? QString() : rs.Fields(0).toString();
+}
+
+}  // namespace
+
+// Every field of the plan is typed work (the user lock too): each way out of the plan asks first, with No by
+// default, and No keeps the window on the same plan with what was typed.
+TEST_F(VentanaPlanes, LoTecleadoEnElPlanPreguntaAntesDePerderse)
+{
+    crearPlan(false);
+    segundoPlan();
+    mensajes::responder(Boton::No);
+    auto* v = abrir("");
+    ASSERT_NE(v, nullptr);
+    v->show();
+    ASSERT_EQ(v->LB_Plan->text(), "PS");  // the first plan by code
+    ASSERT_TRUE(v->VPF_SEMAFORO.isEmpty()) << "loading marks nothing";
+    struct Salida {
+        const char* como;
+        QString pregunta;
+        std::function<void()> sale;
+    };
+    const Salida salidas[] = {
+        {"Salir", kPreguntaCerrarSinGrabar, [v] { v->CB_SALIR->click(); }},
+        {"close box", kPreguntaCerrarSinGrabar, [v] { v->close(); }},
+        {"otro plan", Pregunta_Descarte("cambiar de plan"), [v] { v->GRD_Planes->setCurrentCell(2, 0); }},
+        {"Nuevo", Pregunta_Descarte("empezar uno nuevo"), [v] { v->CB_Nuevo_Plan->click(); }},
+    };
+    const std::pair<const char*, std::function<void()>> ediciones[] = {
+        {"descripción", [v] { v->TB_Descripcion_Plan->setText("Descripción tecleada"); }},
+        {"bloqueo", [v] { v->opt_Usuario_Plan->click(); }},
+    };
+    for (const auto& [que, edita] : ediciones) {
+        edita();
+        const QString descripcion = v->TB_Descripcion_Plan->text();
+        const bool bloqueo = v->opt_Usuario_Plan->isChecked();
+        for (const Salida& s : salidas) {
+            SCOPED_TRACE(std::string(que) + " / " + s.como);
+            mensajes::limpiar();
+            s.sale();  // unanswered: the question's default
+            QApplication::processEvents();
+            ASSERT_EQ(mensajes::textos(), QStringList{s.pregunta});
+            EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+            EXPECT_TRUE(v->isVisible());
+            EXPECT_EQ(v->LB_Plan->text(), "PS");
+            EXPECT_EQ(v->GRD_Planes->row(), 1);
+            EXPECT_EQ(v->TB_Descripcion_Plan->text(), descripcion);
+            EXPECT_EQ(v->opt_Usuario_Plan->isChecked(), bloqueo);
+        }
+        v->TB_Descripcion_Plan->setText("Segundo plan");
+        if (v->opt_Usuario_Plan->isChecked())
+            v->opt_Usuario_Plan->click();
+        EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty()) << "back to what was read";
+    }
+    // Yes lets the other plan come, and what was typed goes.
+    v->TB_Descripcion_Plan->setText("Descripción tecleada");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::No);  // the next plan's review
+    v->GRD_Planes->setCurrentCell(2, 0);
+    EXPECT_EQ(v->LB_Plan->text(), "PT");
+    EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Plan de prueba");
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(nombreGuardado("PS"), "Segundo plan");
+}
+
+// "Nuevo" with the code and year of a stored plan refuses the save: the stored plan keeps its name and
+// locks, and the window keeps what was typed, marked.
+TEST_F(VentanaPlanes, NuevoConElCodigoDeOtroPlanNoLoReemplaza)
+{
+    crearPlan(false);
+    con().ejecuta("UPDATE USU_CON_PLANES_CONTABLES SET BLOQUEO_USU_TODOS = 1 WHERE CODIGO = 'PT'");
+    mensajes::responder(Boton::No);
+    auto* v = abrir("");
+    ASSERT_NE(v, nullptr);
+    v->CB_Nuevo_Plan->click();
+    v->TB_Codigo_Plan->setText("PT");
+    v->TB_Agno_Plan->setText("2007");
+    v->TB_Descripcion_Plan->setText("Plan que pisaría");
+    mensajes::limpiar();
+    v->CB_GRABAR_Plan->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Ya existe el plan contable PT (2007): no se ha grabado nada.\r\n\r\n"
+                                              "Para cambiarlo, selecciónelo en la lista."});
+    EXPECT_EQ(nombreGuardado("PT"), "Plan de prueba");
+    EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", "CODIGO = 'PT' AND BLOQUEO_USU_TODOS = 1"), 1);
+    EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Plan que pisaría");
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+}
+
+// A plan locked by the system (the shipped general plans every project takes its plan from) is refused by
+// "Eliminar" even after "Sí": it stays with its accounts.
+TEST_F(VentanaPlanes, UnPlanBloqueadoPorVelmoNoSeElimina)
+{
+    const auto c = crearPlan(false);
+    con().ejecuta("UPDATE USU_CON_PLANES_CONTABLES SET BLOQUEO_SISTEMA = 1 WHERE CODIGO = 'PT' AND ID_PROYECTO = -999");
+    mensajes::responder(Boton::No);
+    auto* v = abrir("");
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->opt_Sistema_Plan->isChecked());
+    const auto antes = estado(c);
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->CB_Eliminar_Plan->click();
+    EXPECT_EQ(mensajes::textos().last(), "El plan contable PT (2007) está bloqueado por Velmo y no se puede eliminar.");
+    EXPECT_EQ(nombreGuardado("PT"), "Plan de prueba");
+    EXPECT_EQ(estado(c), antes);
+    EXPECT_THROW(planes_contables::eliminarPlan(con(), c.tablas, planes_contables::kIdPlantillas, "PT", "2007"),
+                 planes_contables::PlanRechazado);
+    EXPECT_EQ(estado(c), antes);
+}
+
+// Two administrators, each on his own account, on one plan: Ana's window read it, Eva saved it since. Ana's
+// save of the plan, of one of its elements and of one of its balance models is refused naming Eva, with
+// nothing written; Ana's window keeps what she typed.
+TEST_F(VentanaPlanes, DosUsuariosSobreElMismoPlan)
+{
+    const auto c = crearPlan(false);
+    modelos_balance::guardar(con(), modelos_balance::ambito({}, 0), "PT", "G1", "BM", "Modelo", std::nullopt,
+                             {{"1", "1", "01", 0, "Activo", "", "", ""}});
+    Conexion ana = administradores_prueba::alta(941, "PRUCANA", "Ana");
+    Conexion eva = administradores_prueba::alta(942, "PRUCEVA", "Eva");
+    const administradores_prueba::EnSesion sesionDeAna(ana, 941, 942);  // the windows are Ana's
+    const QString eva_ = "El usuario Eva Prueba (PRUCEVA) ha grabado cambios en ";
+
+    mensajes::responder(Boton::No);
+    auto* v = abrir("");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->LB_Plan->text(), "PT");
+    // What Ana's element window and her balance configurator read.
+    const elementos_plan::Elemento mayorLeido =
+        *elementos_plan::leer(G_Conexion, c, elementos_plan::Tipo::Mayor, "C3|430|1", "C2|100|1|1");
+    const modelos_balance::Ambito plantillas = modelos_balance::ambito({}, 0);
+    const QByteArray modeloLeido = modelos_balance::huellaModelo(G_Conexion, plantillas, "PT", "G1", "BM");
+
+    // Eva saves the three.
+    planes_contables::guardarPlanConGrupo(eva, c.tablas, {"PT", "2007", "Plan de Eva"}, {},
+                                          planes_contables::huellaPlan(eva, c.tablas, -999, "PT", "2007"));
+    elementos_plan::Elemento deEva = mayorLeido;
+    deEva.descripcion = "Clientes de Eva";
+    ASSERT_EQ(
+        elementos_plan::modificar(eva, c, elementos_plan::Tipo::Mayor, "C3|430|1", "C2|100|1|1", deEva, mayorLeido),
+        QString());
+    modelos_balance::guardar(eva, plantillas, "PT", "G1", "BM", "Modelo de Eva", std::nullopt,
+                             {{"1", "1", "01", 0, "Activo", "", "1101", ""}}, modeloLeido);
+
+    // Ana's plan, through her window.
+    v->TB_Descripcion_Plan->setText("Plan de Ana");
+    mensajes::limpiar();
+    v->CB_GRABAR_Plan->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_EQ(mensajes::textos().first(),
+              eva_ +
+                  "el plan contable PT (2007) después de que usted lo abriera.\r\n\r\nNo se ha grabado nada: "
+                  "vuelva a seleccionarlo para ver lo que hay ahora.");
+    EXPECT_EQ(nombreGuardado("PT"), "Plan de Eva");
+    EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Plan de Ana");
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+
+    // Ana's element and model, as her windows save them.
+    elementos_plan::Elemento deAna = mayorLeido;
+    deAna.descripcion = "Clientes de Ana";
+    EXPECT_EQ(elementos_plan::modificar(G_Conexion, c, elementos_plan::Tipo::Mayor, "C3|430|1", "C2|100|1|1", deAna,
+                                        mayorLeido),
+              eva_ +
+                  "esta Cta./Ref después de que usted la abriera.\r\n\r\nNo se ha grabado nada: cierre la ventana "
+                  "y vuelva a abrirla para ver lo que hay ahora.");
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "CODIGO = '430' AND DESCRIPCION = 'Clientes de Eva'"), 1);
+    try {
+        modelos_balance::guardar(G_Conexion, plantillas, "PT", "G1", "BM", "Modelo de Ana", std::nullopt,
+                                 {{"1", "1", "01", 0, "Activo", "", "", ""}}, modeloLeido);
+        ADD_FAILURE() << "el modelo de Eva se ha pisado";
+    } catch (const modelos_balance::ModeloRechazado& e) {
+        EXPECT_EQ(e.error().descripcion, eva_ +
+                                             "el modelo de balance BM después de que usted lo cargara.\r\n\r\n"
+                                             "No se ha grabado nada: vuelva a cargarlo para ver lo que hay ahora.");
+    }
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", "COD_BALANCE = 'BM' AND FORMULA = '1101'"), 1);
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB", "CODIGO = 'BM' AND DESCRIPCION = 'Modelo de Eva'"), 1);
 }

@@ -502,100 +502,115 @@ TEST_F(Miembros, ElRelojAdelantadoNoConservaLaEscrituraTrasLaDegradacion)
 }
 
 // An import's load proves the member's right once (VELMO_PRUEBA_CARGA) and its rows then pass the journal's
-// trigger without the read-only test of each: a read-only member gets no proof, and the proof passes only
-// the rows it names (project, year, version, identifiers) written by the session it was given to, whatever
-// the session sets its variables to. Changes and deletions keep their test of every row.
-TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCarga)
+// trigger without the read-only test of each. The proof covers only identifiers his account reserved for
+// the project's journal, of a version no other load waits in; it passes only the rows it names written by
+// his session, and ends with his right: set to "Solo lectura" during his load, his next statement writes
+// nothing, whatever his session sets; nor does a session that comes to have his session's number (as after
+// a restart of the server, whose proof rows stay). Changes and deletions keep their test of every row.
+TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCargaYAcabaConElDerecho)
 {
-    const QString prueba = QStringLiteral("CALL VELMO_PRUEBA_CARGA(?, 2025, 1, 1900170, 1900179)");
-    const QString marca = QStringLiteral("SELECT @velmo_carga, @velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca");
-    const auto pon = [&](Conexion& c, const Recordset& r) {
-        c.ejecuta("SET @velmo_carga = ?, @velmo_carga_desde = ?, @velmo_carga_hasta = ?, @velmo_carga_caduca = ?",
-                  {r.valor(0, 0), r.valor(0, 1), r.valor(0, 2), r.valor(0, 3)});
+    const QString prueba = QStringLiteral("CALL VELMO_PRUEBA_CARGA(?, 2025, ?, ?, ?)");
+    const auto reserva = [](Conexion& c, int n) {
+        const long long hasta = c.consulta("CALL VELMO_RESERVA_IDS(?, 1, ?)",
+                                           {QString("PRO_CON_DATOS_ASIENTOS#%1").arg(kPropio), n})
+                                    .valor(0, 0)
+                                    .toLongLong();
+        return std::make_pair(hasta - n + 1, hasta);
     };
-    // A read-only member from the start: refused with the trigger's words, no mark left.
+    const auto sesion = [](Conexion& c) { return c.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong(); };
+    const auto suyas = [](long long desde) {
+        return contarFilas("PRO_CON_DATOS_ASIENTOS",
+                           QStringLiteral("ID_PROYECTO = %1 AND ID BETWEEN %2 AND %3").arg(kPropio).arg(desde).arg(desde + 99));
+    };
+    // A read-only member from the start: refused with the trigger's words; his rows too.
     ponEstado(kPropio, proyectos::kSoloLectura);
     {
         Conexion u = conectar("PRUUSU", "Usu12345");
         try {
-            u.ejecuta(prueba, {kPropio});
+            u.ejecuta(prueba, {kPropio, 1, 1900170, 1900179});
             ADD_FAILURE() << "la prueba de un lector no se rechaza";
         } catch (const ErrorEjecucion& e) {
             EXPECT_TRUE(e.error().descripcion.contains("solo lectura")) << e.error().descripcion.toStdString();
             u.limpiarErrores();
         }
-        EXPECT_TRUE(u.consulta(marca).valor(0, 0).isNull());
         EXPECT_THROW(cargar(u, 1900170, {kPropio}, "2"), ErrorEjecucion);
         u.limpiarErrores();
+        EXPECT_EQ(todas(kPropio), 3);
     }
-    EXPECT_EQ(todas(kPropio), 3);
 
-    // A member who may write: his proved load goes in.
+    // A member who may write: a proof only of identifiers his account reserved, of a version no other
+    // load waits in.
     ponEstado(kPropio, proyectos::kPermitido);
     Conexion u = conectar("PRUUSU", "Usu12345");
-    u.ejecuta(prueba, {kPropio});
-    const Recordset dada = u.consulta(marca);
-    ASSERT_FALSE(dada.valor(0, 0).isNull());
-    ASSERT_EQ(cargar(u, 1900170, {kPropio, kPropio}, "2"), 2);
+    const auto [desde, hasta] = reserva(u, 10);
+    struct Pedida {
+        const char* nombre;
+        int version;
+        long long desde, hasta;
+    };
+    // another load's lines waiting in version 99
+    ejecutaEnDatos(con(), QStringLiteral("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, "
+                                         "ID_HASTA, LINEAS, ID_REGISTRO) VALUES (%1, 2025, 99, %2, %3, 2, 0)")
+                              .arg(kPropio)
+                              .arg(hasta + 1000)
+                              .arg(hasta + 1001));
+    for (const Pedida& p : {Pedida{"identificadores sin reservar", 1, hasta + 1, hasta + 2},
+                            Pedida{"identificadores de nadie", 1, 1500000001LL, 1500000002LL},
+                            Pedida{"rango ampliado", 1, desde, hasta + 5},
+                            Pedida{"versión con otra carga pendiente", 99, desde, hasta}}) {
+        SCOPED_TRACE(p.nombre);
+        rechazada(u, prueba, {kPropio, p.version, p.desde, p.hasta});
+    }
+    ejecutaEnDatos(con(), QStringLiteral("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = %1").arg(kPropio));
+    u.ejecuta(prueba, {kPropio, 1, desde, hasta});
+    ASSERT_EQ(cargar(u, int(desde), {kPropio, kPropio}, "2"), 2);
 
-    // Set to "Solo lectura" during his load: the rows of the proved load still go in, as proved once for
-    // the load; nothing else does.
+    // Set to "Solo lectura" during his load: from his next statement on, the proved load's rows are refused
+    // too, whatever he sets his session's variables to; so are changes and deletions.
     ponEstado(kPropio, proyectos::kSoloLectura);
-    EXPECT_EQ(cargar(u, 1900172, {kPropio}, "2"), 1);
-    EXPECT_EQ(todas(kPropio), 6);
+    EXPECT_THROW(cargar(u, int(desde) + 2, {kPropio}, "2"), ErrorEjecucion);
+    u.limpiarErrores();
+    u.ejecuta("SET @velmo_carga = 'x', @velmo_carga_desde = ?, @velmo_carga_hasta = ?, "
+              "@velmo_carga_caduca = '2999-01-01 00:00:00'",
+              {desde, hasta});
     rechazada(u,
-              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900180, ?, 2025, "
-              "1, 1)",
-              {kPropio});
-    rechazada(u,
-              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900173, ?, 2025, "
-              "2, 1)",
-              {kPropio});
-    rechazada(u,
-              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900173, ?, 2024, "
-              "1, 1)",
-              {kPropio});
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (?, ?, 2025, 1, "
+              "999999)",
+              {desde + 3, kPropio});
     rechazada(u, "UPDATE PRO_CON_DATOS_ASIENTOS SET CONCEPTO = 'Después' WHERE ID_PROYECTO = ?", {kPropio});
     rechazada(u, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kPropio});
+    EXPECT_EQ(suyas(desde), 2);
 
-    // Marks he makes or moves himself: the bounds widened, another version, the hash without the key,
-    // the mark expired; and his own mark in another session of his.
-    struct Falsa {
-        const char* nombre;
-        const char* sql;
-        int id;  // a line the forged mark would let in
+    // His write right back: the proof holds again for his session alone. Another session of his, even
+    // one given his session's number and its proof (the server restarted, the proof's row left), gets no
+    // load number from it; demoted again, it writes nothing.
+    ponEstado(kPropio, proyectos::kPermitido);
+    ASSERT_EQ(cargar(u, int(desde) + 2, {kPropio}, "2"), 1);
+    // the load a line was given (its first identifier for a proved load's line)
+    const auto tandaDe = [](long long id) {
+        return con()
+            .consulta("SELECT TANDA FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND ID = ?",
+                      {kPropio, id})
+            .valor(0, 0)
+            .toLongLong();
     };
-    const Falsa falsas[] = {
-        {"rango ampliado", "SET @velmo_carga_hasta = 1900199", 1900190},
-        {"caducidad ampliada", "SET @velmo_carga_caduca = '2999-01-01 00:00:00'", 1900174},
-        {"hash sin clave",
-         "SET @velmo_carga_hasta = 1900199, @velmo_carga = SHA2(CONCAT_WS('/', '', CONNECTION_ID(), 7701, 2025, 1, "
-         "@velmo_carga_desde, @velmo_carga_hasta, @velmo_carga_caduca, ''), 256)",
-         1900190},
-    };
-    for (const Falsa& f : falsas) {
-        SCOPED_TRACE(f.nombre);
-        pon(u, dada);
-        u.ejecuta(f.sql);
-        rechazada(u,
-                  "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (?, ?, "
-                  "2025, 1, 1)",
-                  {f.id, kPropio});
-    }
+    EXPECT_EQ(tandaDe(desde + 2), desde);
     {
         Conexion otra = conectar("PRUUSU", "Usu12345");
-        pon(otra, dada);
-        EXPECT_THROW(cargar(otra, 1900175, {kPropio}, "2"), ErrorEjecucion);
+        ejecutaEnDatos(con(), QStringLiteral("UPDATE VELMO_CARGAS_PROBADAS SET SESION = %1 WHERE SESION = %2")
+                                  .arg(sesion(otra))
+                                  .arg(sesion(u)));
+        ASSERT_EQ(cargar(otra, int(desde) + 4, {kPropio}, "2"), 1);  // passed by the test of the row
+        EXPECT_NE(tandaDe(desde + 4), desde);
+        ponEstado(kPropio, proyectos::kSoloLectura);
+        EXPECT_THROW(cargar(otra, int(desde) + 5, {kPropio}, "2"), ErrorEjecucion);
         otra.limpiarErrores();
     }
-    // A new proof asked as a read-only member is refused and takes the one he had away.
-    pon(u, dada);
-    EXPECT_THROW(u.ejecuta(prueba, {kPropio}), ErrorEjecucion);
+    EXPECT_THROW(cargar(u, int(desde) + 6, {kPropio}, "2"), ErrorEjecucion);
     u.limpiarErrores();
-    EXPECT_THROW(cargar(u, 1900176, {kPropio}, "2"), ErrorEjecucion);
-    u.limpiarErrores();
-    EXPECT_EQ(todas(kPropio), 6);
-    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID BETWEEN 1900170 AND 1900199");
+    EXPECT_EQ(suyas(desde), 4);
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID BETWEEN ? AND ?",
+                  {kPropio, desde, desde + 99});
 }
 
 // A user whose validity ended: his account is locked by the next login or save of anyone (the routine they

@@ -11,6 +11,7 @@
 #include "datos_balance.h"
 #include "documents/referencias.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_editor.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/window_registry.h"
 #include "support/db/base_prueba.h"
@@ -183,6 +184,96 @@ TEST_F(VentanaBalance, AreaDeCalculoTecleadaGuardadaYReabierta)
     EXPECT_DOUBLE_EQ(numero(otra, 1, "C32"), 2469.12);
     EXPECT_EQ(otra->F1->workbook().displayText(0, {32, 0}), "Conciliado con banco");
     EXPECT_EQ(otra->F1->workbook().value(0, {30, 0}).kind, spreadsheet::CellKind::Empty);
+}
+
+// The area stores what was entered, not what the cell shows: a figure at full precision where the cell
+// shows it rounded to cents, and a formula whose result shows empty. Reopened, each cell holds it again.
+TEST_F(VentanaBalance, AreaDeCalculoGuardaLoTecleadoYNoLoMostrado)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    struct Caso {
+        const char* celda;
+        const char* tecleado;
+        const char* guardado;
+    };
+    const Caso casos[] = {{"A33", "0.125", "0.125"},
+                          {"B33", "1234567.891", "1234567.891"},
+                          {"C33", "=IF(C30>0,\"\",1)", "=IF(C30>0,\"\",1)"},
+                          {"D33", "Conciliado", "Conciliado"}};
+    for (const Caso& c : casos) {
+        w->F1->select(c.celda);
+        w->F1->setEntry(c.tecleado);
+    }
+    w->F1->workbook().applyFormat(0, *spreadsheet::parseRange(u"A33:B33"), [] {
+        spreadsheet::CellFormat f;
+        f.numberFormat = QStringLiteral("#,##0.00");
+        return f;
+    }());
+    ASSERT_EQ(w->F1->workbook().displayText(0, {32, 1}, hoja_balance::localeHoja()), "1.234.567,89");
+    ASSERT_EQ(w->F1->workbook().displayText(0, {32, 2}), "");
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), (QStringList{"¿Salvar cambios en área de cálculo?", "Área de cálculo grabada."}));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.celda);
+        const QString columna = QString::fromLatin1(c.celda).left(1);
+        EXPECT_EQ(contarFilas("PRO_CON_BALANCES_COMENTARIOS",
+                              QStringLiteral("ID_PROYECTO = 9101 AND FILA = 33 AND COLUMNA = '%1' AND VALOR = '%2'")
+                                  .arg(columna, QString::fromLatin1(c.guardado).replace("'", "''"))),
+                  1);
+    }
+    ASSERT_TRUE(w->Cerrar_Ventana_Pregunta());
+    QApplication::processEvents();
+
+    NARO_FR_BALANCES_DE_TRABAJO* otra = abre();
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(numero(otra, 1, "A33"), 0.125);
+    EXPECT_EQ(numero(otra, 1, "B33"), 1234567.891);
+    EXPECT_EQ(otra->F1->workbook().formula(0, {32, 2}), "IF(C30>0,\"\",1)");
+    EXPECT_EQ(otra->F1->workbook().displayText(0, {32, 3}), "Conciliado");
+}
+
+// A cell changed in "Editor de cálculo" is unsaved work as one typed into the sheet: "Salir", the close box
+// and "Recargar" ask first, No keeping the window with what was typed.
+TEST_F(VentanaBalance, LoTecleadoEnElEditorDeCalculoPreguntaAntesDeSalir)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    w->F1->select("A33");
+    w->mnu_Editor->trigger();
+    auto* editor = w->findChild<spreadsheet::WorkbookEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->sheetView()->select("A33");
+    editor->entryLine()->setText("Cuadrado en el editor");
+    QTest::keyClick(editor->entryLine(), Qt::Key_Return);
+    editor->close();
+    QApplication::processEvents();
+    ASSERT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Cuadrado en el editor");
+
+    struct Salida {
+        const char* como;
+        QString pregunta;
+        std::function<void()> sale;
+    };
+    const QString recargar = "Tiene cambios sin grabar, ¿seguro que desea recargar sin grabar los cambios?";
+    for (const Salida& s : {Salida{"Salir", kPreguntaCerrarSinGrabar, [w] { w->CB_SALIR->click(); }},
+                            Salida{"close box", kPreguntaCerrarSinGrabar, [w] { w->close(); }},
+                            Salida{"Recargar", recargar, [w] { w->CB_RECARGA->click(); }}}) {
+        SCOPED_TRACE(s.como);
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        s.sale();
+        QApplication::processEvents();
+        EXPECT_EQ(mensajes::textos(), QStringList{s.pregunta});
+        ASSERT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").size(), 1);
+        EXPECT_EQ(w->F1->workbook().displayText(0, {32, 0}), "Cuadrado en el editor");
+    }
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").isEmpty());
 }
 
 // A cell typed into the sheet (as a user types: the cell's editor, then Enter) is unsaved until "Guardar":

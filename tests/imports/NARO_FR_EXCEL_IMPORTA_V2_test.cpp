@@ -1,6 +1,7 @@
 #include "libro_prueba.h"
 #include "ventana_prueba.h"
 
+#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -12,18 +13,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontMetrics>
-#include <QScrollBar>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QPointer>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -156,8 +160,7 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     // Its own window above the importer, wide enough for its title, which the frame would otherwise cut.
     EXPECT_TRUE(v_->revision->isWindow());
     EXPECT_EQ(v_->revision->parentWidget(), v_);
-    EXPECT_GE(v_->revision->width(),
-              v_->revision->fontMetrics().horizontalAdvance(v_->revision->windowTitle()) * 2);
+    EXPECT_GE(v_->revision->width(), v_->revision->fontMetrics().horizontalAdvance(v_->revision->windowTitle()) * 2);
     EXPECT_TRUE(v_->revision->screen()->availableGeometry().contains(v_->revision->frameGeometry()));
 }
 
@@ -395,9 +398,10 @@ TEST_F(VentanaExcel, UnModeloGuardadoVuelveAAsignarLasColumnas)
 TEST_F(VentanaExcel, LaAsignacionSeVeEnteraA1366x768)
 {
     abre();
-    v_->TB_FICHERO->setText(libros.libro({{{T("Asiento"), T("Fecha"), T("Cuenta"), T("Contrapartida"),
-                                             T("Concepto"), T("Debe"), T("Haber"), T("Documento")},
-                                            {N(1), N(2), T("43000001"), T("57200001"), T("Cobro"), N(1), V(), T("D")}}}));
+    v_->TB_FICHERO->setText(
+        libros.libro({{{T("Asiento"), T("Fecha"), T("Cuenta"), T("Contrapartida"), T("Concepto"), T("Debe"), T("Haber"),
+                        T("Documento")},
+                       {N(1), N(2), T("43000001"), T("57200001"), T("Cobro"), N(1), V(), T("D")}}}));
     v_->CB_COMPROBAR_Click();
     eligeTipo("DIARIO");
     v_->CK_PRIMERA->setChecked(true);
@@ -488,4 +492,68 @@ TEST_F(VentanaExcel, UnaRutaEscritaHabilitaCargar)
     QTest::keyClick(v_->TB_FICHERO, Qt::Key_Backspace);
     EXPECT_FALSE(v_->CB_IMPORTAR->isEnabled());
     EXPECT_FALSE(v_->CB_COMPROBAR->isEnabled());
+}
+
+// The column assignment is typed work until it is saved as a model (or imported): another kind, another
+// model, "Salir" and the close box ask first, No by default, and No keeps the window with the assignment and
+// the kind as they were.
+TEST_F(VentanaExcel, LaAsignacionTecleadaPreguntaAntesDePerderse)
+{
+    abre();
+    v_->show();
+    v_->TB_FICHERO->setText(diario());
+    v_->CB_COMPROBAR_Click();
+    eligeTipo("DIARIO");
+    v_->CK_PRIMERA->setChecked(true);
+    asigna({"Cuenta", "No aplica", "Importe al debe", "Importe al haber"});
+    v_->CBB_MODELO->setEditText("PRUEBA VENTANA");
+    v_->CB_GUARDAR->click();
+    ASSERT_EQ(mensajes::textos().value(0), "Modelo PRUEBA VENTANA guardado");
+    v_->GRID_ASIG->setText(2, 1, "Concepto");
+    const int diario = v_->CBB_TIPOS->findData("DIARIO");
+
+    struct Salida {
+        const char* como;
+        QString pregunta;
+        std::function<void()> sale;
+    };
+    const Salida salidas[] = {
+        {"otro tipo", Pregunta_Descarte("cambiar de tipo"),
+         [this] {
+             const int i = v_->CBB_TIPOS->findData("SUBCUENTAS");
+             v_->CBB_TIPOS->setCurrentIndex(i);
+             emit v_->CBB_TIPOS->activated(i);
+         }},
+        {"otro modelo", Pregunta_Descarte("cambiar de modelo"),
+         [this] {
+             const int i = v_->CBB_MODELO->findText("PRUEBA VENTANA");
+             v_->CBB_MODELO->setCurrentIndex(i);
+             emit v_->CBB_MODELO->activated(i);
+         }},
+        {"Salir", kPreguntaCerrarSinGrabar, [this] { v_->CB_SALIR->click(); }},
+        {"close box", kPreguntaCerrarSinGrabar, [this] { v_->close(); }},
+    };
+    for (const Salida& s : salidas) {
+        SCOPED_TRACE(s.como);
+        mensajes::limpiar();
+        s.sale();  // unanswered: the question's default
+        QCoreApplication::processEvents();
+        ASSERT_EQ(mensajes::textos(), QStringList{s.pregunta});
+        EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+        EXPECT_TRUE(v_->isVisible());
+        EXPECT_EQ(v_->CBB_TIPOS->currentIndex(), diario);
+        EXPECT_EQ(v_->GRID_ASIG->text(1, 1), "Cuenta");
+        EXPECT_EQ(v_->GRID_ASIG->text(2, 1), "Concepto");
+    }
+    // Saved as the model again, nothing is lost by leaving.
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // replace the stored model
+    v_->CB_GUARDAR->click();
+    mensajes::limpiar();
+    const QPointer<NARO_FR_EXCEL_IMPORTA_V2> ventana(v_);
+    v_->CB_SALIR->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(!ventana || !ventana->isVisible());
+    v_ = ventana;  // gone when the close deleted it
 }

@@ -118,6 +118,9 @@ TEST_F(Importador, ImportaConRespuestasPreparadasYMuestraLaVersionNueva)
                          {kProyecto_importador}),
               QStringList{"10.50 10.50"});
     const int antes = mensajes::textos().size();
+    // The main window's close request (another window opened, the viewer's list among them) finds nothing
+    // unsaved: the import is stored.
+    EXPECT_TRUE(v_->VPF_SEMAFORO.isEmpty());
     v_->CB_CANCELAR->click();
     EXPECT_EQ(avisos_, 2);  // at once after the import, and on leaving
     // the import is stored: leaving asks nothing about unsaved changes

@@ -1,25 +1,38 @@
 #include "fichero_prueba.h"
+
+#include "app/auditor_prueba.h"
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
 #include "balances/balance_trabajo.h"
 
+#include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sesion.h"
 #include "core/sql_maestra.h"
+#include "core/usuario.h"
+#include "core/proyecto.h"
 #include "imports/asientos_pendientes.h"
 #include "imports/cuadre_asiento.h"
+#include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
 #include "ledger/asientos.h"
 #include "ledger/visor_arbol.h"
 #include "ledger/visor_diario.h"
+#include "platform/widgets/window_registry.h"
 #include "projects/borrado_proyecto.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -333,6 +346,9 @@ Revisado revisa(Conexion& c, const Version& v, const Especiales& e)
     return r;
 }
 
+QByteArray diarioDe(const QList<QByteArray>& lineas);
+QList<QByteArray> asientosDe(int n, bool unaCuenta);
+
 class RevisionDeFichero : public Revision, public FicherosDePrueba {
 protected:
     // A journal file `contenido` imported and committed as a version; `p` left to import over its number.
@@ -346,6 +362,12 @@ protected:
         EXPECT_TRUE(grabarAsientos(con(), v, {}, log));
         p.versionSobrescrita = v.version;
         return v;
+    }
+    // A version of 3,000 lines committed, and its readers' figures.
+    std::pair<Version, QString> grabadaDeTresMil(const importacion::Modelo& m, importacion::ParametrosCarga& p)
+    {
+        return {grabada(m, p, diarioDe(asientosDe(3000, false))),
+                QStringLiteral("430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30")};
     }
     // The version as its readers see it, by account: lines, debit and credit.
     static QString lectores(const Version& v)
@@ -1625,16 +1647,17 @@ TEST_F(RevisionDeFichero, BorradoDelProyectoCuentaYSeLlevaLasLineasPendientes)
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
-// Another user loads the version again between a review and its commit: the commit of the reviewed load
-// is refused naming him and changes nothing (the readers keep the committed version, his lines keep
-// waiting for their own review); reviewed in turn, his lines commit.
+// The same user loads the version again (in another session) between a review and its commit: the commit
+// of the reviewed load is refused naming who loaded and changes nothing (the readers keep the committed
+// version, the new lines keep waiting for their own review); reviewed in turn, those lines commit.
 TEST_F(RevisionDeFichero, ConfirmacionRechazaLineasCargadasTrasSuRevision)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     importacion::ParametrosCarga p;
-    const Version v = grabada(m, p, diarioDe(asientosDe(3000)));
+    const auto grabadaYCifras = grabadaDeTresMil(m, p);
+    const Version& v = grabadaYCifras.first;
+    const QString& grabadas = grabadaYCifras.second;
     ASSERT_FALSE(HasFailure());
-    const QString grabadas = "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30";
     ASSERT_EQ(lectores(v), grabadas);
     p.importadoPor = "AUDITOR_A";
     p.ruta = fichero(diarioDe(asientosDe(30)));
@@ -1642,13 +1665,13 @@ TEST_F(RevisionDeFichero, ConfirmacionRechazaLineasCargadasTrasSuRevision)
     const int revisada = cargaRevisada(con(), v);
     ASSERT_NE(revisada, 0);
     // between the review and "Grabar"
-    p.importadoPor = "AUDITOR_B";
     p.ruta = fichero(diarioDe(kCuatroLineas));
-    ASSERT_TRUE(importacion::importarFichero(con(), m, p, sinProgreso()).carga.cargado);
+    Conexion otraSesion = con().otra();
+    ASSERT_TRUE(importacion::importarFichero(otraSesion, m, p, sinProgreso()).carga.cargado);
     QList<Linea> log;
     EXPECT_FALSE(grabarAsientos(con(), v, {}, log, 0, nullptr, {}, revisada));
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.last().texto, kCargaNoRevisada.arg("AUDITOR_B").arg(v.version).arg(2009));
+    EXPECT_EQ(log.last().texto, kCargaNoRevisada.arg("AUDITOR_A").arg(v.version).arg(2009));
     EXPECT_TRUE(log.last().roja);
     EXPECT_EQ(lectores(v), grabadas);
     const int suya = cargaRevisada(con(), v);
@@ -1657,6 +1680,154 @@ TEST_F(RevisionDeFichero, ConfirmacionRechazaLineasCargadasTrasSuRevision)
     EXPECT_TRUE(grabarAsientos(con(), v, {}, log, 0, nullptr, {}, suya));
     EXPECT_EQ(lectores(v), "430000001 2 14.00 0.00;700000001 2 0.00 14.00");
     asientos_pendientes::esperaRetiradas();
+}
+
+// Two auditors, each on his own account made through the users' save, replace one committed version. A's
+// load waits for its review: B's replace, started while A loads (it waits for the project) and again from
+// the importer's window while A reviews, is refused naming A's load (the window asks nothing), and loads
+// nothing; A's commit then gives A's file to the cent, and B's replace after it gives B's, with the
+// window's question. A's load is never lost.
+TEST_F(RevisionDeFichero, UnReemplazoNoPierdeLaCargaDeOtroUsuarioPendienteDeRevision)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    importacion::ParametrosCarga p;
+    const auto grabadaYCifras = grabadaDeTresMil(m, p);
+    const Version& v = grabadaYCifras.first;
+    const QString& grabadas = grabadaYCifras.second;
+    ASSERT_FALSE(HasFailure());
+    const QString deA = "430000001 15 121.05 0.00;700000001 15 0.00 121.05";
+    const QString deB = "430000001 2 14.00 0.00;700000001 2 0.00 14.00";
+    ASSERT_EQ(lectores(v), grabadas);
+
+    struct Auditor {
+        int id;
+        QString codigo, nombre;
+        CLS_USUARIO usuario;
+        Conexion con;
+    };
+    Auditor a{4193, "PRUIMPA", "Ana", {}, {}}, b{4194, "PRUIMPB", "Bruno", {}, {}};
+    const auto quita = [&] {
+        for (Auditor* x : {&a, &b}) {
+            quitarCuenta(usuarios::cuentaDe(x->codigo));
+            con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {x->id});
+        }
+    };
+    quita();
+    for (Auditor* x : {&a, &b}) {
+        x->usuario = altaAuditor(con(), x->id, x->codigo, x->codigo + ".Clave1");
+        x->usuario.Nombre = x->nombre;
+        x->usuario.Apellido_1 = QStringLiteral("Auditor");
+    }
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = ? WHERE ID = ?",
+                  {QString("%1$%2").arg(a.id).arg(b.id), v.proyecto});
+    for (Auditor* x : {&a, &b})
+        x->con.abrir(Parametros_Conexion(servidor(), {}, x->usuario.Codigo_Real, x->usuario.Password, nombreBase()));
+    const auto parametros = [&](const Auditor& x, const QByteArray& contenido) {
+        auto q = parametrosDe(v.proyecto, fichero(contenido), x.nombre + " Auditor");
+        q.rutaRechazados.clear();
+        q.versionSobrescrita = v.version;
+        return q;
+    };
+    // at once: B's replace starts while A's load holds the project
+    const long long sesionB = b.con.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+    ImportacionEnHilo progresoA;
+    bool esperoB = false;
+    Encuentro tieneElProyecto;
+    progresoA.alGrabar = [&] {
+        tieneElProyecto.llega();
+        esperoB = BaseDePrueba::esperaSentenciaEnCurso(sesionB, "GET_LOCK", 60000);
+    };
+    importacion::ResultadoImportacion ra;
+    QString falloA, falloB;
+    const auto pa = parametros(a, diarioDe(asientosDe(30)));
+    const auto pb = parametros(b, diarioDe(kCuatroLineas));
+    const QString pendienteDeA = asientos_pendientes::kVersionEnRevision
+                                     .arg("Ana Auditor", QFileInfo(pa.ruta).fileName(),
+                                          QDate::currentDate().toString("dd/MM/yyyy"))
+                                     .arg(v.version)
+                                     .arg(2009);
+    std::thread hiloA([&] {
+        try {
+            ra = importacion::importarFichero(a.con, m, pa, progresoA);
+        } catch (const importacion::ErrorImportacion& e) {
+            falloA = e.texto();
+        } catch (const ErrorEjecucion& e) {
+            falloA = e.error().descripcion;
+        }
+    });
+    ASSERT_TRUE(tieneElProyecto.llega());
+    std::thread hiloB([&] {
+        try {
+            importacion::importarFichero(b.con, m, pb, sinProgreso());
+        } catch (const importacion::ErrorImportacion& e) {
+            falloB = e.texto();
+        } catch (const ErrorEjecucion& e) {
+            falloB = e.error().descripcion;
+        }
+    });
+    hiloA.join();
+    hiloB.join();
+    EXPECT_TRUE(esperoB);
+    ASSERT_EQ(falloA, "");
+    ASSERT_TRUE(ra.carga.cargado);
+    EXPECT_EQ(falloB, pendienteDeA);
+    EXPECT_EQ(lectores(v), grabadas);
+
+    // while A reviews: B's importer window names A's load and asks nothing
+    const int revisada = cargaRevisada(a.con, v);
+    ASSERT_NE(revisada, 0);
+    registrarVentanas_imports();
+    const auto importaDesdeLaVentana = [&](const QByteArray& contenido, const QList<Boton>& respuestas) {
+        std::swap(G_Conexion, b.con);
+        const CLS_USUARIO antes = G_Usuario;
+        G_Usuario = b.usuario;
+        // the import's log goes to the test's folder
+        const QString controlAntes = G_Path_Control;
+        G_Path_Control = dir_.path();
+        G_Proyecto.ID = QString::number(v.proyecto);
+        auto* w = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
+        w->CBB_TIPO->setCurrentIndex(w->CBB_TIPO->findData("DIARIO"));
+        w->CBB_MODELO->setCurrentIndex(w->CBB_MODELO->findData("SEP_TAB"));
+        w->DT_DATOS->setDate(QDate(2009, 12, 31));
+        w->OPT_SOBRE->setChecked(true);
+        w->TB_FICHERO->setText(fichero(contenido));
+        for (const Boton r : respuestas)
+            mensajes::responder(r);
+        const QString version = w->LB_VER_ACT->text();
+        w->CB_GRABAR->click();
+        delete w;
+        G_Path_Control = controlAntes;
+        G_Usuario = antes;
+        std::swap(G_Conexion, b.con);
+        return version;
+    };
+    mensajes::limpiar();
+    ASSERT_EQ(importaDesdeLaVentana(diarioDe(kCuatroLineas), {}), QString::number(v.version));
+    ASSERT_FALSE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(mensajes::mostrados().first().texto, pendienteDeA);
+    EXPECT_EQ(mensajes::mostrados().first().icono, Icono::Critico);
+    EXPECT_EQ(mensajes::mostrados().size(), 1) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(cargaRevisada(a.con, v), revisada);
+
+    // A's commit: A's file, to the cent
+    QList<Linea> log;
+    EXPECT_TRUE(grabarAsientos(a.con, v, {}, log, 0, nullptr, "Ana Auditor", revisada));
+    EXPECT_EQ(lectores(v), deA);
+    asientos_pendientes::esperaRetiradas();
+
+    // B's replace now: asked as before, loaded, reviewed and committed
+    mensajes::limpiar();
+    // the replace, the operative version, the number format, the end
+    importaDesdeLaVentana(diarioDe(kCuatroLineas), {Boton::Si, Boton::Si, Boton::Si, Boton::Aceptar});
+    EXPECT_TRUE(mensajes::textos().join('|').contains("serán eliminados")) << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(mensajes::textos().contains("Fichero Importado correctamente")) << mensajes::textos().join('|').toStdString();
+    log.clear();
+    EXPECT_TRUE(grabarAsientos(b.con, v, {}, log, 0, nullptr, "Bruno Auditor", cargaRevisada(b.con, v)));
+    EXPECT_EQ(lectores(v), deB);
+    asientos_pendientes::esperaRetiradas();
+    for (Auditor* x : {&a, &b})
+        x->con.cerrar();
+    quita();
 }
 
 // Two imports of one project: the first one's commit (the review window's "Grabar") is started while the

@@ -93,4 +93,25 @@ TEST_F(Versiones, VersionesAManoSeNumeranTrasCadaTipo)
               (QStringList{"2009 6 Manual 0 SI 0 ANA", "2010 1 Otra 0 SI 0 ANA"}));
 }
 
+// The dialog showed version 6 and the user confirmed it; another session created 6 meanwhile. The version is
+// not created as 7 behind the user's back: nothing is written and the refusal says which number is next now.
+TEST_F(Versiones, HandMadeVersionTakesOnlyTheConfirmedNumber)
+{
+    Conexion otra;
+    otra.abrir(parametrosServidor(nombreBase()));
+    EXPECT_EQ(alta(otra, kProyecto_versionesdatos, QDate(2009, 12, 31), "De otro", "BEA", 6), 6);
+    const long antes = contarFilas("PRO_IMPORT_EXPORT");
+    try {
+        alta(con(), kProyecto_versionesdatos, QDate(2009, 12, 31), "Mía", "ANA", 6);
+        ADD_FAILURE() << "creada con otro número";
+    } catch (const VersionOcupada& e) {
+        EXPECT_EQ(e.error().descripcion,
+                  "Otro usuario ha creado la versión 6 del año 2009 mientras tanto: la nueva "
+                  "versión sería la 7.\r\n\r\nNo se ha creado ninguna versión.");
+    }
+    EXPECT_FALSE(con().enTransaccion());
+    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT"), antes);
+    EXPECT_EQ(alta(con(), kProyecto_versionesdatos, QDate(2009, 12, 31), "Mía", "ANA", 7), 7);
+}
+
 }  // namespace

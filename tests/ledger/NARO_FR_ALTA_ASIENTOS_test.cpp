@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 void registrarVentanas_ledger();
 
 namespace {
@@ -427,32 +429,76 @@ TEST_F(AltaAsientos, DesignarDesdeElVisorMueveElAsientoYElVisorLoSigue)
     EXPECT_EQ(mensajes::textos(), QStringList({"El número de asiento no es válido: 5 OR 1=1"}));
     EXPECT_TRUE(e->isVisible());
     mensajes::limpiar();
-    // Meanwhile another session designates entry 1 as the opening: the window's designation, made from
+    // Meanwhile another session designates entry 6 as the opening: the window's designation, made from
     // what it showed, is refused; the window and the viewer now start from what is stored, and a second
     // "Asignar" keeps that opening.
     {
         Conexion otra;
         otra.abrir(parametrosServidor(nombreBase()));
-        asientos_especiales::Asignar(otra, {kProyectoAsientos, 2020, 1}, {"1", "", ""}, {"", "", ""});
+        asientos_especiales::Asignar(otra, {kProyectoAsientos, 2020, 1}, {"6", "", ""}, {"", "", ""});
     }
     e->TB_REGULARIZACION->setText("5");
     e->CB_EJECUTAR->click();
     ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos()[0].contains("Otro usuario ha cambiado los asientos especiales")) << mensajes::textos().join('|').toStdString();
-    EXPECT_EQ(visor->especiales, QStringList({"1", "", ""}));
+    EXPECT_TRUE(mensajes::textos()[0].contains("Otro usuario ha cambiado los asientos especiales"))
+        << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(visor->especiales, QStringList({"6", "", ""}));
     EXPECT_TRUE(e->isVisible());
+    // A number that names no entry of the version is refused, nothing stored, the window kept as typed.
     mensajes::limpiar();
     e->TB_APERTURA->setText("1");
     e->CB_EJECUTAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"No existe ningún asiento 1 en esta versión de datos para designarlo "
+                                               "como asiento de apertura.\r\n\r\nNo se ha grabado nada."}));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->TB_APERTURA->text(), "1");
+    EXPECT_EQ(visor->especiales, QStringList({"6", "", ""}));
+    mensajes::limpiar();
+    e->TB_APERTURA->setText("6");
+    e->CB_EJECUTAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Asientos asignados correctamente"}));
-    EXPECT_EQ(visor->especiales, QStringList({"1", "5", ""}));
+    EXPECT_EQ(visor->especiales, QStringList({"6", "5", ""}));
     EXPECT_EQ(visor->totalDebe, "12.34");
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(w));
     EXPECT_EQ(
         filas("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?"),
-        QStringList({"1 5 -1"}));
+        QStringList({"6 5 -1"}));
     EXPECT_EQ(lineas(asientos::kTablaEspeciales),
               QStringList({"5 REG 43000001 12.34 0.00", "5 REG 57000001 0.00 12.34"}));
+}
+
+// The three numbers are typed work: each marks the window, and "Salir" and the close box then ask (No by
+// default), No keeping the window with the typed number; a number typed back to the shown one asks nothing.
+TEST_F(AltaAsientos, LosNumerosTecleadosPreguntanAntesDeSalir)
+{
+    importa(5, 10);
+    NARO_FR_ASTOS_ESPECIALES e;
+    e.Prepara_Asientos_Especiales("2020", "diario.txt", "1", "", "", "20", visor.get());
+    e.show();
+    EXPECT_TRUE(e.VPF_SEMAFORO.isEmpty());
+    const std::pair<const char*, std::function<void()>> salidas[] = {{"Salir", [&] { e.CB_SALIR->click(); }},
+                                                                     {"close box", [&] { e.close(); }}};
+    for (QLineEdit* caja : {e.TB_APERTURA, e.TB_REGULARIZACION, e.TB_CIERRE}) {
+        const QString antes = caja->text();
+        caja->setText("5");
+        for (const auto& [como, sale] : salidas) {
+            SCOPED_TRACE(caja->objectName().toStdString() + " " + como);
+            mensajes::limpiar();
+            mensajes::responder(Boton::No);
+            sale();
+            QApplication::processEvents();
+            EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+            EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(caja->text(), "5");
+        }
+        caja->setText(antes);
+    }
+    mensajes::limpiar();
+    e.CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_FALSE(e.isVisible());
 }
 
 TEST_F(AltaAsientos, ReglasDelTecladoEnLasLineas)

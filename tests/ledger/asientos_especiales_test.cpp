@@ -173,3 +173,33 @@ TEST_F(Especiales, UnaDesignacionAntiguaNoDeshaceLaDeOtraSesion)
                     "AND MARCA = 'REG'"),
               QStringList({"5"}));
 }
+
+// A number that names no entry of the version is refused for each kind, with nothing written; a number left
+// as it was shown is not looked at again.
+TEST_F(Especiales, UnNumeroSinAsientoSeRechazaSinGrabarNada)
+{
+    const QStringList antes = lineas() + lineas(asientos::kTablaEspeciales) + QStringList(registro());
+    struct Caso {
+        Numeros nuevos;
+        const char* tipo;
+    };
+    const Caso casos[] = {
+        {{"77", "", "20"}, "apertura"}, {{"", "77", "20"}, "regularización"}, {{"", "", "77"}, "cierre"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        try {
+            asientos_especiales::Asignar(con(), version(), c.nuevos, {"", "", "20"});
+            ADD_FAILURE() << "designado sin asiento";
+        } catch (const asientos_especiales::AsientoInexistente& e) {
+            EXPECT_EQ(e.error().descripcion,
+                      QString("No existe ningún asiento 77 en esta versión de datos para designarlo como asiento de "
+                              "%1.\r\n\r\nNo se ha grabado nada.")
+                          .arg(QString::fromUtf8(c.tipo)));
+        }
+        EXPECT_FALSE(con().enTransaccion());
+        EXPECT_EQ(lineas() + lineas(asientos::kTablaEspeciales) + QStringList(registro()), antes);
+    }
+    // the closing entry 20 lives among the special entries: a designation that keeps it goes through
+    asientos_especiales::Asignar(con(), version(), {"1", "", "20"}, {"", "", "20"});
+    EXPECT_TRUE(registro().startsWith("1 ") && registro().endsWith(" 20")) << registro().toStdString();
+}

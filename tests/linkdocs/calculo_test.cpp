@@ -744,7 +744,9 @@ protected:
         con().ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, 'balance.xls', ?)"),
                       {kPlantillaCalc, f.readAll()});
         QFile::remove(ruta);
-        con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB VALUES (?, 0, 'BAL', 'BV', 'Balance', "
+        con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, ID_PROYECTO, CODIGO, "
+                                     "REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, ID_DOCUMENTO, BLOQUEO_SISTEMA, "
+                                     "FECHA_INICIO, FECHA_FIN, NIVEL_USUARIO) VALUES (?, 0, 'BAL', 'BV', 'Balance', "
                                      "NULL, ?, 0, CURDATE(), '2222-12-31', 3)"),
                       {kModelo, kPlantillaCalc});
         for (int i = 1; i <= 40; ++i)

@@ -51,10 +51,13 @@ void DatosVinculados::borrar()
 int DatosVinculados::modelo(const QString& codigo, int nivel, int sistema, int proyecto)
 {
     const int id = static_cast<int>(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB")) + 500;
-    con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB VALUES (?, ?, ?, 'BV', ?, ?, ?, ?, "
-                                 "CURDATE() - INTERVAL 10 DAY, '2222-12-31', ?)"),
-                  {id, proyecto, codigo, QStringLiteral("Corta ") + codigo, QStringLiteral("Larga ") + codigo,
-                   kPlantilla, sistema, nivel});
+    con().ejecuta(
+        QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, ID_PROYECTO, CODIGO, REF_DOCUMENTO, "
+                       "DESCRIPCION_CORTA, DESCRIPCION, ID_DOCUMENTO, BLOQUEO_SISTEMA, FECHA_INICIO, FECHA_FIN, "
+                       "NIVEL_USUARIO) VALUES (?, ?, ?, 'BV', ?, ?, ?, ?, "
+                       "CURDATE() - INTERVAL 10 DAY, '2222-12-31', ?)"),
+        {id, proyecto, codigo, QStringLiteral("Corta ") + codigo, QStringLiteral("Larga ") + codigo, kPlantilla,
+         sistema, nivel});
     return id;
 }
 

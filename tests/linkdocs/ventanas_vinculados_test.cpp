@@ -1,7 +1,9 @@
 #include "linkdocs/datos_vinculados.h"
 
+#include "admin/administradores_prueba.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/descarte.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -320,8 +322,8 @@ TEST_F(VentanasVinculados, ComprobarCalculosLlevaElModeloDelEditor)
 {
     const int otro = modelo("OTRO");
     const int editado = modelo("EDITADO");
-    auto* calc = qobject_cast<NARO_FR_DOC_VINCULADOS_CALC*>(
-        WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_CALC"));
+    auto* calc =
+        qobject_cast<NARO_FR_DOC_VINCULADOS_CALC*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_CALC"));
     ASSERT_NE(calc, nullptr);
     ContextoVinculado d;
     d.idCabecera = otro;
@@ -567,4 +569,67 @@ TEST_F(VentanasVinculados, MarcoDeGrabarAjustadoASuContenido)
         EXPECT_EQ(e->MyButton1->geometry().right(), contenido.right());
         EXPECT_LT(e->CB_Aceptar->geometry().right(), e->MyButton1->geometry().left());
     }
+}
+
+// "Nuevo" over a typed card asks first, No by default and keeping what was typed. A change of a model another
+// administrator saved since the card read it is refused naming him, on each one's own account: his save
+// stays, the card keeps what was typed, still unsaved.
+TEST_F(VentanasVinculados, NuevoPreguntaYOtroUsuarioNoSePisa)
+{
+    auto* alta =
+        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_TRUE(alta->Abrir(false, 0, {}));
+    alta->show();
+    QTest::keyClicks(alta->TB_CODIGO, "tecleado");
+    mensajes::limpiar();
+    alta->CB_NUEVO->click();  // unanswered: the question's default
+    ASSERT_EQ(mensajes::textos(), QStringList{Pregunta_Descarte("empezar uno nuevo")});
+    EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+    EXPECT_EQ(alta->TB_CODIGO->text(), "tecleado");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    alta->CB_NUEVO->click();
+    EXPECT_EQ(alta->TB_CODIGO->text(), "");
+    EXPECT_FALSE(alta->hayCambios());
+    alta->Descargar();
+
+    const int id = modelo("COMPARTIDO");
+    Conexion ana = administradores_prueba::alta(951, "PRUVANA", "Ana");
+    Conexion eva = administradores_prueba::alta(952, "PRUVEVA", "Eva");
+    const administradores_prueba::EnSesion sesionDeAna(ana, 951, 952);  // the windows are Ana's
+    auto* ficha =
+        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_TRUE(ficha->Abrir(true, id, {}));
+    ficha->show();
+    ASSERT_EQ(ficha->TB_DESCRIPCION_CORTA->text(), "Corta COMPARTIDO");
+
+    const auto cabecera = *modelos::cargarVigente(eva, id);
+    modelos::Alta deEva;
+    deEva.modificacion = true;
+    deEva.id = id;
+    deEva.codigo = cabecera.codigo;
+    deEva.descripcionCorta = "Corta de Eva";
+    deEva.descripcion = cabecera.descripcion;
+    deEva.inicio = cabecera.inicio;
+    deEva.fin = cabecera.fin;
+    deEva.nivel = 5;
+    deEva.leida = modelos::huellaModelo(eva, modelos::TablaModelo::Vinculados, id);
+    modelos::grabarAlta(eva, deEva);
+
+    ficha->TB_DESCRIPCION_CORTA->clear();
+    QTest::keyClicks(ficha->TB_DESCRIPCION_CORTA, "Corta de Ana");
+    mensajes::limpiar();
+    ficha->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_EQ(mensajes::textos().first(),
+              "El usuario Eva Prueba (PRUVEVA) ha grabado cambios en este modelo después de que usted lo abriera."
+              "\r\n\r\nNo se ha grabado nada: cierre la ventana y vuelva a abrirlo para ver lo que hay ahora.");
+    EXPECT_EQ(
+        contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", QString("ID = %1 AND DESCRIPCION_CORTA = 'Corta de Eva'").arg(id)),
+        1);
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded(ficha));
+    EXPECT_EQ(ficha->TB_DESCRIPCION_CORTA->text(), "Corta de Ana");
+    EXPECT_TRUE(ficha->hayCambios());
+    mensajes::responder(Boton::No);
+    ficha->close();
 }

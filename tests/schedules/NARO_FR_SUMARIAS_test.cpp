@@ -11,6 +11,7 @@
 #include "core/usuario.h"
 #include "documents/referencias.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_editor.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 void registrarVentanas_schedules();
 
@@ -279,6 +282,44 @@ TEST_F(VentanaSumarias, LoTecleadoSinGuardarPreguntaAntesDeSalir)
     EXPECT_TRUE(abiertas().isEmpty());
     NARO_FR_SUMARIAS* r = abre();
     EXPECT_EQ(texto(r, "C3"), "R-9");
+}
+
+// A cell changed in "Editor de cálculo" goes straight into the sheet's workbook: it is unsaved work all the
+// same, and "Salir", the close box and "Recargar" ask first, No keeping the window with what was typed.
+TEST_F(VentanaSumarias, LoTecleadoEnElEditorDeCalculoPreguntaAntesDeSalir)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    ASSERT_TRUE(w->completa());
+    w->mnu_Editor->trigger();
+    auto* editor = w->findChild<spreadsheet::WorkbookEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->sheetView()->select("C3");
+    editor->entryLine()->setText("R-7");
+    QTest::keyClick(editor->entryLine(), Qt::Key_Return);
+    editor->close();
+    QApplication::processEvents();
+    ASSERT_EQ(texto(w, "C3"), "R-7");
+
+    const QString recargar = "Tiene cambios sin grabar, ¿seguro que desea recargar sin grabar los cambios?";
+    const std::pair<QString, std::function<void()>> salidas[] = {
+        {kPreguntaCerrarSinGrabar, [w] { w->CB_SALIR->click(); }},
+        {kPreguntaCerrarSinGrabar, [w] { w->close(); }},
+        {recargar, [w] { w->CB_RECARGA->click(); }}};
+    for (const auto& [pregunta, sale] : salidas) {
+        SCOPED_TRACE(pregunta.toStdString());
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        sale();
+        QApplication::processEvents();
+        EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+        ASSERT_EQ(abiertas(), QList<QWidget*>{w});
+        EXPECT_EQ(texto(w, "C3"), "R-7");
+    }
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(abiertas().isEmpty());
 }
 
 // "Recargar" builds the sheet again from the data sources and the stored cells: with a cell typed since the

@@ -155,8 +155,9 @@ protected:
 }  // namespace
 
 // Typed cells of the zone and of C, D, I survive a save and a rebuild, per current-year version; a formula
-// comes back as a formula, a number as a number, a text holding "=" as text; cells of other columns above
-// the zone are never saved.
+// comes back as a formula (also one whose result shows empty), a number as the number entered at full
+// precision (never the cents the cell shows), a text holding "=" as text; cells of other columns above the
+// zone are never saved.
 TEST_F(ComentariosSumaria, IdaYVueltaPorVersion)
 {
     const std::vector<Linea_Sumaria> lineas = {lineaHoja(1, "570", 100, 0), lineaHoja(1, "572", 200, 0),
@@ -168,12 +169,24 @@ TEST_F(ComentariosSumaria, IdaYVueltaPorVersion)
     b.setEntry(0, CellRef{14, 0}, "=E6*2");
     b.setNumber(0, CellRef{15, 1}, 1234.56);
     b.setText(0, CellRef{16, 2}, "a=b");
+    b.setNumber(0, CellRef{17, 3}, 0.125);
+    b.setEntry(0, CellRef{18, 4}, "=IF(E6>1,\"\",1)");
+    b.applyFormat(0, {{17, 3}, {17, 3}}, [] {
+        spreadsheet::CellFormat dosDecimales;
+        dosDecimales.numberFormat = QStringLiteral("#,##0.00");
+        return dosDecimales;
+    }());
+    ASSERT_EQ(b.displayText(0, CellRef{17, 3}, comentarios_sumaria::localeComentarios()), "0,13");
+    ASSERT_EQ(b.displayText(0, CellRef{18, 4}), "");
     b.setText(0, CellRef{1, 2}, "R-1");
     b.setText(0, CellRef{1, 5}, "no se guarda");
     const auto celdas = comentarios_sumaria::celdasAGuardar(b, g);
     comentarios_sumaria::guardar(con(), clave(1), celdas);
-    const std::vector<comentarios_sumaria::Celda> esperadas = {
-        {1, 15, "A", "=E6*2"}, {1, 16, "B", "1.234,56"}, {1, 17, "C", "a=b"}};
+    const std::vector<comentarios_sumaria::Celda> esperadas = {{1, 15, "A", "=E6*2"},
+                                                               {1, 16, "B", "1234.56"},
+                                                               {1, 17, "C", "a=b"},
+                                                               {1, 18, "D", "0.125"},
+                                                               {1, 19, "E", "=IF(E6>1,\"\",1)"}};
     for (const auto& e : esperadas)
         EXPECT_NE(std::find(celdas.begin(), celdas.end(), e), celdas.end()) << e.columna.toStdString();
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIAS_COMENTARIOS", "COLUMNA = 'F'"), 0);
@@ -188,6 +201,8 @@ TEST_F(ComentariosSumaria, IdaYVueltaPorVersion)
     EXPECT_EQ(otra.value(0, CellRef{14, 0}).number, 12);
     EXPECT_EQ(otra.value(0, CellRef{15, 1}).number, 1234.56);
     EXPECT_EQ(otra.value(0, CellRef{16, 2}).text, "a=b");
+    EXPECT_EQ(otra.value(0, CellRef{17, 3}).number, 0.125);
+    EXPECT_EQ(otra.formula(0, CellRef{18, 4}), "IF(E6>1,\"\",1)");
     EXPECT_EQ(otra.value(0, CellRef{1, 2}).text, "R-1");
     EXPECT_TRUE(comentarios_sumaria::leer(con(), clave(2)).empty());
 }

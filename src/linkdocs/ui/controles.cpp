@@ -1,5 +1,6 @@
 #include "linkdocs/ui/controles.h"
 
+#include "core/errores.h"
 #include "core/mensajes.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 namespace vinculados_ui {
 
@@ -87,13 +90,32 @@ bool dejaCerrarAlta(bool cambios, const std::function<bool()>& grabar)
         return true;
     switch (MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"),
                    Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta, TITULO_VELMO, Boton::Cancelar)) {
-    case Boton::Si:
-        return grabar();
-    case Boton::No:
-        return true;
-    default:
+        case Boton::Si:
+            return grabar();
+        case Boton::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool grabaModelo(const std::function<void()>& graba, const QString& fallo)
+{
+    std::optional<QString> cambiado;
+    const bool grabado = trap([&] {
+        try {
+            graba();
+        } catch (const modelos::ModeloCambiado& e) {
+            cambiado = e.error().descripcion;
+        }
+    });
+    if (cambiado) {
+        MsgBox(*cambiado, Boton::Aceptar, Icono::Exclamacion);
         return false;
     }
+    if (!grabado)
+        MsgBox(fallo, Boton::Aceptar, Icono::Critico);
+    return grabado;
 }
 
 void preparaGridModelos(Grid* g, int columnas)

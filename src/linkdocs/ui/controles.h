@@ -31,6 +31,11 @@ void refrescaVisor(const QString& visor = QStringLiteral("NARO_FR_DOC_VINCULADOS
 // True when the window may close.
 bool dejaCerrarAlta(bool cambios, const std::function<bool()>& grabar);
 
+// Runs a model window's save `graba`: a model another user saved since the window read it is told, his save
+// kept; any other failure goes to the error handler, then `fallo` is said. True when it saved; otherwise the
+// window keeps what was typed, still unsaved.
+bool grabaModelo(const std::function<void()>& graba, const QString& fallo);
+
 // Empties a model viewer's grid and gives it one heading row and its first `columnas` columns (9 for the
 // linked models, 10 for the merged ones, whose last column is the protected document).
 void preparaGridModelos(Grid* g, int columnas);
