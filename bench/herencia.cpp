@@ -95,12 +95,19 @@ bool vacio(Conexion& c, int p, const char* lado)
 void referencia(Conexion& c, int p)
 {
     const QString hijo = QString::number(p), padre = QString::number(kPadre);
-    c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS SELECT ID, " + hijo +
-              ", ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
-              "ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = " +
-              padre);
     c.ejecuta(
-        "INSERT INTO PRO_DOCUMENTOS_FICHEROS SELECT ID, " + hijo +
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, "
+        "CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL, SISTEMA, USUARIO, FEULTMOD) SELECT ID, " +
+        hijo +
+        ", ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
+        "ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = " +
+        padre);
+    c.ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, IDDOC_DINAMICO, NOMBRE, "
+        "DETALLE, CARPETA, ESTADO, ID_PREPARADO, INI_PREPARADO, FECHA_PREPARADO, ID_REVISADO, INI_REVISADO, "
+        "FECHA_REVISADO, COLOR, CODIGO, FECHA_INICIO, FECHA_FIN, COD_FICHERO_1, COD_FICHERO_2, PROPIEDADES, "
+        "ORIGINAL, CATEGORIA, IDIOMA, ORIGEN, USUARIO, FEULTMOD) SELECT ID, " +
+        hijo +
         ", ORDEN, REFERENCIA, BIS, TIPO, IDDOC_DINAMICO, NOMBRE, DETALLE, CARPETA, 0, 0, NULL, NULL, 0, NULL, NULL, "
         "COLOR, CODIGO, FECHA_INICIO, FECHA_FIN, 0, 0, PROPIEDADES, ORIGINAL, CATEGORIA, IDIOMA, ORIGEN, USUARIO, "
         "FEULTMOD FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = " +
@@ -111,9 +118,9 @@ void referencia(Conexion& c, int p)
         const QString n = c.consulta("SELECT IFNULL(MAX(ID), 0) + 1 FROM PRO_FICHEROS WHERE ID_PROYECTO = " + hijo)
                               .Fields(0)
                               .toString();
-        c.ejecuta("INSERT INTO PRO_FICHEROS SELECT " + n + ", " + hijo +
-                  ", NOMBRE, FICHERO, USUARIO, FEULTMOD FROM PRO_FICHEROS WHERE ID = " + rs.Fields(1).toString() +
-                  " AND ID_PROYECTO = " + padre);
+        c.ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO, USUARIO, FEULTMOD) SELECT " + n + ", " +
+                  hijo + ", NOMBRE, FICHERO, USUARIO, FEULTMOD FROM PRO_FICHEROS WHERE ID = " +
+                  rs.Fields(1).toString() + " AND ID_PROYECTO = " + padre);
         c.ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = " + n + " WHERE ID = " + rs.Fields(0).toString() +
                   " AND ID_PROYECTO = " + hijo);
     }

@@ -5,6 +5,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include "support/texto_pdf.h"
 
 namespace {
 QString ejecuta(const QString& programa, const QStringList& argumentos)
@@ -39,7 +40,7 @@ SalidaPdf::~SalidaPdf()
 
 QString SalidaPdf::texto() const
 {
-    return ejecuta(QStringLiteral("pdftotext"), {ruta_, QStringLiteral("-")});
+    return prueba::textoDePdf(ruta_);
 }
 
 QStringList SalidaPdf::imagenes() const

@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/texto_pdf.h"
 
 void registrarVentanasDeLasAreas();
 
@@ -175,10 +176,7 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     QTemporaryDir carpeta;
     const QString pdf = carpeta.filePath("programa.pdf");
     impresion::escribirPDF(v->trabajo().documento(), pdf);
-    QProcess texto;
-    texto.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QString contenido = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    const QString contenido = prueba::textoDePdf(pdf).simplified();
     for (const QString& p : procedimientos)
         EXPECT_TRUE(contenido.contains(p.left(40).simplified())) << p.toStdString() << "\n" << contenido.toStdString();
     for (const char* esperado : {"Programa de trabajo: Tesorería", "Conciliaciones y confirmaciones", "20/01/2026",

@@ -270,6 +270,7 @@ TEST_F(VentanaHoja, ImprimeLaHojaComoSeVeTituladaPorElDocumento)
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include "support/texto_pdf.h"
 
 namespace {
 
@@ -369,11 +370,7 @@ QString textoPdfHoja(const impresion::DocumentoImpresion& d, const QString& ruta
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(ruta);
     impresion::imprimir(d, impresora, 1, d.paginas(), d.modoHoja());
-    QProcess p;
-    p.start("pdftotext", {"-layout", ruta, "-"});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return prueba::textoDePdf(ruta, {"-layout"});
 }
 
 // The printout is titled with the document's name as the project tree shows it and carries the cells

@@ -39,6 +39,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <functional>
+#include "support/texto_pdf.h"
 
 namespace {
 
@@ -103,11 +104,7 @@ protected:
         const QString pdf = dir.filePath("papel.pdf");
         impresion::escribirPDF(impresion->trabajo().documento(), pdf);
         impresion->close();
-        QProcess texto;
-        texto.start("pdftotext", {"-layout", pdf, "-"});
-        if (!texto.waitForFinished(20000))
-            return QStringLiteral("pdftotext no termina");
-        return QString::fromUtf8(texto.readAllStandardOutput());
+        return prueba::textoDePdf(pdf, {"-layout"});
     }
     // The character format at the first letter of `palabras`.
     static QTextCharFormat formatoDe(const QTextDocument& d, const QString& palabras)

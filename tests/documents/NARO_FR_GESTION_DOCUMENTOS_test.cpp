@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include "support/texto_pdf.h"
 
 namespace {
 
@@ -171,10 +172,7 @@ TEST_F(VentanaPlantillas, ImprimirLaListaEnPdf)
     v->TBR_BARRA_Click("GUARDAR");
     v->opt_PDF->setChecked(true);
     v->CB_GUARDAR->click();
-    QProcess texto;
-    texto.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished());
-    const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    const QString t = prueba::textoDePdf(pdf).simplified();
     EXPECT_TRUE(t.contains("Listado de documentos.")) << t.toStdString();
     EXPECT_TRUE(t.contains("Carta de encargo")) << t.toStdString();
 }

@@ -2,6 +2,7 @@
 // by name through the window registry, prepared as the main window prepares them, while a stand-in of the
 // main frame shows the fixture project's tree (the program's own tree widget and tree load).
 #include "datos_proyecto.h"
+#include "support/texto_pdf.h"
 
 #include "core/interfaces/firma.h"
 #include "core/interfaces/importacion_documentos.h"
@@ -497,10 +498,7 @@ TEST_F(VentanasImportacion, FirmarCambiaElColorDelNodo)
 
 QString textoPdf(const QString& ruta)
 {
-    QProcess p;
-    p.start("pdftotext", {"-layout", ruta, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return prueba::textoDePdf(ruta, {"-layout"});
 }
 
 // The list with its sign-offs, filtered by a type, and printed as shown.

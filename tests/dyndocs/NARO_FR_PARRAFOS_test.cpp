@@ -34,6 +34,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
+#include "support/texto_pdf.h"
 
 namespace dd = datos_dinamicos;
 
@@ -610,10 +611,7 @@ TEST_F(VentanaParrafos, LasLineasApagadasNoSeImprimen)
     QTemporaryDir dir;
     const QString pdf = dir.filePath("parrafo.pdf");
     impresion::escribirPDF(doc, pdf);
-    QProcess texto;
-    texto.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(texto.waitForFinished(20000));
-    const QString impreso = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString impreso = prueba::textoDePdf(pdf);
     EXPECT_TRUE(impreso.contains(QLatin1String("Linea visible")));
     EXPECT_TRUE(impreso.contains(QLatin1String("[X] Pregunta marcada")));
     EXPECT_FALSE(impreso.contains(QLatin1String("apagada")));

@@ -32,11 +32,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include "support/texto_pdf.h"
 
 void registrarVentanas_ledger();
 void registrarVentanas_imports();
@@ -74,13 +75,7 @@ public:
                                    });
     }
     ~VisorPdf() { QObject::disconnect(enlace_); }
-    QString texto() const
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", ruta_, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    QString texto() const { return prueba::textoDePdf(ruta_, {"-layout"}); }
 
 private:
     QString ruta_;

@@ -13,8 +13,13 @@ TablaImpresion tabla(const QVector<int>& anchos)
     QVector<impresion::CeldaTabla> fila;
     for (int c = 0; c < anchos.size(); ++c) {
         const QString letra(QChar(u'A' + c));
-        t.columnas << impresion::ColumnaTabla{letra, anchos[c]};
-        fila << impresion::CeldaTabla{letra};
+        impresion::ColumnaTabla columna;
+        columna.titulo = letra;
+        columna.ancho = anchos[c];
+        t.columnas << columna;
+        impresion::CeldaTabla celda;
+        celda.texto = letra;
+        fila << celda;
     }
     t.filas << fila;
     return t;
@@ -57,8 +62,9 @@ TEST(BandasImpresion, UnaHojaAnchaSeImprimeEnBandasSinEstrecharColumnas)
                 EXPECT_EQ(col.ancho, c.anchos[col.titulo.at(0).unicode() - u'A']) << "a column keeps its width";
                 total += col.ancho;
             }
-            if (bandas[b].columnas.size() > 1)
+            if (bandas[b].columnas.size() > 1) {
                 EXPECT_LE(total, c.disponible);
+            }
         }
     }
 }

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <map>
+#include "support/texto_pdf.h"
 
 using calculo::Importe;
 
@@ -980,12 +981,7 @@ TEST_F(VentanaCalculo, ImprimirDaElPapelConLosImportes)
     EXPECT_TRUE(QDir(exportacion_.path()).entryList({QStringLiteral("*_Temp_*")}, QDir::Files).isEmpty());
     const QString pdf = exportacion_.filePath(QStringLiteral("papel.pdf"));
     impresion::escribirPDF(v->trabajo().documento(), pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForStarted())
-        GTEST_SKIP() << "pdftotext is not installed";
-    p.waitForFinished(-1);
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = prueba::textoDePdf(pdf, {QStringLiteral("-layout")});
     EXPECT_TRUE(texto.contains(QStringLiteral("Clientes")));
     // B2 holds an amount narrow enough for its column: it is on the paper, to the cent.
     const QString importe = QString::number(w->F1Book1->workbook().value(0, {1, 1}).number, 'f', 2);

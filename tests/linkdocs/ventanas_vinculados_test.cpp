@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include "support/texto_pdf.h"
 
 void registrarVentanas_linkdocs();
 
@@ -197,10 +198,7 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     const QString pdf = carpeta.filePath("configuracion.pdf");
     impresion::escribirPDF(impresion->trabajo().documento(), pdf);
     delete impresion;
-    QProcess texto;
-    texto.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString contenido = prueba::textoDePdf(pdf);
     for (const char* esperado :
          {"guración del documento vinculado: Modelo Dos (Hoja 1)",
           "guración del documento vinculado: Modelo Dos (Hoja 2)", "[1-B2] (430) May S AAc Ap Aj",

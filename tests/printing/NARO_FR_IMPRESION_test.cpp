@@ -1,5 +1,6 @@
 #include "ayudas.h"
 #include "support/db/base_prueba.h"
+#include "support/texto_pdf.h"
 
 #include "core/bd_datos.h"
 #include "core/impresion_predeterminada.h"
@@ -343,9 +344,7 @@ TEST_F(VentanaImpresion, GuardarTodosYReabrirElVlm)
         EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(f)))) << f;
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("informe.pdf.vlm"))));
     const int n = v->trabajo().documento().paginas();
-    const QString texto = prueba::ejecutar(QStringLiteral("pdftotext"),
-                                           {dir.filePath(QStringLiteral("informe.pdf")), QStringLiteral("-")})
-                              .simplified();
+    const QString texto = prueba::textoDePdf(dir.filePath(QStringLiteral("informe.pdf"))).simplified();
     for (const QString& buscado : {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Usuario 1 "),
                                    QStringLiteral("Usuario 150"), QStringLiteral("Listado de usuarios del sistema."),
                                    QStringLiteral("Pag.: 1/%1").arg(n), QStringLiteral("Pag.: %1/%1").arg(n)})
@@ -442,7 +441,7 @@ TEST_F(VentanaImpresion, ImprimirRangoConLaOpcionDeHojaDeLaVentana)
     v->LB_DESDE->setText(QStringLiteral("2"));
     v->CB_IMPRIMIR->click();
     ASSERT_FALSE(salida.isEmpty());
-    EXPECT_EQ(prueba::ejecutar(QStringLiteral("pdftotext"), {salida, QStringLiteral("-")}).count(QLatin1Char('\f')), 1);
+    EXPECT_EQ(prueba::textoDePdf(salida).count(QLatin1Char('\f')), 1);
     // The next print of this window offers the same sheet option; nothing global changed.
     v->TBR_BARRA_Click(QStringLiteral("IMPRIMIR"));
     EXPECT_TRUE(v->OP_DUPLEX[2]->isChecked());

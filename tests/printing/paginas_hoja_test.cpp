@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "support/texto_pdf.h"
 
 using namespace impresion;
 using spreadsheet::CellRange;
@@ -221,9 +222,8 @@ TEST(PaginasHoja, HojaDeTrabajoConImagenesDelMarcoYPaginasEnPdf)
     if (info.isEmpty())
         GTEST_SKIP() << "pdfinfo is not installed";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+7\\b"))));
-    const QString pagina2 = prueba::ejecutar(
-        QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
-                                      QStringLiteral("2"), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString pagina2 = prueba::textoDePdf(pdf, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                     QStringLiteral("2"), QStringLiteral("-layout")});
     EXPECT_TRUE(tieneCelda(pagina2, QStringLiteral("R50C4")));
     EXPECT_FALSE(tieneCelda(pagina2, QStringLiteral("R50C5")));
     EXPECT_TRUE(pagina2.contains(QStringLiteral("Pág.: 2/7")));

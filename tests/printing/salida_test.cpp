@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/texto_pdf.h"
 
 using namespace impresion;
 
@@ -98,12 +99,12 @@ TEST(Salida, PdfConLosTextosDeLaTabla)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("clientes.pdf"));
     escribirPDF(t.documento(), pdf);
-    const QString texto = sinEspacios(prueba::ejecutar(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    const QString texto = sinEspacios(prueba::textoDePdf(pdf));
     for (const char* buscado : {"Listado de clientes.", "Cliente", "Saldo", "Müller & Cía", "1.234,56", "Cliente 59",
                                 "Pag.: 1/2", "Pag.: 2/2"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(buscado))) << buscado;
     // One PDF page per page of the document.
-    EXPECT_EQ(prueba::ejecutar(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).count(QLatin1Char('\f')), 2);
+    EXPECT_EQ(prueba::textoDePdf(pdf).count(QLatin1Char('\f')), 2);
     EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".tmp")));
 }
 
@@ -118,8 +119,7 @@ TEST(Salida, ImpresoraRecibeElRangoConSuDuplex)
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(dir.filePath(QStringLiteral("impreso.pdf")));
     imprimir(t.documento(), impresora, 2, 2, ModoHoja::DobleCaraV);
-    const QString texto =
-        prueba::ejecutar(QStringLiteral("pdftotext"), {impresora.outputFileName(), QStringLiteral("-")});
+    const QString texto = prueba::textoDePdf(impresora.outputFileName());
     EXPECT_EQ(texto.count(QLatin1Char('\f')), 1);
     EXPECT_TRUE(sinEspacios(texto).contains(QStringLiteral("Pag.: 2/2")));
     EXPECT_THROW(imprimir(t.documento(), impresora, 2, 3, ModoHoja::UnaCara), ErrorEjecucion);

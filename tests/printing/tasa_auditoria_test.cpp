@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/texto_pdf.h"
 
 using namespace tasa_auditoria;
 
@@ -179,7 +180,7 @@ TEST_F(TasaAuditoria, VentanaPideDatosConfirmaEImprime)
     ASSERT_FALSE(salida.isEmpty());
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext no instalado";
-    const QString texto = prueba::ejecutar(QStringLiteral("pdftotext"), {salida, QStringLiteral("-")}).simplified();
+    const QString texto = prueba::textoDePdf(salida).simplified();
     for (const char* buscado : {"B12345678", "Auditores Reunidos S.L.", "Calle Mayor", "352,29", "3 de Mayo de 2010"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(buscado))) << buscado;
     // A copy for a person to look at.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "support/texto_pdf.h"
 
 using namespace datos_programas;
 
@@ -146,10 +147,7 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
     QTemporaryDir carpeta;
     const QString pdf = carpeta.filePath("programa.pdf");
     impresion::escribirPDF(v->trabajo().documento(), pdf);
-    QProcess texto;
-    texto.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString contenido = prueba::textoDePdf(pdf);
     for (const char* esperado :
          {"Programa de caja", "Que la caja exista", "Arquear la caja al cierre", "Circularizar a los bancos", "Hecho",
           "Ref./Com.", "ABC", "05/03/2010", "B.1", "Conforme", "Procedentes del Memor"})

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include "support/texto_pdf.h"
 
 void registrarVentanas_projects();
 
@@ -229,10 +230,7 @@ TEST_F(ListaProyectos, ImprimeElListadoEnPdf)
     impresion->TBR_BARRA_Click("GUARDAR");
     impresion->opt_PDF->setChecked(true);
     impresion->CB_GUARDAR->click();
-    QProcess texto;
-    texto.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished());
-    const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    const QString t = prueba::textoDePdf(pdf).simplified();
     EXPECT_TRUE(t.contains("Listado de proyectos.")) << t.toStdString();
     EXPECT_TRUE(t.contains("B2")) << t.toStdString();
     delete impresion;

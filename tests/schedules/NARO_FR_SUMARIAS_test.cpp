@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include "support/texto_pdf.h"
 
 void registrarVentanas_schedules();
 
@@ -448,10 +449,7 @@ TEST_F(VentanaSumarias, ImprimirAPdf)
     const QString pdf = carpeta.filePath("sumaria.pdf");
     impresion::escribirPDF(v->trabajo().documento(), pdf);
     delete v;
-    QProcess texto;
-    texto.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString contenido = prueba::textoDePdf(pdf);
     EXPECT_TRUE(contenido.contains("Caja")) << contenido.toStdString();
     EXPECT_TRUE(contenido.contains("Obtenido de los siguientes datos"));
     EXPECT_TRUE(QDir(G_Path_Exportacion).entryList({"*.xlsx"}, QDir::Files).isEmpty()) << "the print's workbook";

@@ -87,10 +87,14 @@ protected:
 
     static QStringList tabla(Conexion& c, const char* t, int proyecto, const QString& extra = {})
     {
-        const QStringList cols = sinc::columnasDe(c, QString::fromLatin1(t));
+        // By name: a side whose table gained its columns in another order (an older layout brought up to
+        // date) holds the same rows.
+        QStringList cols = sinc::columnasDe(c, QString::fromLatin1(t));
+        cols.sort(Qt::CaseInsensitive);
+        const QString lista = cols.join(QLatin1Char(','));
         return volcado(c,
-                       QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = ? %2 ORDER BY %3")
-                           .arg(QLatin1String(t), extra, cols.join(QLatin1Char(','))),
+                       QStringLiteral("SELECT %4 FROM %1 WHERE ID_PROYECTO = ? %2 ORDER BY %3")
+                           .arg(QLatin1String(t), extra, lista, lista),
                        {proyecto});
     }
 

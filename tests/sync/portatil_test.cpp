@@ -580,7 +580,16 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
         EXPECT_TRUE(rechazada) << sql.toStdString();
     }
     // A pending row forged by hand, set to done, is never taken for the server's decision: only the runs'
-    // routine makes a run's row.
+    // routine makes a run's row. Nor is a run the routine made for another of her sessions set to done
+    // from this one, which holds no token of it.
+    Conexion suOtraSesion;
+    suOtraSesion.abrir(
+        Parametros_Conexion(central().socket, {}, G_Usuario.Codigo_Real, G_Usuario.Password, central().base));
+    const QString reservada =
+        suOtraSesion.consulta(QStringLiteral("CALL VELMO_SINC_RESERVA(?, 'I', ?)"), {firma().proyecto, noa()})
+            .valor(0, 0)
+            .toString();
+    ASSERT_FALSE(reservada.isEmpty());
     for (const char* sql : {"INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
                             "SERVIDOR, SESION) VALUES (?, ?, 'I', ?, 'P', 'x', CONNECTION_ID())",
                             "UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"}) {
@@ -589,13 +598,14 @@ TEST_F(Portatil, ElMasterQueTieneOtraAuditoraLlegaComoCopiaQueLaNombra)
             const QString sentencia = QString::fromLatin1(sql);
             ella.ejecuta(sentencia, sentencia.startsWith(QLatin1String("INSERT"))
                                         ? QVector<QVariant>{xid, firma().proyecto, noa()}
-                                        : QVector<QVariant>{xid});
+                                        : QVector<QVariant>{reservada});
         } catch (const ErrorEjecucion&) {
             hecha = false;
             ella.limpiarErrores();
         }
         EXPECT_FALSE(hecha) << sql;
     }
+    EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'R'", {reservada}), 1);
     EXPECT_EQ(cuenta(s, "SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'C' AND "
                         "SERVIDOR IS NULL",
                      {xid}),

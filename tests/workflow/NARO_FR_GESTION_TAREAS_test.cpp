@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/texto_pdf.h"
 
 using namespace datos_tareas;
 
@@ -625,10 +626,7 @@ TEST_F(GestorTareas, ImprimeElListadoEnPdf)
     impresion->TBR_BARRA_Click("GUARDAR");
     impresion->opt_PDF->setChecked(true);
     impresion->CB_GUARDAR->click();
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = prueba::textoDePdf(pdf, {"-layout"});
     EXPECT_TRUE(texto.contains("Listado de tareas. (Abiertas)")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Cliente de prueba"));
     EXPECT_TRUE(texto.contains("Hacer PTO_1"));

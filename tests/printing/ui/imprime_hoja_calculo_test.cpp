@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "support/texto_pdf.h"
 
 using namespace impresion;
 using spreadsheet::CellRef;
@@ -226,8 +227,7 @@ TEST_F(ImpresionHojas, DirectoALaImpresoraSinVistaPrevia)
     if (info.isEmpty())
         GTEST_SKIP() << "pdfinfo is not installed";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
-    const QString texto =
-        prueba::ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString texto = prueba::textoDePdf(pdf, {QStringLiteral("-layout")});
     EXPECT_TRUE(texto.contains(QStringLiteral("Contenido de la hoja 2")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Contenido de la hoja 1")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Pág.: 2/2")));
