@@ -1446,18 +1446,28 @@ long long sesionEnEspera(Conexion& mira, const QString& como, long long salvo = 
 }
 
 // Whether session `sesion` is seen, within a minute, waiting at a lock, as the server itself tells it: its
-// transaction waiting for a row lock (the version's mark or retirement row), or its GET_LOCK waiting for a
-// named lock (the project's import lock). False at once when `termino` says its work has ended.
-bool esperaQueEspere(Conexion& mira, long long sesion, const std::atomic<bool>* termino = nullptr)
+// transaction waiting for a row lock (the version's mark or retirement row), its GET_LOCK waiting for a
+// named lock (the project's import lock), or the session inside the statement that takes one of those
+// (InnoDB's list of transactions does not always show an INSERT … ON DUPLICATE KEY UPDATE waiting; the
+// cases hold the lock it needs, so it cannot have passed). False at once when `termino` says its work
+// has ended.
+bool esperaQueEspere(Conexion& mira, long long sesion, const std::atomic<bool>* termino = nullptr,
+                     QStringList* visto = nullptr)
 {
     for (int i = 0; i < 6000 && !(termino && termino->load()); ++i) {
         const Recordset rs = mira.consulta(
             "SELECT (SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? AND "
             "trx_state = 'LOCK WAIT') + (SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
-            "STATE = 'User lock')",
-            {sesion, sesion});
+            "STATE = 'User lock') + (SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+            "COMMAND = 'Query' AND (INFO LIKE 'INSERT INTO PRO_ASIENTOS_RETIRADOS%' OR INFO LIKE '%FOR UPDATE%' OR "
+            "INFO LIKE '%GET_LOCK%')), (SELECT CONCAT_WS(' | ', COMMAND, STATE, LEFT(INFO, 160)) FROM "
+            "information_schema.PROCESSLIST WHERE ID = ?)",
+            {sesion, sesion, sesion, sesion});
         if (rs.Fields(0).toLongLong() > 0)
             return true;
+        // what the session did meanwhile, for the failure's message
+        if (visto && (visto->isEmpty() || visto->last() != rs.Fields(1).toString()))
+            *visto << rs.Fields(1).toString();
         QThread::msleep(10);
     }
     return false;
@@ -1526,10 +1536,18 @@ TEST_F(RevisionDeFichero, RestosDeUnBorradoMatadoSeVanSinDetenerElSiguienteReemp
             log << Linea{e.error().descripcion, true};
         }
     });
-    const bool espero = esperaQueEspere(mira, sesion);
+    QStringList visto;
+    const bool espero = esperaQueEspere(mira, sesion, nullptr, &visto);
+    const QString sesiones = espero ? QString()
+                                    : visto.join("\n") + "\n--\n" +
+                                          filasTexto(
+                                              "SELECT CONCAT_WS(' | ', ID, COMMAND, STATE, LEFT(INFO, 200)) FROM "
+                                              "information_schema.PROCESSLIST WHERE COMMAND <> 'Sleep' ORDER BY ID",
+                                              {})
+                                              .join('\n');
     fila.RollbackTrans();
     hilo.join();
-    EXPECT_TRUE(espero);
+    EXPECT_TRUE(espero) << "sesión " << sesion << ":\n" << sesiones.toStdString();
     // neither was a deadlock's victim (a deletion that died of one would leave its work to the next)
     const QString estado = mira.consulta("SHOW ENGINE INNODB STATUS").Fields(2).toString();
     const qsizetype desde = estado.indexOf("LATEST DETECTED DEADLOCK");
