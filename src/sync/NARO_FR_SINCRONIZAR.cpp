@@ -281,6 +281,9 @@ void NARO_FR_SINCRONIZAR::Servidor_Cambiado(int fila)
 {
     if (fila < 0 || static_cast<size_t>(fila) >= servidores_.size())
         return;
+    // A connection test's result speaks of the server chosen before: it does not stay beside another one.
+    PN_CONEXION->clear();
+    PN_CONEXION->setToolTip(QString());
     const sinc::ServidorSinc& s = servidores_[static_cast<size_t>(fila)];
     // A server the settings give no address cannot be reached from here: the user is told where to give it,
     // and nothing is connected (an empty address would reach this machine's own server). So also on a

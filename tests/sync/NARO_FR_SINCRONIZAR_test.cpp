@@ -235,6 +235,15 @@ TEST_F(VentanaSincronizar, PruebaDeConexionMuestraElMotivo)
     EXPECT_TRUE(texto.contains(QStringLiteral("\"Modificar conexiones\""))) << texto.toStdString();
     v.Comprueba_Conexion(servidor2(), base2());
     EXPECT_EQ(v.PN_CONEXION->text(), QStringLiteral("Conexión realizada con éxito."));
+    // The result belongs to the server tested: choosing another (here one with no address, which is then
+    // left unchosen) takes it away, so no failure or success stands beside a server it does not speak of.
+    v.Comprueba_Conexion(servidor2(), QStringLiteral("velmo_no_existe"));
+    mensajes::limpiar();
+    v.CBB_BBDD->setCurrentIndex(1);
+    v.Servidor_Cambiado(1);
+    EXPECT_EQ(v.CBB_BBDD->currentIndex(), -1);
+    EXPECT_EQ(v.PN_CONEXION->text(), QString());
+    EXPECT_EQ(v.PN_CONEXION->toolTip(), QString());
 }
 
 TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
