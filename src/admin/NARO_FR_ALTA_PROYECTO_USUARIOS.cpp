@@ -5,7 +5,6 @@
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/miembros_proyecto.h"
-#include "core/descarte.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
 #include "platform/widgets/grid.h"
@@ -19,7 +18,7 @@
 #include <QVBoxLayout>
 
 NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent)
-    : QDialog(parent)
+    : DialogoEdicion(parent)
 {
     setObjectName("NARO_FR_ALTA_PROYECTO_USUARIOS");
     setWindowTitle(QStringLiteral("Añadir usuarios al equipo"));
@@ -57,18 +56,12 @@ NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &QDialog::close);
     Form_Load();
-    sigueEdiciones(this, this, [this] { elegido_ = true; });
+    Sigue_Ediciones();
+    // A name clicked is a choice not yet added, as a profile chosen is.
     connect(LST_USUARIOS_DISPONIBLES, &QListWidget::itemSelectionChanged, this, [this] {
         if (ventana::entradaDelUsuario(LST_USUARIOS_DISPONIBLES))
-            elegido_ = true;
+            Marca_Edicion();
     });
-}
-
-void NARO_FR_ALTA_PROYECTO_USUARIOS::reject()
-{
-    if (elegido_ && !Confirma_Descarte(true, QStringLiteral("salir")))
-        return;
-    QDialog::reject();
 }
 
 void NARO_FR_ALTA_PROYECTO_USUARIOS::Form_Load()
@@ -107,15 +100,13 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
         }
     if (!ventana) {
         MsgBox(QStringLiteral("No hay ninguna ventana de proyecto abierta a la que añadir usuarios."));
-        elegido_ = false;  // said why nothing can be added
-        close();
+        Descargar();  // said why nothing can be added
         return;
     }
     MiembrosProyecto* proyecto = interfazDe<MiembrosProyecto>(ventana, nombre);
     // With no profile to choose no member could be stored with one: nothing is added.
     if (!proyecto || CBB_PERFILES->rows() == 0) {
-        elegido_ = false;
-        close();
+        Descargar();
         return;
     }
     // The names selected; with none, the one the list highlights (the keyboard's or the first click's).
@@ -143,6 +134,5 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
             proyecto->anadeMiembro(
                 equipo_proyecto::filaMiembro({id.toInt(), LST_USUARIOS_DISPONIBLES->item(i)->text(), {}}, perfil));
     }
-    elegido_ = false;  // added: nothing left to lose
-    close();
+    Descargar();  // added: nothing left to lose
 }

@@ -17,7 +17,7 @@
 #include <QPushButton>
 
 NARO_FR_ALTA_VERSIONES::NARO_FR_ALTA_VERSIONES(QWidget* parent)
-    : QDialog(parent)
+    : DialogoEdicion(parent)
 {
     setObjectName("NARO_FR_ALTA_VERSIONES");
     setWindowTitle("Alta de versiones de datos");
@@ -53,6 +53,7 @@ NARO_FR_ALTA_VERSIONES::NARO_FR_ALTA_VERSIONES(QWidget* parent)
         }
     });
     connect(CB_CANCELAR, &QPushButton::clicked, this, [this] { reject(); });
+    Sigue_Ediciones();
 }
 
 bool NARO_FR_ALTA_VERSIONES::Alta_DE_Version()

@@ -153,14 +153,9 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
     todo->addStretch(1);
     resize(640, 420);
 
-    for (QLineEdit* t : {TB_CODIGO, TB_DESCRIPCION_CORTA, TB_DESCRIPCION})
-        connect(t, &QLineEdit::textEdited, this, [this] { cambios_ = true; });
-    for (QDateEdit* d : {DT_INI, DT_FIN})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
-            if (!cargando_)
-                cambios_ = true;
-        });
-    connect(OPT_PROYECTO, &QRadioButton::clicked, this, [this] { cambios_ = true; });
+    // Every field of the card is the user's work: the texts, the dates, the kind, the linked and protected
+    // documents chosen.
+    sigueEdiciones(this, this, [this] { cambios_ = true; });
     connect(CBB_VINCULADO, qOverload<int>(&QComboBox::activated), this, [this](int) { eligeVinculado(); });
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_NUEVO, &QPushButton::clicked, this, [this] { CB_NUEVO_Click(); });

@@ -146,14 +146,12 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     todo->addWidget(F1, 3);
     resize(1100, 560);
 
-    for (QLineEdit* t : {TB_CODIGO, TB_DESCRIPCION_CORTA, TB_DESCRIPCION})
-        connect(t, &QLineEdit::textEdited, this, [this] { cambios_ = true; });
-    for (QDateEdit* d : {DT_INI, DT_FIN})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
-            if (!cargando_)
-                cambios_ = true;
-        });
-    connect(OPT_PROYECTO, &QRadioButton::clicked, this, [this] { cambios_ = true; });
+    // Every field of the card is the user's work; the template list, where templates come from and the
+    // sheet that shows the chosen one are not (the template chosen is, see Soltar_Plantilla).
+    for (QWidget* w : {static_cast<QWidget*>(GRID_PLANTILLAS), static_cast<QWidget*>(F1), static_cast<QWidget*>(OPT_MENU),
+                       static_cast<QWidget*>(OPT_PLANTILLA)})
+        w->setProperty(kPropiedadSinCambios, true);
+    sigueEdiciones(this, this, [this] { cambios_ = true; });
     connect(OPT_PLANTILLA, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !cargando_)
             Carga_Plantillas();
@@ -313,6 +311,14 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Soltar_Plantilla()
         return;
     Abrir_Fichero(GRID_PLANTILLAS->text(r, GRID_PLANTILLAS->columnIndex(QStringLiteral("ID_FICHERO"))).toInt(),
                   GRID_PLANTILLAS->text(r, GRID_PLANTILLAS->columnIndex(QStringLiteral("REFERENCIA"))), false);
+    marcaPlantilla();
+}
+
+// A template chosen by the user (dropped or double-clicked) is unsaved work until the model is saved.
+void NARO_FR_DOC_VINCULADOS_ALTAS::marcaPlantilla()
+{
+    if (!cargando_ && !LB_ID->text().isEmpty())
+        cambios_ = true;
 }
 
 void NARO_FR_DOC_VINCULADOS_ALTAS::Soltar_Documento_Arbol()
@@ -327,6 +333,7 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Soltar_Documento_Arbol()
         trap([&] { return modelos::ficheroDeDocumento(G_Conexion, G_Proyecto.ID.toInt(), clave.mid(1).toInt()); });
     if (doc && *doc)
         Abrir_Fichero((*doc)->first, (*doc)->second, true);
+    marcaPlantilla();
 }
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::eventFilter(QObject* objeto, QEvent* evento)

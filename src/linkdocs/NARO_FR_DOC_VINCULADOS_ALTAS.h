@@ -71,6 +71,7 @@ private:
     void Limpiar_Pantalla();
     void Limpiar_Hoja();
     void Inicializa_Grid_Plantillas();
+    void marcaPlantilla();
 
     bool cambios_ = false;
     bool cargando_ = false;

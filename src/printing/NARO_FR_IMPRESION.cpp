@@ -3,7 +3,6 @@
 #include "core/catalogo_columnas.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
-#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/importacion_documentos.h"
@@ -13,6 +12,7 @@
 #include "core/recordset.h"
 #include "core/reloj.h"
 #include "core/ui/combos.h"
+#include "core/ui/dialogo_edicion.h"
 #include "core/ui/geometria.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
@@ -77,24 +77,18 @@ bool confirmaReemplazo(const QStringList& rutas, const QString& elegido)
 
 const QString kVentanaImportacion = QStringLiteral("NARO_FR_IMP_DOC");
 
-// A dialog whose every way out without its main button (its own "Salir", Escape, the close box) asks
-// before what was typed goes, No by default.
-class DialogoConDescarte : public QDialog {
+// The dialog naming a stored print holds typed work while its name or reference differs from the proposal.
+class DialogoDatosDocumento : public DialogoEdicion {
 public:
-    using QDialog::QDialog;
-    std::function<bool()> escrito;  // something was typed since the dialog opened
-
-    void reject() override
-    {
-        if (Confirma_Descarte(escrito && escrito(), QStringLiteral("salir")))
-            QDialog::reject();
-    }
+    using DialogoEdicion::DialogoEdicion;
+    std::function<bool()> escrito;
+    bool Hay_Cambios() const override { return escrito && escrito(); }
 };
 
 // The name and reference of a stored print, as the document-import window asks them.
 std::optional<DatosDocumento> dialogoDatosDocumento(QWidget* dueno, const DatosDocumento& propuesta)
 {
-    DialogoConDescarte d(dueno);
+    DialogoDatosDocumento d(dueno);
     d.setWindowTitle(QStringLiteral("Insertar documento"));
     auto* nombre = new QLineEdit(propuesta.nombre, &d);
     nombre->setObjectName(QStringLiteral("TX_NOMBRE"));

@@ -52,7 +52,7 @@ void llenar(QListWidget* lista, const QVector<ColumnaLista>& columnas)
 }  // namespace
 
 NARO_FR_FILTRO::NARO_FR_FILTRO(QWidget* parent)
-    : QDialog(parent)
+    : DialogoEdicion(parent)
 {
     setObjectName("NARO_FR_FILTRO");
     setWindowTitle(QString());
@@ -196,12 +196,15 @@ void NARO_FR_FILTRO::conectar()
             &NARO_FR_FILTRO::LST_DISPONIBLES_ORDEN_DblClick);
     connect(LST_ORDEN, &QListWidget::itemDoubleClicked, this, &NARO_FR_FILTRO::LST_ORDEN_DblClick);
     connect(LST_ALMACENADAS, &QListWidget::itemDoubleClicked, this, &NARO_FR_FILTRO::LST_ALMACENADAS_DblClick);
+    // A value typed or chosen for a condition is typed work; the field and operator chosen alone are not.
+    Sigue_Ediciones(TB_CAMPO);
+    Sigue_Ediciones(CBB_VALORES);
 }
 
 bool NARO_FR_FILTRO::Cerrar_Ventana_Pregunta()
 {
     CB_CANCELAR_Click();
-    return true;
+    return !isVisible();
 }
 
 qint64 NARO_FR_FILTRO::usuario() const
@@ -241,6 +244,7 @@ bool NARO_FR_FILTRO::Form_Load()
     RTF_WHERE_Change();
     RTF_SQL_FINAL->setPlainText("SELECT * FROM " + catalogo_->tabla);
     Cargar_Lista_Guardadas(G_Usuario.ID, G_Filtro_Tabla);
+    Sin_Cambios();
     return true;
 }
 
@@ -321,6 +325,7 @@ void NARO_FR_FILTRO::anadir(Enlace enlace)
         return;
     }
     anadirCondicion(condiciones_, {Enlace::Ninguno, col.columna, op, valor}, enlace);
+    Marca_Edicion();
     RTF_WHERE_Change();
 }
 
@@ -339,12 +344,16 @@ void NARO_FR_FILTRO::CB_OR_Click()
 
 void NARO_FR_FILTRO::CB_BORRAR_ULTIMA_Click()
 {
+    if (!condiciones_.isEmpty())
+        Marca_Edicion();
     borrarUltimaCondicion(condiciones_);
     RTF_WHERE_Change();
 }
 
 void NARO_FR_FILTRO::CB_BORRAR_TODAS_Click()
 {
+    if (!condiciones_.isEmpty())
+        Marca_Edicion();
     condiciones_.clear();
     RTF_WHERE_Change();
 }
@@ -406,20 +415,25 @@ void NARO_FR_FILTRO::CB_CANCELAR_Click()
 
 void NARO_FR_FILTRO::LST_DISPONIBLES_ORDEN_2_DblClick()
 {
-    if (seleccion_.mostrarColumna(LST_DISPONIBLES_ORDEN_2->currentRow()))
+    if (seleccion_.mostrarColumna(LST_DISPONIBLES_ORDEN_2->currentRow())) {
+        Marca_Edicion();
         pintarListas();
+    }
 }
 
 void NARO_FR_FILTRO::LST_CAMPOS_MOSTRAR_DblClick()
 {
-    if (seleccion_.ocultarColumna(LST_CAMPOS_MOSTRAR->currentRow()))
+    if (seleccion_.ocultarColumna(LST_CAMPOS_MOSTRAR->currentRow())) {
+        Marca_Edicion();
         pintarListas();
+    }
 }
 
 void NARO_FR_FILTRO::LST_DISPONIBLES_ORDEN_DblClick()
 {
     Proceso p("LST_DISPONIBLES_ORDEN_DblClick");
     if (seleccion_.anadirOrden(LST_DISPONIBLES_ORDEN->currentRow())) {
+        Marca_Edicion();
         pintarListas();
         recomponer();
     }
@@ -428,6 +442,7 @@ void NARO_FR_FILTRO::LST_DISPONIBLES_ORDEN_DblClick()
 void NARO_FR_FILTRO::LST_ORDEN_DblClick()
 {
     if (seleccion_.quitarOrden(LST_ORDEN->currentRow())) {
+        Marca_Edicion();
         pintarListas();
         recomponer();
     }
@@ -439,13 +454,16 @@ void NARO_FR_FILTRO::CBB_ARRIBA_Click()
     if (i < 0)
         return;
     seleccion_.subir(i);
+    Marca_Edicion();
     llenar(LST_CAMPOS_MOSTRAR, seleccion_.mostrar());
 }
 
 void NARO_FR_FILTRO::CBB_ABAJO_Click()
 {
-    if (seleccion_.bajar(LST_CAMPOS_MOSTRAR->currentRow()))
+    if (seleccion_.bajar(LST_CAMPOS_MOSTRAR->currentRow())) {
+        Marca_Edicion();
         llenar(LST_CAMPOS_MOSTRAR, seleccion_.mostrar());
+    }
 }
 
 void NARO_FR_FILTRO::Cargar_Lista_Guardadas(const QString& usuario, const QString& tabla)
@@ -487,6 +505,7 @@ void NARO_FR_FILTRO::CB_GUARDAR_Click()
         aviso("No puede usar ese nombre ya que esta en uso, seleccione otro");
         return;
     }
+    Sin_Cambios();  // the query is stored under its name
     aviso("Consulta guardada");
     Cargar_Lista_Guardadas(G_Usuario.ID, G_Filtro_Tabla);
 }
@@ -506,6 +525,7 @@ void NARO_FR_FILTRO::LST_ALMACENADAS_DblClick()
     G_Filtro_SQL = leido->campos;
     seleccion_.restaurar(*catalogo_, leido->filtro.mostrar, leido->filtro.orden);
     condiciones_ = leido->filtro.condiciones;
+    Sin_Cambios();
     pintarListas();
     RTF_WHERE_Change();
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The shared filter window. A list window sets G_Filtro_Tabla, shows it modally with exec() and reads
 // G_Filtro_Recordset afterwards: open after "Lanzar consulta", closed after "Cancelar" or any other close.
+// A query composed here (a condition, a value typed, the columns or order changed) and neither launched
+// nor saved makes "Cancelar", Escape and the close box ask first, No keeping it.
+#include "core/ui/dialogo_edicion.h"
 #include "platform/widgets/ventana_cerrable.h"
 #include "query/catalogo.h"
 #include "query/condiciones.h"
 #include "query/consulta.h"
 #include "query/seleccion_columnas.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
@@ -19,12 +21,13 @@ class QPushButton;
 class QTextEdit;
 class MultiColumnCombo;
 
-class NARO_FR_FILTRO : public QDialog, public VentanaCerrable {
+class NARO_FR_FILTRO : public DialogoEdicion, public VentanaCerrable {
     Q_OBJECT
 public:
     explicit NARO_FR_FILTRO(QWidget* parent = nullptr);
 
     QString VPF_SEMAFORO;  // the window edits no record: always empty
+    // As "Cancelar": a query composed and neither launched nor saved asks first; true when the window closed.
     bool Cerrar_Ventana_Pregunta() override;
 
     // Loads the catalogue of G_Filtro_Tabla into the lists; false (after "Error en tabla") when there is

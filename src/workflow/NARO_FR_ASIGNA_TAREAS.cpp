@@ -1,7 +1,6 @@
 #include "workflow/NARO_FR_ASIGNA_TAREAS.h"
 
 #include "core/conexion.h"
-#include "core/descarte.h"
 #include "core/errores.h"
 #include "core/fecha_encargo.h"
 #include "core/mensajes.h"
@@ -33,7 +32,7 @@ const char* const kOpcionesAsigna[] = {"Asignar tareas", "Reabrir tareas realiza
 }  // namespace
 
 NARO_FR_ASIGNA_TAREAS::NARO_FR_ASIGNA_TAREAS(QWidget* parent)
-    : QDialog(parent)
+    : DialogoEdicion(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_ASIGNA_TAREAS"));
     setWindowTitle(QStringLiteral("Reabrir tareas cerradas"));
@@ -178,7 +177,7 @@ void NARO_FR_ASIGNA_TAREAS::CB_ASIGNAR_Click()
     if (funcion == tareas::Funcion::Asignar && !asignaciones.isEmpty() &&
         MsgBox(tareas::avisoReasignar(asignaciones), Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) !=
             Boton::Si) {
-        cierraSinPreguntar();
+        Descargar();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -200,13 +199,13 @@ void NARO_FR_ASIGNA_TAREAS::CB_ASIGNAR_Click()
     QApplication::restoreOverrideCursor();
     if (cambiado)
         Refresca_Alerta_Tareas();
-    cierraSinPreguntar();
+    Descargar();
 }
 
 void NARO_FR_ASIGNA_TAREAS::showEvent(QShowEvent* e)
 {
     eleccionInicial_ = eleccion();  // the opener's choice is no typed work
-    QDialog::showEvent(e);
+    DialogoEdicion::showEvent(e);
 }
 
 QString NARO_FR_ASIGNA_TAREAS::eleccion() const
@@ -217,15 +216,7 @@ QString NARO_FR_ASIGNA_TAREAS::eleccion() const
     return r + u'|' + CBB_USUARIOS->value() + u'|' + TB_FECHA->date().toString(Qt::ISODate);
 }
 
-void NARO_FR_ASIGNA_TAREAS::reject()
+bool NARO_FR_ASIGNA_TAREAS::Hay_Cambios() const
 {
-    if (!decidido_ && !Confirma_Descarte(eleccion() != eleccionInicial_, QStringLiteral("salir")))
-        return;
-    QDialog::reject();
-}
-
-void NARO_FR_ASIGNA_TAREAS::cierraSinPreguntar()
-{
-    decidido_ = true;
-    close();
+    return eleccion() != eleccionInicial_;
 }

@@ -4,8 +4,9 @@
 // them done or closed on a date. Only the rows of the open project the user may change with that function
 // are changed; the main window's task alert is refreshed after a change, and the window closes. Leaving
 // without applying (Salir, Escape, the close box) after choosing something else asks first.
+#include "core/ui/dialogo_edicion.h"
+
 #include <QDate>
-#include <QDialog>
 #include <QStringList>
 
 class Grid;
@@ -17,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class NARO_FR_ASIGNA_TAREAS : public QDialog {
+class NARO_FR_ASIGNA_TAREAS : public DialogoEdicion {
     Q_OBJECT
 public:
     explicit NARO_FR_ASIGNA_TAREAS(QWidget* parent = nullptr);
@@ -36,20 +37,18 @@ public:
 
     void CB_ASIGNAR_Click();
 
-    // Every way out without applying comes here: asks when the function, user or date chosen differs
-    // from what the window showed when it opened; No (the default) keeps it open.
-    void reject() override;
+    // The function, user or date chosen differs from what the window showed when it opened: leaving
+    // without applying asks (No, the default, keeps it open).
+    bool Hay_Cambios() const override;
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
     QString eleccion() const;  // the function, user and date chosen, as one text
-    void cierraSinPreguntar();
     void Carga_Combo_Usuarios();
     void OP_OPCIONES_Click(int indice);
     void Limita_Fecha();
     QStringList idsSeleccionados() const;
     QString eleccionInicial_;
-    bool decidido_ = false;  // applied, or the user already said what to do: no question on the way out
 };

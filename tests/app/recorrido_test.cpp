@@ -18,6 +18,7 @@
 #include "core/sesion.h"
 #include "core/ui/captura.h"
 #include "core/ui/combos.h"
+#include "core/ui/ventana.h"
 #include "core/usuario.h"
 #include "mainwin/NARO_FR_MENU.h"
 #include "mainwin/entrega_documentos.h"
@@ -47,6 +48,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -360,6 +362,22 @@ protected:
         compruebaRecorrido(resultados);
     }
 
+    // Clicks the entry of the menu type shown whose caption is `texto`; false when no button holds it.
+    static bool pulsaEntrada(NARO_FR_MENU& w, const QString& texto)
+    {
+        for (int b = 1; b <= w.Num_Menus_Nivel_1; ++b) {
+            w.CB_MENU_Click(b);
+            Tree* arbol = w.Arbol_Menu[b];
+            for (int n = 1; n <= arbol->nodeCount(); ++n)
+                if (arbol->nodeAt(n)->text(0) == texto) {
+                    emit arbol->itemClicked(arbol->nodeAt(n), 0);
+                    QApplication::processEvents();
+                    return true;
+                }
+        }
+        return false;
+    }
+
     NARO_FR_MENU& abrir()
     {
         menu_ = std::make_unique<NARO_FR_MENU>();
@@ -496,17 +514,9 @@ TEST_F(Recorrido, AltaDeProyectoTrasGrabarOtroEmpiezaVacia)
     NARO_FR_MENU& w = abrir();
     ASSERT_EQ(G_Proyecto.ID, QString::number(id));
     const auto entrada = [&](const QString& texto) {
-        for (int b = 1; b <= w.Num_Menus_Nivel_1; ++b) {
-            w.CB_MENU_Click(b);
-            Tree* arbol = w.Arbol_Menu[b];
-            for (int n = 1; n <= arbol->nodeCount(); ++n)
-                if (arbol->nodeAt(n)->text(0) == texto) {
-                    emit arbol->itemClicked(arbol->nodeAt(n), 0);
-                    return qobject_cast<NARO_FR_ALTA_PROYECTO*>(
-                        WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_ALTA_PROYECTO")));
-                }
-        }
-        return static_cast<NARO_FR_ALTA_PROYECTO*>(nullptr);
+        return pulsaEntrada(w, texto) ? qobject_cast<NARO_FR_ALTA_PROYECTO*>(WindowRegistry::instance().findLoaded(
+                                            QStringLiteral("NARO_FR_ALTA_PROYECTO")))
+                                      : nullptr;
     };
     NARO_FR_ALTA_PROYECTO* activo = entrada(QStringLiteral("Proyecto activo"));
     ASSERT_NE(activo, nullptr);
@@ -581,3 +591,61 @@ TEST_F(Recorrido, ListaDeProyectosSeRecargaAlVolverASuVentana)
 }
 
 }  // namespace
+
+// The accounting plans' window holding typed work, reached again from the menu (its own entry, which opens it
+// anew, or another entry), in both its modes: the templates ("Gestión de planes contables") and the open
+// project's plan. The window asks first with No by default, and No keeps it open with what was typed; Yes
+// lets the entry go on.
+TEST_F(Recorrido, PlanesContablesConTrabajoTecleadoPreguntanDesdeElMenu)
+{
+    ASSERT_GT(creaProyecto(), 0) << mensajes::textos().join(" | ").toStdString();
+    NARO_FR_MENU& w = abrir();
+    const auto entrada = [&](const QString& texto) { return pulsaEntrada(w, texto); };
+    const auto planes = [] {
+        return WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PLANES_CONTABLES"));
+    };
+    struct Caso {
+        const char* tipo;  // the menu type that holds the entries
+        const char* entrada;
+        const char* campo;  // a field the mode lets the user type in
+        const char* otra;
+    };
+    const Caso casos[] = {
+        {"3", "Gestión de planes contables", "TB_Descripcion_Plan", "Gestión de planes contables"},
+        {"3", "Gestión de planes contables", "TB_Descripcion_Plan", "Configurador de balances"},
+        {"2", "Plan contable del proyecto", "TB_Codigo_Grupo", "Plan contable del proyecto"},
+        {"2", "Plan contable del proyecto", "TB_Codigo_Grupo", "Configurador de balances del proyecto"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.entrada) + " / " + c.otra);
+        cierraTodo();
+        Pon_Valor_Combo(w.CBB_TIPOS_MENU, QString::fromLatin1(c.tipo));
+        w.Carga_Menu_Tipo();
+        ASSERT_TRUE(entrada(QString::fromUtf8(c.entrada)));
+        QPointer<QWidget> ventana = planes();
+        ASSERT_TRUE(ventana);
+        auto* campo = ventana->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+        ASSERT_NE(campo, nullptr);
+        ASSERT_TRUE(campo->isEnabled());
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_End);
+        QTest::keyClicks(campo, "X");
+        const QString tecleado = campo->text();
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        ASSERT_TRUE(entrada(QString::fromUtf8(c.otra)));
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        ASSERT_FALSE(mensajes::mostrados().isEmpty());
+        EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+        ASSERT_TRUE(ventana) << "the window with typed work was closed";
+        EXPECT_EQ(planes(), ventana.data());
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(campo->text(), tecleado);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        ASSERT_TRUE(entrada(QString::fromUtf8(c.otra)));
+        EXPECT_EQ(mensajes::textos().value(0), kPreguntaCerrarSinGrabar);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!ventana || !WindowRegistry::instance().isLoaded(ventana));
+    }
+}

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -511,3 +512,41 @@ TEST_F(VentanasFusionados, ProtegidosVaciosDicenDondeSeHacen)
                                                            .arg(vinculadoA)),
               1);
 }
+
+namespace {
+
+// Every field of the card is the user's work: the data file's name typed, the linked document chosen from its
+// list. Leaving the card with any of them unsaved asks first, Cancel by default, and Cancel keeps it as typed.
+TEST_F(VentanasFusionados, CadaCampoPreguntaAlSalir)
+{
+    const std::pair<const char*, std::function<void(NARO_FR_DOC_FUSIONADOS_ALTAS*)>> ediciones[] = {
+        {"fichero de datos", [](auto* a) { QTest::keyClicks(a->TB_FICHERO_DATOS, "datos"); }},
+        {"documento vinculado",
+         [](auto* a) {
+             a->CBB_VINCULADO->setFocus();
+             QTest::keyClick(a->CBB_VINCULADO, Qt::Key_End);
+         }},
+    };
+    for (const auto& [que, edita] : ediciones) {
+        SCOPED_TRACE(que);
+        QPointer<NARO_FR_DOC_FUSIONADOS_ALTAS> a = static_cast<NARO_FR_DOC_FUSIONADOS_ALTAS*>(
+            WindowRegistry::instance().create("NARO_FR_DOC_FUSIONADOS_ALTAS"));
+        ASSERT_TRUE(a->Abrir(false, 0, {}));
+        a->show();
+        edita(a);
+        const QString fichero = a->TB_FICHERO_DATOS->text();
+        const int vinculado = a->CBB_VINCULADO->currentIndex();
+        ASSERT_TRUE(!fichero.isEmpty() || vinculado >= 0);
+        mensajes::limpiar();
+        EXPECT_FALSE(a->Cerrar_Ventana_Pregunta());  // unanswered: the question's default
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::Cancelar);
+        ASSERT_TRUE(a && WindowRegistry::instance().isLoaded(a));
+        EXPECT_EQ(a->TB_FICHERO_DATOS->text(), fichero);
+        EXPECT_EQ(a->CBB_VINCULADO->currentIndex(), vinculado);
+        mensajes::responder(Boton::No);
+        EXPECT_TRUE(a->close());
+    }
+}
+
+}  // namespace

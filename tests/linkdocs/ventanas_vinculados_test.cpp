@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <optional>
 #include "support/texto_pdf.h"
@@ -631,3 +632,48 @@ TEST_F(VentanasVinculados, NuevoPreguntaYOtroUsuarioNoSePisa)
     mensajes::responder(Boton::No);
     ficha->close();
 }
+
+namespace {
+
+// The template chosen for a new model (a double click on its row, as the hint says) is the user's work as much
+// as a typed code: "Nuevo" asks first, No by default, and No keeps the template on the sheet; Yes clears it.
+TEST_F(VentanasVinculados, PlantillaElegidaPreguntaAntesDeNuevo)
+{
+    auto* alta =
+        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_TRUE(alta->Abrir(false, 0, {}));
+    alta->show();
+    Grid* g = alta->GRID_PLANTILLAS;
+    ASSERT_GE(g->rows(), 2);
+    int columna = 0;
+    while (g->isColumnHidden(columna))
+        ++columna;
+    const QRect celda = g->visualRect(g->model()->index(0, columna));
+    ASSERT_TRUE(celda.isValid());
+    // A double click as the mouse gives it: the first click, then the second one.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celda.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, celda.center());
+    ASSERT_EQ(alta->LB_NOMBRE->text(), "balance.xlsx");
+    const auto hoja = [alta] {
+        QStringList textos;
+        const QAbstractItemModel* m = alta->F1->table()->model();
+        for (int r = 0; r < std::min(m->rowCount(), 20); ++r)
+            for (int c = 0; c < std::min(m->columnCount(), 10); ++c)
+                textos << m->index(r, c).data().toString();
+        return textos.join(u'|');
+    };
+    const QString celdas = hoja();
+    ASSERT_FALSE(celdas.count(u'|') == celdas.size()) << "the template shows on the sheet";
+    mensajes::limpiar();
+    alta->CB_NUEVO->click();  // unanswered: the question's default
+    ASSERT_EQ(mensajes::textos(), QStringList{Pregunta_Descarte("empezar uno nuevo")});
+    EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+    EXPECT_EQ(alta->LB_NOMBRE->text(), "balance.xlsx");
+    EXPECT_EQ(hoja(), celdas);
+    mensajes::responder(Boton::Si);
+    alta->CB_NUEVO->click();
+    EXPECT_FALSE(alta->hayCambios());
+    alta->Descargar();
+}
+
+}  // namespace

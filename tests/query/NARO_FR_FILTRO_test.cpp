@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -234,5 +237,60 @@ TEST_F(VentanaFiltro, SinTablaNoHayResultado)
         EXPECT_EQ(w.exec(), QDialog::Rejected);
         EXPECT_EQ(mensajes::textos(), QStringList({"Error en tabla"}));
         EXPECT_FALSE(G_Filtro_Recordset.estaAbierto());
+    }
+}
+
+namespace {
+
+// The ways out of the filter that give no result: each goes through the same question.
+const std::pair<const char*, std::function<void(NARO_FR_FILTRO&)>> kSalidasFiltro[] = {
+    {"Escape", [](NARO_FR_FILTRO& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    {"Cancelar", [](NARO_FR_FILTRO& w) { QTest::mouseClick(w.CB_CANCELAR, Qt::LeftButton); }},
+    {"cerrar", [](NARO_FR_FILTRO& w) { w.close(); }},
+};
+
+}  // namespace
+
+// A query composed by the user (a condition added, or only its value typed) is typed work: Escape, "Cancelar"
+// and the close box ask first with No by default, and No keeps the window with the query; Yes leaves with no
+// result. A filter opened and left untouched closes at once.
+TEST_F(VentanaFiltro, ConsultaCompuestaPreguntaAntesDeSalir)
+{
+    const std::pair<const char*, bool> obras[] = {{"condición añadida", true}, {"valor tecleado", false}};
+    for (const auto& [obra, anade] : obras)
+        for (const auto& [nombre, sal] : kSalidasFiltro) {
+            SCOPED_TRACE(std::string(obra) + " / " + nombre);
+            NARO_FR_FILTRO w;
+            w.show();
+            w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText("Nombre"));
+            QTest::keyClicks(w.TB_CAMPO, "Ana");
+            if (anade)
+                QTest::mouseClick(w.CB_ANADIR, Qt::LeftButton);
+            const QString condiciones = w.RTF_WHERE->toPlainText();
+            ASSERT_EQ(condiciones.isEmpty(), !anade);
+            mensajes::limpiar();
+            mensajes::responder(Boton::No);
+            sal(w);
+            ASSERT_EQ(mensajes::textos(), QStringList{QStringLiteral(
+                                              "Tiene cambios sin grabar, ¿seguro que desea salir sin grabar los cambios?")});
+            EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.RTF_WHERE->toPlainText(), condiciones);
+            EXPECT_EQ(w.TB_CAMPO->text(), QStringLiteral("Ana"));
+            mensajes::responder(Boton::Si);
+            sal(w);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.result(), QDialog::Rejected);
+            EXPECT_FALSE(G_Filtro_Recordset.estaAbierto());
+        }
+    for (const auto& [nombre, sal] : kSalidasFiltro) {
+        SCOPED_TRACE(std::string("intacto / ") + nombre);
+        NARO_FR_FILTRO w;
+        w.show();
+        w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText("Cantidad"));  // a field chosen alone is no work
+        mensajes::limpiar();
+        sal(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(mensajes::textos().isEmpty());
     }
 }

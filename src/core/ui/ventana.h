@@ -18,8 +18,8 @@
 //   close and another menu entry go through closeEvent/Cerrar_Ventana_Pregunta; every other command that
 //   replaces what the window shows (Salir, Volver, Cancelar, Recargar, another record, table, band, kind or
 //   model, Alta/Nuevo/Import over a typed card, Ver detalle) starts with `if (!Confirma_Salida(...)) return;`.
-//   A dialog that is no Ventana overrides reject() (Escape, its close box and "Cancelar" all end there)
-//   with Confirma_Descarte, and follows its fields with sigueEdiciones.
+//   A dialog derives from DialogoEdicion (core/ui/dialogo_edicion.h), whose reject() (Escape, its close box
+//   and "Salir"/"Cancelar" all end there) asks the same way over what its fields marked.
 // - A save that fails keeps the window, what was typed and the mark, and shows the server's reason; only a
 //   save that stored everything calls CARGA_TAG or Sin_Cambios.
 #include "platform/widgets/ventana_cerrable.h"
