@@ -361,17 +361,18 @@ TEST_F(CuentasDeLaCopia, UnaCuentaQueFallaNoDejaNadaAMedias)
     const QString hecha = usuarios::cuentaDe(QStringLiteral("SINCREH1"));
     const auto limpiaTodo = [&] {
         quitarCuenta(hecha);
-        admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(hecha) + "@'%'");
-        admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {hecha});
+        for (const QString& cuenta : {hecha, usuarios::cuentaDe(QStringLiteral("SINCREH2"))}) {
+            admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
+            admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
+        }
         admin2().ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (911, 912)");
         G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (911, 912)");
     };
     limpiaTodo();
-    const QString alta =
-        QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, ?, 3, ?)");
-    admin2().ejecuta(alta, {911, QStringLiteral("SINCREH1"), QStringLiteral("Uno"), QStringLiteral("2024-01-01")});
-    admin2().ejecuta(alta, {912, QStringLiteral("SINCREH2"), QStringLiteral("Dos"), QStringLiteral("2024-01-01")});
-    cuentas_bd::crear(admin2(), hecha, QStringLiteral("CLAVE.REH.1"), base2(), false);
+    // Both made on the origin by the users' save, each with his account; the second's account then lost.
+    altaAuditor(admin2(), 911, QStringLiteral("SINCREH1"), QStringLiteral("Clave.Reh.1"));
+    altaAuditor(admin2(), 912, QStringLiteral("SINCREH2"), QStringLiteral("Clave.Reh.2"));
+    cuentas_bd::borrar(admin2(), usuarios::cuentaDe(QStringLiteral("SINCREH2")));
 
     Conexion remota = conectaSinc();
     Conexion local = conectaLocal();
