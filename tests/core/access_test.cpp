@@ -16,7 +16,7 @@
 
 namespace {
 
-class AccessTest : public ::testing::Test {
+class FicherosAccess : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
     QTemporaryDir tmp_;
 };
 
-TEST_F(AccessTest, FicheroQueFaltaEsErrorYNoSeCrea)
+TEST_F(FicherosAccess, FicheroQueFaltaEsErrorYNoSeCrea)
 {
     const QString ruta = tmp_.filePath("falta/CLIENTES.MDB");
     EXPECT_EQ(numeroError(ruta), errores::kFicheroNoEncontrado);
@@ -73,7 +73,7 @@ TEST_F(AccessTest, FicheroQueFaltaEsErrorYNoSeCrea)
     EXPECT_THROW(Abre_Base_Datos_Access(ruta), Abortar);
 }
 
-TEST_F(AccessTest, FicheroQueNoEsAccess)
+TEST_F(FicherosAccess, FicheroQueNoEsAccess)
 {
     QByteArray azar(8192, '\0');
     for (int i = 0; i < azar.size(); ++i)
@@ -101,7 +101,7 @@ TEST_F(AccessTest, FicheroQueNoEsAccess)
 // A file written by the tests' own Jet 4 writer, read back through the helper: every value of several
 // tables (one spread over several data pages, memos longer than a page, NULLs in every type, an empty
 // table, one with no variable-length column) comes back exactly as written, in order.
-TEST_F(AccessTest, FicheroEscritoSeLeeEntero)
+TEST_F(FicherosAccess, FicheroEscritoSeLeeEntero)
 {
     using escritor_mdb::Tipo;
     escritor_mdb::Tabla clientes{QStringLiteral("CLIENTES"),
@@ -224,7 +224,7 @@ public:
 
 // Rows as the program gets them from the helper: each value converted by its column's type, and a row
 // that does not match its columns refused. A stand-in answers, so that malformed answers can be tried.
-TEST_F(AccessTest, FilasDelLectorConvertidasPorTipo)
+TEST_F(FicherosAccess, FilasDelLectorConvertidasPorTipo)
 {
     const QString mdb = fichero("clientes.mdb", QByteArray(4096, 'x'));
     const QString tablas = fichero("tablas.bin", Respuesta().tipo('T').texto("CLIENTES").tipo('F').datos);
@@ -301,7 +301,7 @@ TEST_F(AccessTest, FilasDelLectorConvertidasPorTipo)
 
 // What the program does with whatever happens to the reading process: each stand-in for the helper
 // behaves as mdbtools does on a damaged file, and each must end in a clear error naming the file.
-TEST_F(AccessTest, LectorQueFallaDaErrorClaro)
+TEST_F(FicherosAccess, LectorQueFallaDaErrorClaro)
 {
     const QString mdb = fichero("clientes.mdb", QByteArray(64, 'x'));
     struct Caso {

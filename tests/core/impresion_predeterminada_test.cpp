@@ -5,7 +5,7 @@
 
 namespace {
 
-class ImpresionPredeterminadaTest : public BaseDePrueba {
+class ImpresionDeLaInstalacion : public BaseDePrueba {
 protected:
     void SetUp() override
     {
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(ImpresionPredeterminadaTest, CargaLaFilaDeLaInstalacion)
+TEST_F(ImpresionDeLaInstalacion, CargaLaFilaDeLaInstalacion)
 {
     // Left and right margins are read in the opposite order to the record's; each lands in its own field.
     cambiar(
@@ -56,7 +56,7 @@ TEST_F(ImpresionPredeterminadaTest, CargaLaFilaDeLaInstalacion)
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
-TEST_F(ImpresionPredeterminadaTest, SinFilaPredeterminadaNadaCambia)
+TEST_F(ImpresionDeLaInstalacion, SinFilaPredeterminadaNadaCambia)
 {
     Carga_Arr_Impresion_Predeterminada();
     cambiar("IMP_PREDETERMINADO = 0, IMP_TIPO_LETRA = 'Courier'");
@@ -66,7 +66,7 @@ TEST_F(ImpresionPredeterminadaTest, SinFilaPredeterminadaNadaCambia)
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
-TEST_F(ImpresionPredeterminadaTest, ValorNuloVaAlControlDeErroresYElRestoSeCopia)
+TEST_F(ImpresionDeLaInstalacion, ValorNuloVaAlControlDeErroresYElRestoSeCopia)
 {
     cambiar("IMP_TIPO_LETRA = NULL, IMP_COLOR = 0, IMP_MARGEN_DERECHO = 700");
     G_Impresion_Predeterminada.IMP_TIPO_LETRA = "anterior";

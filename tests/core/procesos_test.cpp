@@ -10,7 +10,7 @@
 
 namespace {
 
-class ProcesosTest : public ::testing::Test {
+class ProcesosExternos : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(ProcesosTest, ProgramaQueFallaSeInforma)
+TEST_F(ProcesosExternos, ProgramaQueFallaSeInforma)
 {
     VentanaDOS r = Lanzar_SHELL("/bin/false", {});
     ASSERT_TRUE(r);
@@ -51,7 +51,7 @@ TEST_F(ProcesosTest, ProgramaQueFallaSeInforma)
     EXPECT_EQ(bien->Descripcion_Fallo(), "");
 }
 
-TEST_F(ProcesosTest, ElErrorDelProgramaAcompanaAlFallo)
+TEST_F(ProcesosExternos, ElErrorDelProgramaAcompanaAlFallo)
 {
     VentanaDOS r = Lanzar_SHELL("/usr/bin/cat", {"/no/existe/fichero"});
     int segundos = 1;
@@ -60,7 +60,7 @@ TEST_F(ProcesosTest, ElErrorDelProgramaAcompanaAlFallo)
     EXPECT_TRUE(r->Descripcion_Fallo().contains("/no/existe/fichero")) << r->Descripcion_Fallo().toStdString();
 }
 
-TEST_F(ProcesosTest, LosArgumentosLleganSinCambios)
+TEST_F(ProcesosExternos, LosArgumentosLleganSinCambios)
 {
     const QStringList argumentos = {"uno dos", "\"comillas dobles\"", "'simples'", "$HOME; rm -rf x", "*", "a\\b", "",
                                     "  ",      "línea\nsegunda",      "`date`"};
@@ -84,7 +84,7 @@ TEST_F(ProcesosTest, LosArgumentosLleganSinCambios)
     EXPECT_EQ(t->Cadena_Shell, "/usr/bin/touch '" + QString(nombre).replace("'", "'\\''") + "'");
 }
 
-TEST_F(ProcesosTest, EntradaYSalidaDeFichero)
+TEST_F(ProcesosExternos, EntradaYSalidaDeFichero)
 {
     QTemporaryDir tmp;
     QFile e(tmp.filePath("entrada.sql"));
@@ -98,7 +98,7 @@ TEST_F(ProcesosTest, EntradaYSalidaDeFichero)
     EXPECT_EQ(lee(tmp.filePath("copia.sql")), "select 1;\nselect 'ñ';\n");
 }
 
-TEST_F(ProcesosTest, ProgramaInexistenteVaAlManejador)
+TEST_F(ProcesosExternos, ProgramaInexistenteVaAlManejador)
 {
     mensajes::responder(Boton::Ignorar);
     mensajes::responder(Boton::No);
@@ -115,7 +115,7 @@ TEST_F(ProcesosTest, ProgramaInexistenteVaAlManejador)
     EXPECT_THROW(Lanzar_SHELL("/no/existe/programa", {}), Abortar);
 }
 
-TEST_F(ProcesosTest, ClavesDeLaListaYEsperaDeVarios)
+TEST_F(ProcesosExternos, ClavesDeLaListaYEsperaDeVarios)
 {
     VentanaDOS a = Lanzar_SHELL("/usr/bin/sleep", {"0.2"}, QVariant(7));
     VentanaDOS b = Lanzar_SHELL("/usr/bin/sleep", {"0.1"});
@@ -139,7 +139,7 @@ TEST_F(ProcesosTest, ClavesDeLaListaYEsperaDeVarios)
     EXPECT_TRUE(b->Correcto());
 }
 
-TEST_F(ProcesosTest, EsperaQueSeRindeYListaVacia)
+TEST_F(ProcesosExternos, EsperaQueSeRindeYListaVacia)
 {
     QStringList anotado;
     int segundos = 1;
@@ -155,7 +155,7 @@ TEST_F(ProcesosTest, EsperaQueSeRindeYListaVacia)
     EXPECT_FALSE(largo->Correcto());
 }
 
-TEST_F(ProcesosTest, SinRegistroNoSeEsperaPeroSigueVivo)
+TEST_F(ProcesosExternos, SinRegistroNoSeEsperaPeroSigueVivo)
 {
     QTemporaryDir tmp;
     const QString marca = tmp.filePath("hecho");

@@ -95,7 +95,7 @@ TEST_F(Versiones, VersionesAManoSeNumeranTrasCadaTipo)
 
 // The dialog showed version 6 and the user confirmed it; another session created 6 meanwhile. The version is
 // not created as 7 behind the user's back: nothing is written and the refusal says which number is next now.
-TEST_F(Versiones, HandMadeVersionTakesOnlyTheConfirmedNumber)
+TEST_F(Versiones, VersionHechaAManoTomaSoloElNumeroConfirmado)
 {
     Conexion otra;
     otra.abrir(parametrosServidor(nombreBase()));

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CapturaTest : public ::testing::Test {
+class CapturaPorCorreo : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -50,7 +50,7 @@ TEST(Captura, NombreDelFicheroPorMinuto)
         EXPECT_EQ(captura::nombreFichero(c.momento), c.nombre);
 }
 
-TEST_F(CapturaTest, SinProgramaDeCorreoSeAvisaConElFichero)
+TEST_F(CapturaPorCorreo, SinProgramaDeCorreoSeAvisaConElFichero)
 {
     captura::ponProgramaCorreo("");
     OutLook_Captura(" ", &ventana_);
@@ -67,7 +67,7 @@ TEST_F(CapturaTest, SinProgramaDeCorreoSeAvisaConElFichero)
     EXPECT_EQ(imagen.size(), ventana_.size() * ventana_.devicePixelRatio());
 }
 
-TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
+TEST_F(CapturaPorCorreo, ElProgramaDeCorreoRecibeElMensaje)
 {
     // A stand-in for xdg-email that writes down its arguments, one per line.
     const QString guion = tmp_.filePath("correo.sh");
@@ -94,7 +94,7 @@ TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
 
 // xdg-email ends with 3 on a desktop with no mail program, having shown nothing: the user is told where the
 // capture is, once; a program that cannot run at all says the same at once.
-TEST_F(CapturaTest, ProgramaDeCorreoQueFallaAvisaConElFichero)
+TEST_F(CapturaPorCorreo, ProgramaDeCorreoQueFallaAvisaConElFichero)
 {
     const QString guion = tmp_.filePath("sin_correo.sh");
     QFile f(guion);
@@ -124,7 +124,7 @@ TEST_F(CapturaTest, ProgramaDeCorreoQueFallaAvisaConElFichero)
     }
 }
 
-TEST_F(CapturaTest, CarpetaQueNoExisteVaAlManejador)
+TEST_F(CapturaPorCorreo, CarpetaQueNoExisteVaAlManejador)
 {
     G_Path_Exportacion = tmp_.filePath("no/existe") + "/";
     captura::ponProgramaCorreo("");

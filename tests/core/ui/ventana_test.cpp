@@ -59,7 +59,7 @@ public:
     QPushButton* CB_GRABAR;
 };
 
-class VentanaTest : public ::testing::Test {
+class VentanaBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(VentanaTest, EnterYFlechasRecorrenLosCampos)
+TEST_F(VentanaBase, EnterYFlechasRecorrenLosCampos)
 {
     VentanaPrueba v;
     muestra(v);
@@ -107,7 +107,7 @@ TEST_F(VentanaTest, EnterYFlechasRecorrenLosCampos)
     EXPECT_EQ(v.DT_FECHA->date(), QDate(2026, 12, 10));  // the arrows never stepped the date
 }
 
-TEST_F(VentanaTest, TeclasQueSeQuedanEnElCampo)
+TEST_F(VentanaBase, TeclasQueSeQuedanEnElCampo)
 {
     VentanaPrueba v;
     muestra(v);
@@ -147,7 +147,7 @@ TEST_F(VentanaTest, TeclasQueSeQuedanEnElCampo)
     EXPECT_EQ(QApplication::focusWidget(), v.CB_GRABAR);
 }
 
-TEST_F(VentanaTest, ListaDeCambiosYBotonAlEscribirYDeshacer)
+TEST_F(VentanaBase, ListaDeCambiosYBotonAlEscribirYDeshacer)
 {
     VentanaPrueba v;
     muestra(v);
@@ -191,7 +191,7 @@ TEST_F(VentanaTest, ListaDeCambiosYBotonAlEscribirYDeshacer)
     EXPECT_EQ(v.colorGrabar(), kColorGrabarSinCambios);
 }
 
-TEST_F(VentanaTest, CargaTagTomaLosValoresComoCargados)
+TEST_F(VentanaBase, CargaTagTomaLosValoresComoCargados)
 {
     VentanaPrueba v;
     v.TB_NOMBRE->setText("Nuevo");
@@ -206,7 +206,7 @@ TEST_F(VentanaTest, CargaTagTomaLosValoresComoCargados)
     EXPECT_EQ(v.VPF_SEMAFORO, "$TB_NOMBRE$#");
 }
 
-TEST_F(VentanaTest, CerrarConCambiosPreguntaYNoMantieneLaVentana)
+TEST_F(VentanaBase, CerrarConCambiosPreguntaYNoMantieneLaVentana)
 {
     auto* v = new VentanaPrueba;
     v->setAttribute(Qt::WA_DeleteOnClose);
@@ -236,7 +236,7 @@ TEST_F(VentanaTest, CerrarConCambiosPreguntaYNoMantieneLaVentana)
     EXPECT_FALSE(vivo);
 }
 
-TEST_F(VentanaTest, CerrarSinCambiosNoPreguntaYElRegistroRespetaElNo)
+TEST_F(VentanaBase, CerrarSinCambiosNoPreguntaYElRegistroRespetaElNo)
 {
     WindowRegistry registro;
     registro.registerWindow("NARO_FR_PRUEBA", [] { return new VentanaPrueba; });
@@ -313,7 +313,7 @@ public:
 
 // Each edit a user can make in a field of any kind marks the window; the same values written by the
 // program (a load) do not. Backspace and Delete alone, keyboard choices in lists and dates included.
-TEST_F(VentanaTest, CualquierEdicionDeCualquierCampoMarcaLaVentana)
+TEST_F(VentanaBase, CualquierEdicionDeCualquierCampoMarcaLaVentana)
 {
     struct Caso {
         const char* nombre;
@@ -377,7 +377,7 @@ TEST_F(VentanaTest, CualquierEdicionDeCualquierCampoMarcaLaVentana)
 }
 
 // Any way out other than the close box: No (the default) keeps the text and the mark, Yes empties the mark.
-TEST_F(VentanaTest, ConfirmaSalidaPreguntaConNoPorDefecto)
+TEST_F(VentanaBase, ConfirmaSalidaPreguntaConNoPorDefecto)
 {
     FichaEdiciones f;
     muestra(f);
@@ -398,7 +398,7 @@ TEST_F(VentanaTest, ConfirmaSalidaPreguntaConNoPorDefecto)
 }
 
 // A dialog that is no edit window follows its fields the same way.
-TEST_F(VentanaTest, UnDialogoSigueSusCamposIgual)
+TEST_F(VentanaBase, UnDialogoSigueSusCamposIgual)
 {
     QDialog d;
     auto* l = new QVBoxLayout(&d);
@@ -416,7 +416,7 @@ TEST_F(VentanaTest, UnDialogoSigueSusCamposIgual)
     EXPECT_TRUE(editado);
 }
 
-TEST_F(VentanaTest, FondoDegradado)
+TEST_F(VentanaBase, FondoDegradado)
 {
     Ventana v;
     v.resize(200, 400);

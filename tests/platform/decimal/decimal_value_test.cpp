@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDate>
 
-TEST(DecimalValue, LeeExactosLosValoresDeQuienLlama)
+TEST(ValorDecimal, LeeExactosLosValoresDeQuienLlama)
 {
     struct Caso {
         QVariant valor;
@@ -26,7 +26,7 @@ TEST(DecimalValue, LeeExactosLosValoresDeQuienLlama)
     }
 }
 
-TEST(DecimalValue, EscribeTextoExacto)
+TEST(ValorDecimal, EscribeTextoExacto)
 {
     EXPECT_EQ(decimal_value::scaledToText(123456, 2), "1234.56");
     EXPECT_EQ(decimal_value::scaledToText(-5, 2), "-0.05");
@@ -36,7 +36,7 @@ TEST(DecimalValue, EscribeTextoExacto)
 
 // Counts and amounts on screen, the same on every Qt (6.4's Spanish data groups neither 1234 nor the last
 // thousands of 1234567).
-TEST(DecimalValue, CantidadesEImportesSeMuestranAlModoEspanol)
+TEST(ValorDecimal, CantidadesEImportesSeMuestranAlModoEspanol)
 {
     EXPECT_EQ(decimal_value::formatCount(0), "0");
     EXPECT_EQ(decimal_value::formatCount(999), "999");

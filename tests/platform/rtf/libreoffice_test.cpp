@@ -31,18 +31,18 @@ QString convert(const QString& soffice, const QString& file, const QString& targ
     return QFile::exists(out) ? out : QString();
 }
 
-QByteArray readAll(const QString& path)
+QByteArray leerEntero(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool isBold(const QTextCharFormat& f)
+bool esNegrita(const QTextCharFormat& f)
 {
     return f.fontWeight() >= QFont::DemiBold;
 }
 
-QTextCharFormat formatOf(QTextDocument& doc, const QString& text)
+QTextCharFormat formatoDe(QTextDocument& doc, const QString& text)
 {
     QTextCursor c(&doc);
     c.setPosition(static_cast<int>(doc.toPlainText().indexOf(text)) + 1);
@@ -51,7 +51,7 @@ QTextCharFormat formatOf(QTextDocument& doc, const QString& text)
 
 }  // namespace
 
-TEST(RtfLibreOffice, LeeLoQueEscribeLibreOfficeYAlReves)
+TEST(RtfConLibreOffice, LeeLoQueEscribeLibreOfficeYAlReves)
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
@@ -74,14 +74,14 @@ TEST(RtfLibreOffice, LeeLoQueEscribeLibreOfficeYAlReves)
     const QString rtfFile = convert(soffice, html, "rtf", {"--infilter=HTML (StarWriter)"}, dir.path());
     ASSERT_FALSE(rtfFile.isEmpty()) << "soffice failed to convert to rtf";
     QTextDocument doc;
-    rtf::read(readAll(rtfFile), doc);
+    rtf::read(leerEntero(rtfFile), doc);
     const QString text = doc.toPlainText();
     EXPECT_TRUE(text.contains(QString::fromUtf8("Normal negrita y cursiva con año y 100 €"))) << text.toStdString();
     EXPECT_TRUE(text.contains("Centrado")) << text.toStdString();
-    EXPECT_TRUE(isBold(formatOf(doc, "negrita")));
-    EXPECT_FALSE(isBold(formatOf(doc, "Normal")));
-    EXPECT_TRUE(formatOf(doc, "cursiva").fontItalic());
-    EXPECT_FALSE(formatOf(doc, " y ").fontItalic());
+    EXPECT_TRUE(esNegrita(formatoDe(doc, "negrita")));
+    EXPECT_FALSE(esNegrita(formatoDe(doc, "Normal")));
+    EXPECT_TRUE(formatoDe(doc, "cursiva").fontItalic());
+    EXPECT_FALSE(formatoDe(doc, " y ").fontItalic());
 
     // Our RTF as LibreOffice reads it, seen through its HTML export.
     QTextDocument ours;
@@ -98,7 +98,7 @@ TEST(RtfLibreOffice, LeeLoQueEscribeLibreOfficeYAlReves)
     o.close();
     const QString back = convert(soffice, oursFile, "html:HTML (StarWriter)", {}, dir.path());
     ASSERT_FALSE(back.isEmpty()) << "soffice failed to read our rtf";
-    const QString page = QString::fromUtf8(readAll(back));
+    const QString page = QString::fromUtf8(leerEntero(back));
     EXPECT_TRUE(page.contains(QRegularExpression("<b>\\s*fuerte\\s*</b>|<strong>\\s*fuerte"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QString::fromUtf8("Señal")) || page.contains("Se&ntilde;al")) << page.toStdString();
 }

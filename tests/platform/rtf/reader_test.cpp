@@ -18,7 +18,7 @@
 
 namespace {
 
-QTextCharFormat formatAt(const QTextDocument& doc, const QString& text)
+QTextCharFormat formatoEn(const QTextDocument& doc, const QString& text)
 {
     const int pos = static_cast<int>(doc.toPlainText().indexOf(text));
     EXPECT_GE(pos, 0) << text.toStdString();
@@ -29,7 +29,7 @@ QTextCharFormat formatAt(const QTextDocument& doc, const QString& text)
 
 }  // namespace
 
-TEST(RtfReader, TextoDeEscapesPaginasDeCodigosYDestinos)
+TEST(LectorRtf, TextoDeEscapesPaginasDeCodigosYDestinos)
 {
     struct Case {
         const char* rtf;
@@ -68,7 +68,7 @@ TEST(RtfReader, TextoDeEscapesPaginasDeCodigosYDestinos)
     EXPECT_EQ(rtf::plainText(QString::fromUtf8(R"({\rtf1\ansi Año \'80})")), QString::fromUtf8("Año €"));
 }
 
-TEST(RtfReader, FormatoDeCaracterYParrafoComoLoEscribeUnProcesadorDeTextos)
+TEST(LectorRtf, FormatoDeCaracterYParrafoComoLoEscribeUnProcesadorDeTextos)
 {
     const QByteArray rtf =
         R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Verdana;}{\f1\froman\fprq2 Times New Roman{\*\falt Times};}}
@@ -85,22 +85,22 @@ TEST(RtfReader, FormatoDeCaracterYParrafoComoLoEscribeUnProcesadorDeTextos)
     rtf::read(rtf, doc);
     ASSERT_EQ(doc.blockCount(), 7) << doc.toPlainText().toStdString();
 
-    const QTextCharFormat blue = formatAt(doc, "Texto azul");
+    const QTextCharFormat blue = formatoEn(doc, "Texto azul");
     EXPECT_EQ(blue.fontFamilies().toStringList(), QStringList{"Verdana"});
     EXPECT_EQ(blue.fontPointSize(), 10);
     EXPECT_EQ(blue.foreground().color(), QColor(0, 0, 255));
     EXPECT_FALSE(blue.fontWeight() >= QFont::DemiBold);
-    const QTextCharFormat mark = formatAt(doc, "marcado");
+    const QTextCharFormat mark = formatoEn(doc, "marcado");
     EXPECT_EQ(rtf::toColorRef(mark.foreground().color()), 255u);
     EXPECT_GE(mark.fontWeight(), QFont::DemiBold);
     EXPECT_TRUE(mark.fontUnderline());
     EXPECT_EQ(mark.fontPointSize(), 11);
-    EXPECT_TRUE(formatAt(doc, "cursiva").fontItalic());
-    const QTextCharFormat times = formatAt(doc, "tachado");
+    EXPECT_TRUE(formatoEn(doc, "cursiva").fontItalic());
+    const QTextCharFormat times = formatoEn(doc, "tachado");
     EXPECT_EQ(times.fontFamilies().toStringList(), QStringList{"Times New Roman"});
     EXPECT_TRUE(times.fontStrikeOut());
     EXPECT_EQ(times.fontPointSize(), 14);
-    EXPECT_FALSE(formatAt(doc, "final").fontStrikeOut());  // a group's formatting ends with it
+    EXPECT_FALSE(formatoEn(doc, "final").fontStrikeOut());  // a group's formatting ends with it
 
     QTextBlock b = doc.begin().next();
     EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -119,11 +119,11 @@ TEST(RtfReader, FormatoDeCaracterYParrafoComoLoEscribeUnProcesadorDeTextos)
     EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     EXPECT_EQ(b.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
     EXPECT_EQ(b.blockFormat().lineHeight(), 150);
-    EXPECT_EQ(formatAt(doc, "sup").verticalAlignment(), QTextCharFormat::AlignSuperScript);
-    EXPECT_EQ(formatAt(doc, "sub").verticalAlignment(), QTextCharFormat::AlignSubScript);
-    EXPECT_EQ(rtf::charOffset(formatAt(doc, "alto")), 60);
-    EXPECT_EQ(rtf::charOffset(formatAt(doc, "bajo")), -60);
-    EXPECT_EQ(formatAt(doc, "fondo").background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatoEn(doc, "sup").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatoEn(doc, "sub").verticalAlignment(), QTextCharFormat::AlignSubScript);
+    EXPECT_EQ(rtf::charOffset(formatoEn(doc, "alto")), 60);
+    EXPECT_EQ(rtf::charOffset(formatoEn(doc, "bajo")), -60);
+    EXPECT_EQ(formatoEn(doc, "fondo").background().color(), QColor(255, 0, 0));
     b = b.next();
     EXPECT_EQ(b.text(), "Tras salto");
     EXPECT_EQ(b.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
@@ -136,7 +136,7 @@ TEST(RtfReader, FormatoDeCaracterYParrafoComoLoEscribeUnProcesadorDeTextos)
 
 // The shape LibreOffice gives its RTF: associated-font words, runs in groups, words split
 // from their text by line ends, \uN with a \'hh fallback, a bordered table.
-TEST(RtfReader, DocumentoConFormasDeLibreOffice)
+TEST(LectorRtf, DocumentoConFormasDeLibreOffice)
 {
     const QByteArray rtf = R"({\rtf1\ansi\deff4\adeflang1025
 {\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f1\froman\fprq2\fcharset2 Symbol;}{\f3\froman\fprq2\fcharset0 Liberation Serif{\*\falt Times New Roman};}{\f4\fswiss\fprq2\fcharset0 Liberation Sans{\*\falt Arial};}}
@@ -159,12 +159,12 @@ Fin}
     QTextDocument doc;
     rtf::read(rtf, doc);
     EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Normal negrita y cursiva con año y 100 €\nA\nB\nFin"));
-    EXPECT_EQ(formatAt(doc, "Normal").fontFamilies().toStringList(), QStringList{"Liberation Serif"});
-    EXPECT_EQ(formatAt(doc, "Normal").fontPointSize(), 12);
-    EXPECT_GE(formatAt(doc, "negrita").fontWeight(), QFont::DemiBold);
-    EXPECT_LT(formatAt(doc, " y ").fontWeight(), QFont::DemiBold);
-    EXPECT_TRUE(formatAt(doc, "cursiva").fontItalic());
-    EXPECT_EQ(formatAt(doc, "B").foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(formatoEn(doc, "Normal").fontFamilies().toStringList(), QStringList{"Liberation Serif"});
+    EXPECT_EQ(formatoEn(doc, "Normal").fontPointSize(), 12);
+    EXPECT_GE(formatoEn(doc, "negrita").fontWeight(), QFont::DemiBold);
+    EXPECT_LT(formatoEn(doc, " y ").fontWeight(), QFont::DemiBold);
+    EXPECT_TRUE(formatoEn(doc, "cursiva").fontItalic());
+    EXPECT_EQ(formatoEn(doc, "B").foreground().color(), QColor(0, 0, 255));
     QTextCursor c(&doc);
     c.setPosition(static_cast<int>(doc.toPlainText().indexOf("B")));
     ASSERT_TRUE(c.currentTable());
@@ -172,7 +172,7 @@ Fin}
     EXPECT_EQ(c.currentTable()->format().border(), 1);
 }
 
-TEST(RtfReader, ListasYTablas)
+TEST(LectorRtf, ListasYTablas)
 {
     const QByteArray rtf = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}
 {\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}{\levelnumbers;}}\listid77}}
@@ -222,12 +222,12 @@ TEST(RtfReader, ListasYTablas)
     EXPECT_EQ(cellText(0, 1), "Importe");
     EXPECT_EQ(cellText(1, 0), "430");
     EXPECT_EQ(cellText(1, 1), "1.000|dos");
-    EXPECT_GE(formatAt(doc, "Cuenta").fontWeight(), QFont::DemiBold);
+    EXPECT_GE(formatoEn(doc, "Cuenta").fontWeight(), QFont::DemiBold);
     EXPECT_EQ(doc.lastBlock().text(), "Despues");
     EXPECT_FALSE(QTextCursor(doc.lastBlock()).currentTable());
 }
 
-TEST(RtfReader, ImagenesIncrustadasPngYJpeg)
+TEST(LectorRtf, ImagenesIncrustadasPngYJpeg)
 {
     QImage img(4, 3, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 255));
@@ -258,7 +258,7 @@ TEST(RtfReader, ImagenesIncrustadasPngYJpeg)
     EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 128, 255));
 }
 
-TEST(RtfReader, EntradaMalFormadaDaLoQuePuedeSinCaerse)
+TEST(LectorRtf, EntradaMalFormadaDaLoQuePuedeSinCaerse)
 {
     struct Case {
         QByteArray rtf;
@@ -302,7 +302,7 @@ TEST(RtfReader, EntradaMalFormadaDaLoQuePuedeSinCaerse)
     EXPECT_EQ(rows.toPlainText().count(QLatin1Char('r')), 10050);
 }
 
-TEST(RtfReader, ImagenesDentroDeFormasComoLasEscribeLibreOffice)
+TEST(LectorRtf, ImagenesDentroDeFormasComoLasEscribeLibreOffice)
 {
     // fixtures/shapes.rtf, written by LibreOffice Writer: a picture in the line (\shppict with its
     // \nonshppict fallback) and a floating one (the "pib" property of a \shp). Writer shows two pictures.

@@ -16,7 +16,7 @@ using rtf_test::describe;
 
 namespace {
 
-QTextCharFormat run(const QString& family, double size)
+QTextCharFormat formatoDeLetra(const QString& family, double size)
 {
     QTextCharFormat f;
     f.setFontFamilies({family});
@@ -24,7 +24,7 @@ QTextCharFormat run(const QString& family, double size)
     return f;
 }
 
-QByteArray pngBytes(const QImage& img, const char* format)
+QByteArray bytesImagen(const QImage& img, const char* format)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -34,17 +34,17 @@ QByteArray pngBytes(const QImage& img, const char* format)
 }
 
 // One document with every kind of content the writer knows, as an editor would build it.
-void buildSample(QTextDocument& doc)
+void construyeMuestra(QTextDocument& doc)
 {
     doc.setDefaultFont(QFont("DejaVu Sans", 10));
     QTextCursor c(&doc);
 
-    QTextCharFormat plain = run("Verdana", 10);
+    QTextCharFormat plain = formatoDeLetra("Verdana", 10);
     c.insertText("Año contable: ", plain);
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
     c.insertText("señor ", bold);
-    QTextCharFormat italic = run("DejaVu Serif", 14);
+    QTextCharFormat italic = formatoDeLetra("DejaVu Serif", 14);
     italic.setFontItalic(true);
     c.insertText("100 € ", italic);
     QTextCharFormat red = plain;
@@ -129,7 +129,7 @@ void buildSample(QTextDocument& doc)
     c.insertText("Imagen: ", plain);
     QImage img(7, 5, QImage::Format_RGB32);
     img.fill(QColor(10, 200, 30));
-    doc.addResource(QTextDocument::ImageResource, QUrl("png-original"), pngBytes(img, "PNG"));
+    doc.addResource(QTextDocument::ImageResource, QUrl("png-original"), bytesImagen(img, "PNG"));
     QTextImageFormat imf;
     imf.setName("png-original");
     imf.setWidth(70);
@@ -137,7 +137,7 @@ void buildSample(QTextDocument& doc)
     c.insertImage(imf);
     QImage photo(16, 16, QImage::Format_RGB32);
     photo.fill(QColor(200, 200, 200));
-    doc.addResource(QTextDocument::ImageResource, QUrl("foto"), pngBytes(photo, "JPEG"));
+    doc.addResource(QTextDocument::ImageResource, QUrl("foto"), bytesImagen(photo, "JPEG"));
     QTextImageFormat jf;
     jf.setName("foto");
     jf.setWidth(32);
@@ -147,10 +147,10 @@ void buildSample(QTextDocument& doc)
 
 }  // namespace
 
-TEST(RtfWriter, DocumentoSobreviveAEscrituraYLectura)
+TEST(EscritorRtf, DocumentoSobreviveAEscrituraYLectura)
 {
     QTextDocument original;
-    buildSample(original);
+    construyeMuestra(original);
     const QByteArray rtf = rtf::write(original);
     ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.constData();
 
@@ -164,7 +164,7 @@ TEST(RtfWriter, DocumentoSobreviveAEscrituraYLectura)
     EXPECT_EQ(rtf::write(back), rtf);
 }
 
-TEST(RtfWriter, SalidaEsDeSieteBitsConEscapesDePaginaDeCodigos)
+TEST(EscritorRtf, SalidaEsDeSieteBitsConEscapesDePaginaDeCodigos)
 {
     QTextDocument doc;
     doc.setPlainText(QString::fromUtf8("ñ € Ω 😀"));
@@ -176,7 +176,7 @@ TEST(RtfWriter, SalidaEsDeSieteBitsConEscapesDePaginaDeCodigos)
     EXPECT_NE(rtf.indexOf("\\u-10179?\\u-8704?"), -1) << rtf.constData();
 }
 
-TEST(RtfWriter, CambioDeColorSeSigueDeMasPalabrasHastaUnBlanco)
+TEST(EscritorRtf, CambioDeColorSeSigueDeMasPalabrasHastaUnBlanco)
 {
     // The shape stored papers are searched for: "\cfN\" then control words, then a blank.
     QTextDocument doc;
@@ -201,7 +201,7 @@ TEST(RtfWriter, CambioDeColorSeSigueDeMasPalabrasHastaUnBlanco)
         << rtf.toStdString();
 }
 
-TEST(RtfSelection, SeleccionSeEscribeEInsertaConSuFormato)
+TEST(SeleccionRtf, SeleccionSeEscribeEInsertaConSuFormato)
 {
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -244,7 +244,7 @@ TEST(RtfSelection, SeleccionSeEscribeEInsertaConSuFormato)
     EXPECT_EQ(doc.toPlainText(), "cero tresdos");
 }
 
-TEST(RtfSelection, DesplazamientoDeCaracterSePoneYQuitaEnUnaSeleccion)
+TEST(SeleccionRtf, DesplazamientoDeCaracterSePoneYQuitaEnUnaSeleccion)
 {
     QTextDocument doc;
     QTextCursor c(&doc);

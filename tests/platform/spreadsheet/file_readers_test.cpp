@@ -20,22 +20,22 @@ using namespace spreadsheet;
 
 namespace {
 
-CellRef atFileReaders(const char* a)
+CellRef celdaOtrosProgramas(const char* a)
 {
     return *parseAddress(QString::fromLatin1(a));
 }
 
-struct Stored {
+struct Guardada {
     QString cell;
     QChar kind;
     QString value;
 };
 
-std::vector<Stored> storedCells()
+std::vector<Guardada> celdasGuardadas()
 {
     QFile f(fixture("types.expected.tsv"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-    std::vector<Stored> out;
+    std::vector<Guardada> out;
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QStringList p = in.readLine().split(u'\t');
@@ -46,7 +46,7 @@ std::vector<Stored> storedCells()
 }
 
 // What the cell holds in the workbook's terms: dates as serial numbers, times as fractions of a day.
-void expectStored(const CellValue& v, const Stored& s)
+void esperaGuardada(const CellValue& v, const Guardada& s)
 {
     switch (s.kind.unicode()) {
         case u'n':
@@ -75,7 +75,7 @@ void expectStored(const CellValue& v, const Stored& s)
 
 }  // namespace
 
-TEST(OtherProgramsFiles, FilasDeHojaEnFlujoDanLasCeldasDelLectorCompleto)
+TEST(FicherosDeOtrosProgramas, FilasDeHojaEnFlujoDanLasCeldasDelLectorCompleto)
 {
     // more rows than one inflated piece holds, so that rows are cut across pieces; a gap of empty rows,
     // formulas with their results, dates and amounts under their formats
@@ -133,48 +133,48 @@ TEST(OtherProgramsFiles, FilasDeHojaEnFlujoDanLasCeldasDelLectorCompleto)
     EXPECT_EQ(last, kRows - 1);
 }
 
-TEST(OtherProgramsFiles, TiposYResultadosOpenDocumentSeLeenComoEstanGuardados)
+TEST(FicherosDeOtrosProgramas, TiposYResultadosOpenDocumentSeLeenComoEstanGuardados)
 {
     const Workbook book = loadWorkbook(fixture("types.ods")).workbook;
-    const auto cells = storedCells();
+    const auto cells = celdasGuardadas();
     ASSERT_FALSE(cells.empty());
-    for (const Stored& s : cells) {
+    for (const Guardada& s : cells) {
         SCOPED_TRACE(s.cell.toStdString());
-        expectStored(book.value(0, *parseAddress(s.cell)), s);
+        esperaGuardada(book.value(0, *parseAddress(s.cell)), s);
     }
     EXPECT_TRUE(book.uncomputableCells().empty());
     // Percentage, currency, date and time cells keep a number format that shows them as such.
     const QLocale es(QLocale::Spanish, QLocale::Spain);
-    EXPECT_EQ(book.displayText(0, atFileReaders("A2"), es), "15,00%");
-    EXPECT_EQ(book.displayText(0, atFileReaders("A4"), es), "31/01/2024");
-    EXPECT_EQ(book.displayText(0, atFileReaders("A5"), es), "12:30");
-    EXPECT_TRUE(book.displayText(0, atFileReaders("A3"), es).startsWith(QLatin1String("2.417,35")));
+    EXPECT_EQ(book.displayText(0, celdaOtrosProgramas("A2"), es), "15,00%");
+    EXPECT_EQ(book.displayText(0, celdaOtrosProgramas("A4"), es), "31/01/2024");
+    EXPECT_EQ(book.displayText(0, celdaOtrosProgramas("A5"), es), "12:30");
+    EXPECT_TRUE(book.displayText(0, celdaOtrosProgramas("A3"), es).startsWith(QLatin1String("2.417,35")));
 }
 
-TEST(OtherProgramsFiles, FormulasSobreCeldasLeidasSiguenSusEntradas)
+TEST(FicherosDeOtrosProgramas, FormulasSobreCeldasLeidasSiguenSusEntradas)
 {
     Workbook book = loadWorkbook(fixture("types.ods")).workbook;
-    EXPECT_EQ(book.value(0, atFileReaders("B1")).number, 3618);  // percentage and currency cells take part
-    book.setNumber(0, atFileReaders("A3"), 2400);
-    EXPECT_NEAR(book.value(0, atFileReaders("B1")).number, 3600.65, 1e-9);
-    book.setText(0, atFileReaders("A9"), QStringLiteral("uno más"));
-    EXPECT_EQ(book.value(0, atFileReaders("B5")).number, 9);  // COUNTA(A:A)
+    EXPECT_EQ(book.value(0, celdaOtrosProgramas("B1")).number, 3618);  // percentage and currency cells take part
+    book.setNumber(0, celdaOtrosProgramas("A3"), 2400);
+    EXPECT_NEAR(book.value(0, celdaOtrosProgramas("B1")).number, 3600.65, 1e-9);
+    book.setText(0, celdaOtrosProgramas("A9"), QStringLiteral("uno más"));
+    EXPECT_EQ(book.value(0, celdaOtrosProgramas("B5")).number, 9);  // COUNTA(A:A)
 }
 
-TEST(OtherProgramsFiles, LibroEscritoConNombresDeParteAbsolutosYTextosEnLinea)
+TEST(FicherosDeOtrosProgramas, LibroEscritoConNombresDeParteAbsolutosYTextosEnLinea)
 {
     const Workbook book = loadWorkbook(fixture("handmade.xlsx")).workbook;
     ASSERT_EQ(book.sheetCount(), 3);
     EXPECT_EQ(book.sheetName(2), "Hoja 1");
     const int datos = book.sheetIndex(QStringLiteral("Datos"));
-    EXPECT_EQ(book.value(datos, atFileReaders("B1")).text, "Caja");
-    EXPECT_EQ(book.value(datos, atFileReaders("B8")).text, QString::fromUtf8("ñandú  doble"));
-    EXPECT_EQ(book.value(datos, atFileReaders("A5")).kind, CellKind::Boolean);
-    EXPECT_TRUE(book.value(datos, atFileReaders("A5")).boolean);
-    EXPECT_EQ(book.value(datos, atFileReaders("H2")).text, "#N/A");
+    EXPECT_EQ(book.value(datos, celdaOtrosProgramas("B1")).text, "Caja");
+    EXPECT_EQ(book.value(datos, celdaOtrosProgramas("B8")).text, QString::fromUtf8("ñandú  doble"));
+    EXPECT_EQ(book.value(datos, celdaOtrosProgramas("A5")).kind, CellKind::Boolean);
+    EXPECT_TRUE(book.value(datos, celdaOtrosProgramas("A5")).boolean);
+    EXPECT_EQ(book.value(datos, celdaOtrosProgramas("H2")).text, "#N/A");
 }
 
-TEST(OtherProgramsFiles, CadaTipoDeValorSobreviveAGuardarComoXlsx)
+TEST(FicherosDeOtrosProgramas, CadaTipoDeValorSobreviveAGuardarComoXlsx)
 {
     QTemporaryDir dir;
     for (const char* name : {"types.ods", "types.xlsx", "functions.xlsx"}) {
@@ -198,7 +198,7 @@ TEST(OtherProgramsFiles, CadaTipoDeValorSobreviveAGuardarComoXlsx)
     }
 }
 
-TEST(OtherProgramsFiles, LibrosIlegiblesLanzanElErrorDelComponente)
+TEST(FicherosDeOtrosProgramas, LibrosIlegiblesLanzanElErrorDelComponente)
 {
     for (const char* name : {"broken-no-workbook.xlsx", "broken-no-sheets.xlsx", "broken-missing-sheet-part.xlsx",
                              "broken-malformed-sheet.xlsx", "broken-text-as-number.xlsx"}) {
@@ -207,7 +207,7 @@ TEST(OtherProgramsFiles, LibrosIlegiblesLanzanElErrorDelComponente)
     }
 }
 
-TEST(OtherProgramsFiles, FormulasOpenDocumentSeLeenEnLaFormaDelFichero)
+TEST(FicherosDeOtrosProgramas, FormulasOpenDocumentSeLeenEnLaFormaDelFichero)
 {
     struct Caso {
         const char* odf;
@@ -231,7 +231,7 @@ TEST(OtherProgramsFiles, FormulasOpenDocumentSeLeenEnLaFormaDelFichero)
 
 // Formulas another program wrote that the engine cannot read (a table reference, a cut-off formula,
 // nesting past the bound) keep their text and stored result, and a save writes them back as they were.
-TEST(OtherProgramsFiles, FormulasIlegiblesConservanTextoYResultadoAlGuardar)
+TEST(FicherosDeOtrosProgramas, FormulasIlegiblesConservanTextoYResultadoAlGuardar)
 {
     struct Caso {
         const char* cell;
@@ -247,17 +247,17 @@ TEST(OtherProgramsFiles, FormulasIlegiblesConservanTextoYResultadoAlGuardar)
         Workbook book = loadWorkbook(path).workbook;
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.cell);
-            EXPECT_TRUE(book.hasFormula(0, atFileReaders(c.cell)));
-            EXPECT_EQ(book.formula(0, atFileReaders(c.cell)), c.formula ? QString::fromUtf8(c.formula) : deep);
-            EXPECT_EQ(book.value(0, atFileReaders(c.cell)).kind, CellKind::Number);
-            EXPECT_EQ(book.value(0, atFileReaders(c.cell)).number, c.stored);
+            EXPECT_TRUE(book.hasFormula(0, celdaOtrosProgramas(c.cell)));
+            EXPECT_EQ(book.formula(0, celdaOtrosProgramas(c.cell)), c.formula ? QString::fromUtf8(c.formula) : deep);
+            EXPECT_EQ(book.value(0, celdaOtrosProgramas(c.cell)).kind, CellKind::Number);
+            EXPECT_EQ(book.value(0, celdaOtrosProgramas(c.cell)).number, c.stored);
         }
         const std::vector<std::pair<int, CellRef>> listed = {
-            {0, atFileReaders("B1")}, {0, atFileReaders("B2")}, {0, atFileReaders("B3")}};
+            {0, celdaOtrosProgramas("B1")}, {0, celdaOtrosProgramas("B2")}, {0, celdaOtrosProgramas("B3")}};
         EXPECT_EQ(book.uncomputableCells(), listed);
         // The readable formula beside them still follows its input.
-        book.setNumber(0, atFileReaders("A1"), 6);
-        EXPECT_EQ(book.value(0, atFileReaders("B4")).number, 12);
+        book.setNumber(0, celdaOtrosProgramas("A1"), 6);
+        EXPECT_EQ(book.value(0, celdaOtrosProgramas("B4")).number, 12);
         if (path != saved)
             saveWorkbook(book, saved);
     }
@@ -265,12 +265,12 @@ TEST(OtherProgramsFiles, FormulasIlegiblesConservanTextoYResultadoAlGuardar)
 
 // Array formulas LibreOffice saved: every cell of the array follows the inputs after an edit, and a save
 // writes the array back whole.
-TEST(OtherProgramsFiles, FormulasMatricialesSiguenSusEntradasYSobrevivenAlGuardar)
+TEST(FicherosDeOtrosProgramas, FormulasMatricialesSiguenSusEntradasYSobrevivenAlGuardar)
 {
     Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
     const int casos = book.sheetIndex(QStringLiteral("Casos"));
     const int hoja1 = book.sheetIndex(QStringLiteral("Hoja1"));
-    book.setNumber(hoja1, atFileReaders("A1"), 5);  // Hoja1!A1:A3 is now 5, 2, 3
+    book.setNumber(hoja1, celdaOtrosProgramas("A1"), 5);  // Hoja1!A1:A3 is now 5, 2, 3
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("matrices.xlsx"));
     saveWorkbook(book, saved);
@@ -287,22 +287,22 @@ TEST(OtherProgramsFiles, FormulasMatricialesSiguenSusEntradasYSobrevivenAlGuarda
     for (const Workbook* b : {static_cast<const Workbook*>(&book), &again}) {
         for (const Caso& c : casosTabla) {
             SCOPED_TRACE(c.cell);
-            const CellValue v = b->value(casos, atFileReaders(c.cell));
+            const CellValue v = b->value(casos, celdaOtrosProgramas(c.cell));
             if (c.value[0] == '#')
                 EXPECT_EQ(v.text.toStdString(), c.value);
             else
                 EXPECT_EQ(v.number, QByteArray(c.value).toDouble());
         }
-        EXPECT_EQ(b->arrayRange(casos, atFileReaders("B21")), CellRange(atFileReaders("B20"), atFileReaders("B22")));
-        EXPECT_EQ(b->formula(casos, atFileReaders("B22")).toStdString(), "Hoja1!A1:A3*2");
-        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), atFileReaders("B1")).number,
+        EXPECT_EQ(b->arrayRange(casos, celdaOtrosProgramas("B21")), CellRange(celdaOtrosProgramas("B20"), celdaOtrosProgramas("B22")));
+        EXPECT_EQ(b->formula(casos, celdaOtrosProgramas("B22")).toStdString(), "Hoja1!A1:A3*2");
+        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), celdaOtrosProgramas("B1")).number,
                   5);  // the workbook's Tipo
     }
 }
 
 // Damaged or hostile workbooks of a few kilobytes: each is refused with an error that says what is wrong,
 // before anything crashes, inflates to gigabytes or walks millions of cells.
-TEST(HostileWorkbooks, SeRechazanConUnErrorQueDiceQueFalla)
+TEST(LibrosHostiles, SeRechazanConUnErrorQueDiceQueFalla)
 {
     struct Caso {
         const char* file;
@@ -337,7 +337,7 @@ TEST(HostileWorkbooks, SeRechazanConUnErrorQueDiceQueFalla)
 
 // A csv is read only by its name, and never cut to fit a sheet: one row or column more than a sheet holds
 // is an error, a file that just fills the sheet is read.
-TEST(HostileWorkbooks, CsvMasAllaDeLaCuadriculaEsErrorNoHojaCortada)
+TEST(LibrosHostiles, CsvMasAllaDeLaCuadriculaEsErrorNoHojaCortada)
 {
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& text) {
@@ -375,7 +375,7 @@ TEST(HostileWorkbooks, CsvMasAllaDeLaCuadriculaEsErrorNoHojaCortada)
 
 // What is not a regular file is refused at once, whatever its name: a pipe without a writer (opening it
 // would wait for ever), an endless device, a folder.
-TEST(HostileWorkbooks, FicherosEspecialesSeRechazanSinEsperar)
+TEST(LibrosHostiles, FicherosEspecialesSeRechazanSinEsperar)
 {
     QTemporaryDir dir;
     const QString pipeXlsx = dir.filePath("tuberia.xlsx"), pipeCsv = dir.filePath("tuberia.csv");
@@ -395,7 +395,7 @@ TEST(HostileWorkbooks, FicherosEspecialesSeRechazanSinEsperar)
 
 // Counts and ranges the layout reader would take at their word (reserving memory for two thousand million
 // formats, walking two thousand million columns or repeated cells) open at once, their layout kept.
-TEST(HostileWorkbooks, CuentasYRangosEnormesAbrenConSuDisposicion)
+TEST(LibrosHostiles, CuentasYRangosEnormesAbrenConSuDisposicion)
 {
     struct Caso {
         const char* file;
@@ -417,7 +417,7 @@ TEST(HostileWorkbooks, CuentasYRangosEnormesAbrenConSuDisposicion)
 
 // The layout reader of OpenDocument files sees the cells without their values: their styles still reach
 // cells with a value and empty ones alike.
-TEST(OtherProgramsFiles, EstilosDeCeldaOpenDocumentLleganACeldasConYSinValor)
+TEST(FicherosDeOtrosProgramas, EstilosDeCeldaOpenDocumentLleganACeldasConYSinValor)
 {
     const QByteArray content =
         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -441,10 +441,10 @@ TEST(OtherProgramsFiles, EstilosDeCeldaOpenDocumentLleganACeldasConYSinValor)
                               {QStringLiteral("content.xml"), content}}));
     f.close();
     const Workbook book = loadWorkbook(path).workbook;
-    EXPECT_EQ(book.value(0, atFileReaders("A1")).text, "caja");
+    EXPECT_EQ(book.value(0, celdaOtrosProgramas("A1")).text, "caja");
     for (const char* cell : {"A1", "B1"}) {
         SCOPED_TRACE(cell);
-        const CellFormat& format = book.format(0, atFileReaders(cell));
+        const CellFormat& format = book.format(0, celdaOtrosProgramas(cell));
         ASSERT_TRUE(format.fill.has_value());
         EXPECT_EQ(format.fill->foreground, QColor(255, 0, 0));
         EXPECT_TRUE(format.bold.value_or(false));
@@ -454,7 +454,7 @@ TEST(OtherProgramsFiles, EstilosDeCeldaOpenDocumentLleganACeldasConYSinValor)
 // Workbooks of a few kilobytes whose formulas would take gigabytes and minutes without the engine's limits
 // (fixtures/hostile.py). Each is read in a child process, which must end within 5 s of processor time and
 // 500 MB, with the results the limits give or a message that says what was refused.
-TEST(HostileWorkbooks, FormulasTerminanDentroDeSusLimites)
+TEST(LibrosHostiles, FormulasTerminanDentroDeSusLimites)
 {
     struct Case {
         const char* file;

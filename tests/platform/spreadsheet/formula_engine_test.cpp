@@ -10,46 +10,46 @@ using namespace spreadsheet;
 
 namespace {
 
-CellRef at(const char* a)
+CellRef celdaMotor(const char* a)
 {
     return *parseAddress(QString::fromLatin1(a));
 }
 
-std::string text(const QString& s)
+std::string cadenaStd(const QString& s)
 {
     return s.toStdString();
 }
 
 }  // namespace
 
-TEST(FormulaEngine, UnaEdicionRecalculaJustoSusDependientes)
+TEST(MotorDeFormulas, UnaEdicionRecalculaJustoSusDependientes)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
     e.setAutoRecalc(false);
     // A1 feeds a running total down column B; C1 sums the column; D1 depends on nothing that changes.
-    e.setNumber(0, at("A1"), 1);
+    e.setNumber(0, celdaMotor("A1"), 1);
     for (int r = 0; r < 100; ++r) {
         e.setNumber(0, {r, 4}, r);
         e.setFormula(0, {r, 1}, r == 0 ? QStringLiteral("A1") : QStringLiteral("B%1+E%2").arg(r).arg(r + 1));
     }
-    e.setFormula(0, at("C1"), QStringLiteral("SUM(B1:B100)"));
-    e.setFormula(0, at("D1"), QStringLiteral("E5*2"));
+    e.setFormula(0, celdaMotor("C1"), QStringLiteral("SUM(B1:B100)"));
+    e.setFormula(0, celdaMotor("D1"), QStringLiteral("E5*2"));
     e.recalcAll();
     EXPECT_EQ(e.lastRecalcCount(), 102u);
-    EXPECT_EQ(e.value(0, at("B100")).number, 1 + 4950);
+    EXPECT_EQ(e.value(0, celdaMotor("B100")).number, 1 + 4950);
 
-    e.setNumber(0, at("A1"), 11);
+    e.setNumber(0, celdaMotor("A1"), 11);
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 101u);  // the chain and the total, not D1
-    EXPECT_EQ(e.value(0, at("B100")).number, 11 + 4950);
+    EXPECT_EQ(e.value(0, celdaMotor("B100")).number, 11 + 4950);
 
-    e.setNumber(0, at("E50"), 1049);  // from B50 on, and the total
+    e.setNumber(0, celdaMotor("E50"), 1049);  // from B50 on, and the total
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 52u);
-    EXPECT_EQ(e.value(0, at("B100")).number, 11 + 4950 + 1000);
+    EXPECT_EQ(e.value(0, celdaMotor("B100")).number, 11 + 4950 + 1000);
 
-    e.setNumber(0, at("F1"), 5);  // nothing depends on it
+    e.setNumber(0, celdaMotor("F1"), 5);  // nothing depends on it
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 0u);
 }
@@ -57,7 +57,7 @@ TEST(FormulaEngine, UnaEdicionRecalculaJustoSusDependientes)
 // Who reads a cell is kept through formulas replaced and removed after a load, some in one go of hundreds:
 // each edit recomputes exactly the formulas that read the changed cell now, whether they name it once,
 // twice, through a range of a few cells or through a larger one.
-TEST(FormulaEngine, DependientesSiguenFormulasReemplazadasTrasUnaCarga)
+TEST(MotorDeFormulas, DependientesSiguenFormulasReemplazadasTrasUnaCarga)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -69,9 +69,9 @@ TEST(FormulaEngine, DependientesSiguenFormulasReemplazadasTrasUnaCarga)
         e.setFormula(0, {r, 2}, QStringLiteral("A%1+A%1").arg(r + 1));
         e.setFormula(0, {r, 3}, QStringLiteral("SUM(A%1:B%2)").arg(r + 1).arg(r + 2));
     }
-    e.setFormula(0, at("E1"), QStringLiteral("SUM(A1:C3)"));
+    e.setFormula(0, celdaMotor("E1"), QStringLiteral("SUM(A1:C3)"));
     e.recalcAll();
-    ASSERT_EQ(e.value(0, at("E1")).number, 0 + 1 + 2 + 3 + 2 * (0 + 1 + 2));
+    ASSERT_EQ(e.value(0, celdaMotor("E1")).number, 0 + 1 + 2 + 3 + 2 * (0 + 1 + 2));
 
     struct Step {
         const char* what;
@@ -81,38 +81,38 @@ TEST(FormulaEngine, DependientesSiguenFormulasReemplazadasTrasUnaCarga)
         double value;
     };
     const std::vector<Step> steps = {
-        {"a cell named twice and in two small ranges", [&] { e.setNumber(0, at("A10"), 100); }, 3, "C10", 200},
+        {"a cell named twice and in two small ranges", [&] { e.setNumber(0, celdaMotor("A10"), 100); }, 3, "C10", 200},
         {"hundreds of formulas replaced",
          [&] {
              for (int r = 9; r < 400; ++r)
                  e.setFormula(0, {r, 2}, QStringLiteral("B%1*3").arg(r + 1));
          },
          391, "C10", 3},
-        {"the replaced formulas no longer read their old cell", [&] { e.setNumber(0, at("A10"), 7); }, 2, "D9",
+        {"the replaced formulas no longer read their old cell", [&] { e.setNumber(0, celdaMotor("A10"), 7); }, 2, "D9",
          8 + 1 + 7 + 1},
-        {"they read their new one", [&] { e.setNumber(0, at("B10"), 2); }, 3, "C10", 6},
+        {"they read their new one", [&] { e.setNumber(0, celdaMotor("B10"), 2); }, 3, "C10", 6},
         {"a formula replaced by a number leaves its range's reader",
          [&] {
-             e.setNumber(0, at("C2"), 5);
+             e.setNumber(0, celdaMotor("C2"), 5);
              e.recalc();
-             e.setNumber(0, at("A2"), 50);
+             e.setNumber(0, celdaMotor("A2"), 50);
          },
          3, "E1", 0 + 50 + 2 + 3 + 0 + 5 + 4},
-        {"a cell no formula reads any more", [&] { e.setNumber(0, at("A300"), 1); }, 2, "D300", 1 + 1 + 300 + 1},
+        {"a cell no formula reads any more", [&] { e.setNumber(0, celdaMotor("A300"), 1); }, 2, "D300", 1 + 1 + 300 + 1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.edit();
         e.recalc();
         EXPECT_EQ(e.lastRecalcCount(), s.recomputed);
-        EXPECT_EQ(e.value(0, at(s.cell)).number, s.value);
+        EXPECT_EQ(e.value(0, celdaMotor(s.cell)).number, s.value);
     }
 }
 
 // More changes waiting than are worth tracing (a workbook being read, a large paste with automatic
 // recalculation off) are computed by the next recalculation all the same; after it, an edit recomputes only
 // its dependants again.
-TEST(FormulaEngine, MuchosCambiosPendientesSeCalculanTodos)
+TEST(MotorDeFormulas, MuchosCambiosPendientesSeCalculanTodos)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -122,40 +122,40 @@ TEST(FormulaEngine, MuchosCambiosPendientesSeCalculanTodos)
         e.setNumber(0, {r, 0}, r);
         e.setFormula(0, {r, 1}, QStringLiteral("A%1*2").arg(r + 1));
     }
-    e.setFormula(0, at("C1"), QStringLiteral("SUM(B1:B%1)").arg(n));
+    e.setFormula(0, celdaMotor("C1"), QStringLiteral("SUM(B1:B%1)").arg(n));
     e.recalc();
     EXPECT_EQ(e.value(0, {n - 1, 1}).number, 2.0 * (n - 1));
-    EXPECT_EQ(e.value(0, at("C1")).number, double(n) * (n - 1));
+    EXPECT_EQ(e.value(0, celdaMotor("C1")).number, double(n) * (n - 1));
 
     for (int r = 0; r < n; ++r)
         e.setNumber(0, {r, 0}, 1);
     e.recalc();
     EXPECT_EQ(e.value(0, {n / 2, 1}).number, 2);
-    EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n);
+    EXPECT_EQ(e.value(0, celdaMotor("C1")).number, 2.0 * n);
 
-    e.setNumber(0, at("A7"), 11);
+    e.setNumber(0, celdaMotor("A7"), 11);
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 2u);
-    EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n + 20);
+    EXPECT_EQ(e.value(0, celdaMotor("C1")).number, 2.0 * n + 20);
 }
 
-TEST(FormulaEngine, FuncionesVolatilesSeRecalculanEnCadaRecalculo)
+TEST(MotorDeFormulas, FuncionesVolatilesSeRecalculanEnCadaRecalculo)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
-    e.setNumber(0, at("A1"), 4);
-    e.setFormula(0, at("B1"), QStringLiteral("INDIRECT(\"A\"&1)*2"));
-    e.setFormula(0, at("C1"), QStringLiteral("TODAY()"));
-    e.setFormula(0, at("D1"), QStringLiteral("A1+1"));
-    EXPECT_EQ(e.value(0, at("B1")).number, 8);
-    e.setNumber(0, at("A1"), 5);  // INDIRECT names A1 only as text: still recomputed
-    EXPECT_EQ(e.value(0, at("B1")).number, 10);
+    e.setNumber(0, celdaMotor("A1"), 4);
+    e.setFormula(0, celdaMotor("B1"), QStringLiteral("INDIRECT(\"A\"&1)*2"));
+    e.setFormula(0, celdaMotor("C1"), QStringLiteral("TODAY()"));
+    e.setFormula(0, celdaMotor("D1"), QStringLiteral("A1+1"));
+    EXPECT_EQ(e.value(0, celdaMotor("B1")).number, 8);
+    e.setNumber(0, celdaMotor("A1"), 5);  // INDIRECT names A1 only as text: still recomputed
+    EXPECT_EQ(e.value(0, celdaMotor("B1")).number, 10);
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 2u);  // B1 and C1
-    EXPECT_GT(e.value(0, at("C1")).number, 45000);
+    EXPECT_GT(e.value(0, celdaMotor("C1")).number, 45000);
 }
 
-TEST(FormulaEngine, CiclosDanErrorYNuncaSeCuelgan)
+TEST(MotorDeFormulas, CiclosDanErrorYNuncaSeCuelgan)
 {
     struct Caso {
         const char* name;
@@ -171,17 +171,17 @@ TEST(FormulaEngine, CiclosDanErrorYNuncaSeCuelgan)
         SCOPED_TRACE(c.name);
         Workbook b;
         b.addSheet(QStringLiteral("Dos"));
-        b.setFormula(1, at("A1"), QStringLiteral("Hoja1!A1"));
+        b.setFormula(1, celdaMotor("A1"), QStringLiteral("Hoja1!A1"));
         for (const auto& [cell, f] : c.cells)
-            b.setFormula(0, at(cell), QString::fromLatin1(f));
+            b.setFormula(0, celdaMotor(cell), QString::fromLatin1(f));
         b.recalcAll();
         for (const char* cell : c.circular)
-            EXPECT_EQ(b.value(0, at(cell)).kind, CellKind::Error) << cell;
+            EXPECT_EQ(b.value(0, celdaMotor(cell)).kind, CellKind::Error) << cell;
         EXPECT_FALSE(b.circularCells().empty());
     }
 }
 
-TEST(FormulaEngine, InsertarYBorrarMuevenReferencias)
+TEST(MotorDeFormulas, InsertarYBorrarMuevenReferencias)
 {
     struct Caso {
         const char* what;
@@ -207,52 +207,52 @@ TEST(FormulaEngine, InsertarYBorrarMuevenReferencias)
         b.addSheet(QStringLiteral("Otra"));
         for (int r = 0; r < 5; ++r)
             b.setNumber(0, {r, 0}, r + 1);
-        b.setFormula(0, at("B1"), QStringLiteral("SUM(A1:A5)"));
-        b.setFormula(0, at("C1"), QStringLiteral("A3*10"));
-        b.setFormula(0, at("D1"), QStringLiteral("$A$5"));
-        b.setFormula(1, at("A1"), QStringLiteral("Hoja1!A4"));
+        b.setFormula(0, celdaMotor("B1"), QStringLiteral("SUM(A1:A5)"));
+        b.setFormula(0, celdaMotor("C1"), QStringLiteral("A3*10"));
+        b.setFormula(0, celdaMotor("D1"), QStringLiteral("$A$5"));
+        b.setFormula(1, celdaMotor("A1"), QStringLiteral("Hoja1!A4"));
         (b.*c.op)(0, c.at, c.count);
-        EXPECT_EQ(text(b.formula(0, at(c.cell))), c.formula);
+        EXPECT_EQ(cadenaStd(b.formula(0, celdaMotor(c.cell))), c.formula);
         if (c.value >= 0) {
-            EXPECT_EQ(b.value(0, at(c.cell)).number, c.value);
+            EXPECT_EQ(b.value(0, celdaMotor(c.cell)).number, c.value);
         } else {
-            EXPECT_EQ(b.value(0, at(c.cell)).text, "#REF!");
+            EXPECT_EQ(b.value(0, celdaMotor(c.cell)).text, "#REF!");
         }
     }
     // A reference from another sheet follows the rows of this one.
     Workbook b;
     b.addSheet(QStringLiteral("Otra"));
-    b.setNumber(0, at("A4"), 7);
-    b.setFormula(1, at("A1"), QStringLiteral("Hoja1!A4"));
+    b.setNumber(0, celdaMotor("A4"), 7);
+    b.setFormula(1, celdaMotor("A1"), QStringLiteral("Hoja1!A4"));
     b.insertRows(0, 0, 3);
-    EXPECT_EQ(text(b.formula(1, at("A1"))), "Hoja1!A7");
-    EXPECT_EQ(b.value(1, at("A1")).number, 7);
+    EXPECT_EQ(cadenaStd(b.formula(1, celdaMotor("A1"))), "Hoja1!A7");
+    EXPECT_EQ(b.value(1, celdaMotor("A1")).number, 7);
     b.deleteRows(0, 6, 1);
-    EXPECT_EQ(text(b.formula(1, at("A1"))), "Hoja1!#REF!");
-    EXPECT_EQ(b.value(1, at("A1")).text, "#REF!");
+    EXPECT_EQ(cadenaStd(b.formula(1, celdaMotor("A1"))), "Hoja1!#REF!");
+    EXPECT_EQ(b.value(1, celdaMotor("A1")).text, "#REF!");
 }
 
-TEST(FormulaEngine, HojaRenombradaYNombresDefinidosSiguen)
+TEST(MotorDeFormulas, HojaRenombradaYNombresDefinidosSiguen)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Datos"));
-    b.setNumber(1, at("B2"), 0.21);
+    b.setNumber(1, celdaMotor("B2"), 0.21);
     b.setDefinedName(QStringLiteral("Tipo"), QStringLiteral("Datos!$B$2"));
-    b.setNumber(0, at("A1"), 100);
-    b.setFormula(0, at("A2"), QStringLiteral("A1*Tipo"));
-    b.setFormula(0, at("A3"), QStringLiteral("SUM(Datos!B:B)"));
-    EXPECT_DOUBLE_EQ(b.value(0, at("A2")).number, 21);
+    b.setNumber(0, celdaMotor("A1"), 100);
+    b.setFormula(0, celdaMotor("A2"), QStringLiteral("A1*Tipo"));
+    b.setFormula(0, celdaMotor("A3"), QStringLiteral("SUM(Datos!B:B)"));
+    EXPECT_DOUBLE_EQ(b.value(0, celdaMotor("A2")).number, 21);
     b.setSheetName(1, QStringLiteral("Datos 2024"));
-    EXPECT_EQ(text(b.formula(0, at("A3"))), "SUM('Datos 2024'!B:B)");
-    EXPECT_EQ(text(b.definedNames().at(0).second), "'Datos 2024'!$B$2");
+    EXPECT_EQ(cadenaStd(b.formula(0, celdaMotor("A3"))), "SUM('Datos 2024'!B:B)");
+    EXPECT_EQ(cadenaStd(b.definedNames().at(0).second), "'Datos 2024'!$B$2");
     b.insertRows(1, 0, 1);
-    EXPECT_EQ(text(b.definedNames().at(0).second), "'Datos 2024'!$B$3");
-    b.setNumber(1, at("B3"), 0.1);
-    EXPECT_DOUBLE_EQ(b.value(0, at("A2")).number, 10);
-    EXPECT_DOUBLE_EQ(b.value(0, at("A3")).number, 0.1);
+    EXPECT_EQ(cadenaStd(b.definedNames().at(0).second), "'Datos 2024'!$B$3");
+    b.setNumber(1, celdaMotor("B3"), 0.1);
+    EXPECT_DOUBLE_EQ(b.value(0, celdaMotor("A2")).number, 10);
+    EXPECT_DOUBLE_EQ(b.value(0, celdaMotor("A3")).number, 0.1);
 }
 
-TEST(FormulaEngine, FormulasEnEspanolSeGuardanEnLaFormaDelFichero)
+TEST(MotorDeFormulas, FormulasEnEspanolSeGuardanEnLaFormaDelFichero)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     struct Caso {
@@ -271,34 +271,34 @@ TEST(FormulaEngine, FormulasEnEspanolSeGuardanEnLaFormaDelFichero)
         {"=SUMA(1,5;A1)*2", "SUM(1.5,A1)*2", 5},
     };
     Workbook b;
-    b.setNumber(0, at("A1"), 1);
-    b.setNumber(0, at("A2"), 2.675);
-    b.setNumber(0, at("B1"), 7);
+    b.setNumber(0, celdaMotor("A1"), 1);
+    b.setNumber(0, celdaMotor("A2"), 2.675);
+    b.setNumber(0, celdaMotor("B1"), 7);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.typed);
-        b.setEntry(0, at("C1"), QString::fromUtf8(c.typed), es);
-        EXPECT_EQ(text(b.formula(0, at("C1"))), c.stored);
+        b.setEntry(0, celdaMotor("C1"), QString::fromUtf8(c.typed), es);
+        EXPECT_EQ(cadenaStd(b.formula(0, celdaMotor("C1"))), c.stored);
         if (c.value >= 0) {
-            EXPECT_NEAR(b.value(0, at("C1")).number, c.value, 1e-9);
+            EXPECT_NEAR(b.value(0, celdaMotor("C1")).number, c.value, 1e-9);
         }
-        const QString shown = b.entry(0, at("C1"), es);
+        const QString shown = b.entry(0, celdaMotor("C1"), es);
         if (QString::fromUtf8(c.typed).startsWith(QLatin1String("=SUM(")))
-            EXPECT_EQ(text(shown), "=SUMA(A1;A2)");
+            EXPECT_EQ(cadenaStd(shown), "=SUMA(A1;A2)");
         else if (QString::fromUtf8(c.typed).contains(QLatin1String("1,5")))
-            EXPECT_EQ(text(shown), "=SUMA(1.5;A1)*2");  // the number as stored
+            EXPECT_EQ(cadenaStd(shown), "=SUMA(1.5;A1)*2");  // the number as stored
         else
-            EXPECT_EQ(text(shown), c.typed);
-        EXPECT_EQ(text(b.entry(0, at("C1"), QLocale::c())), std::string("=") + c.stored);
+            EXPECT_EQ(cadenaStd(shown), c.typed);
+        EXPECT_EQ(cadenaStd(b.entry(0, celdaMotor("C1"), QLocale::c())), std::string("=") + c.stored);
     }
 }
 
-TEST(FormulaEngine, CadenasLargasPorIndirectoNiDesbordanNiSeAtascan)
+TEST(MotorDeFormulas, CadenasLargasPorIndirectoNiDesbordanNiSeAtascan)
 {
     // Every cell reaches the one above only through INDIRECT, so the order comes from computing, not from
     // the references the formulas name.
     Workbook b;
     b.setAutoRecalc(false);
-    b.setNumber(0, at("A1"), 1);
+    b.setNumber(0, celdaMotor("A1"), 1);
     const int rows = 20000;
     for (int r = 1; r < rows; ++r)
         b.setFormula(0, {r, 0}, QStringLiteral("INDIRECT(\"A\"&ROW()-1)+1"));
@@ -309,7 +309,7 @@ TEST(FormulaEngine, CadenasLargasPorIndirectoNiDesbordanNiSeAtascan)
 
 // A formula filled down takes the parsed form of the one above when only its relative rows moved; any
 // other difference must be parsed, or the cell would compute the formula above.
-TEST(FormulaEngine, FormulasCopiadasHaciaAbajoSeReconocenSoloSiSoloCambiaSuFila)
+TEST(MotorDeFormulas, FormulasCopiadasHaciaAbajoSeReconocenSoloSiSoloCambiaSuFila)
 {
     struct Caso {
         const char* above;
@@ -355,11 +355,11 @@ TEST(FormulaEngine, FormulasCopiadasHaciaAbajoSeReconocenSoloSiSoloCambiaSuFila)
     const double want[] = {10, 20, 20, 10};
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(e.value(0, {r, 1}).number, want[r]) << r;
-    EXPECT_EQ(text(e.value(0, {4, 1}).text), "A54");
+    EXPECT_EQ(cadenaStd(e.value(0, {4, 1}).text), "A54");
 }
 
 // Hostile or mistaken formulas must end in an error, never in a stack overflow or an endless loop.
-TEST(FormulaEngine, AnidamientoProfundoYNombresAutodefinidosDanErrores)
+TEST(MotorDeFormulas, AnidamientoProfundoYNombresAutodefinidosDanErrores)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
@@ -378,10 +378,10 @@ TEST(FormulaEngine, AnidamientoProfundoYNombresAutodefinidosDanErrores)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.formula.left(20).toStdString());
         if (c.accepted) {
-            e.setFormula(0, at("A1"), c.formula);
-            EXPECT_EQ(e.value(0, at("A1")).number, 1);
+            e.setFormula(0, celdaMotor("A1"), c.formula);
+            EXPECT_EQ(e.value(0, celdaMotor("A1")).number, 1);
         } else {
-            EXPECT_THROW(e.setFormula(0, at("A2"), c.formula), Error);
+            EXPECT_THROW(e.setFormula(0, celdaMotor("A2"), c.formula), Error);
         }
     }
     // Each cell reaches the one below only through INDIRECT, so computing the first computes the whole
@@ -391,46 +391,46 @@ TEST(FormulaEngine, AnidamientoProfundoYNombresAutodefinidosDanErrores)
         e.setFormula(0, {r, 2}, QStringLiteral("INDIRECT(\"C\"&ROW()+1)+1"));
     e.setAutoRecalc(true);
     e.recalcAll();
-    EXPECT_EQ(text(e.value(0, at("C1")).text), "#REF!");
+    EXPECT_EQ(cadenaStd(e.value(0, celdaMotor("C1")).text), "#REF!");
     EXPECT_EQ(e.value(0, {19999, 2}).number, 1);
 
     // An array formula over the whole sheet would take billions of cells.
-    EXPECT_THROW(e.setArrayFormula(0, CellRange(at("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")),
+    EXPECT_THROW(e.setArrayFormula(0, CellRange(celdaMotor("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")),
                  Error);
 
     e.setDefinedName(QStringLiteral("Uno"), QStringLiteral("Dos+1"));
     e.setDefinedName(QStringLiteral("Dos"), QStringLiteral("Uno+1"));
-    e.setFormula(0, at("B1"), QStringLiteral("Uno"));
-    EXPECT_EQ(text(e.value(0, at("B1")).text), "#REF!");
+    e.setFormula(0, celdaMotor("B1"), QStringLiteral("Uno"));
+    EXPECT_EQ(cadenaStd(e.value(0, celdaMotor("B1")).text), "#REF!");
 }
 
 // A name scoped to a sheet hides the workbook's name there only; references through several sheets
 // follow edits on any of them and lose a removed sheet.
-TEST(FormulaEngine, NombresDeHojaYReferenciasEntreHojas)
+TEST(MotorDeFormulas, NombresDeHojaYReferenciasEntreHojas)
 {
     Engine e;
     for (const char* s : {"Hoja1", "Hoja2", "Hoja3", "Resumen"})
         e.appendSheet(QString::fromLatin1(s));
     for (int s = 0; s < 3; ++s)
-        e.setNumber(s, at("A1"), std::pow(10, s));  // 1, 10, 100
+        e.setNumber(s, celdaMotor("A1"), std::pow(10, s));  // 1, 10, 100
     e.setDefinedName(QStringLiteral("Tasa"), QStringLiteral("Hoja1!$A$1"));
     e.setDefinedName(QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1"));
-    e.setFormula(3, at("A1"), QStringLiteral("Tasa"));
-    e.setFormula(1, at("B1"), QStringLiteral("Tasa"));
-    e.setFormula(3, at("A2"), QStringLiteral("SUM(Hoja1:Hoja3!A1)"));
-    e.setFormula(3, at("A3"), QStringLiteral("INDIRECT(\"Hoja2!R1C1\",FALSE)+INDIRECT(\"R[-1]C\",FALSE)"));
-    EXPECT_EQ(e.value(3, at("A1")).number, 100);
-    EXPECT_EQ(e.value(1, at("B1")).number, 1);
-    EXPECT_EQ(e.value(3, at("A2")).number, 111);
-    EXPECT_EQ(e.value(3, at("A3")).number, 10 + 111);
+    e.setFormula(3, celdaMotor("A1"), QStringLiteral("Tasa"));
+    e.setFormula(1, celdaMotor("B1"), QStringLiteral("Tasa"));
+    e.setFormula(3, celdaMotor("A2"), QStringLiteral("SUM(Hoja1:Hoja3!A1)"));
+    e.setFormula(3, celdaMotor("A3"), QStringLiteral("INDIRECT(\"Hoja2!R1C1\",FALSE)+INDIRECT(\"R[-1]C\",FALSE)"));
+    EXPECT_EQ(e.value(3, celdaMotor("A1")).number, 100);
+    EXPECT_EQ(e.value(1, celdaMotor("B1")).number, 1);
+    EXPECT_EQ(e.value(3, celdaMotor("A2")).number, 111);
+    EXPECT_EQ(e.value(3, celdaMotor("A3")).number, 10 + 111);
 
-    e.setNumber(1, at("A1"), 20);
-    EXPECT_EQ(e.value(3, at("A2")).number, 121);
+    e.setNumber(1, celdaMotor("A1"), 20);
+    EXPECT_EQ(e.value(3, celdaMotor("A2")).number, 121);
     e.removeSheet(1);  // Hoja2 goes: the sum keeps Hoja1 and Hoja3
-    EXPECT_EQ(e.value(2, at("A2")).number, 101);
-    EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM(Hoja1:Hoja3!A1)");
+    EXPECT_EQ(e.value(2, celdaMotor("A2")).number, 101);
+    EXPECT_EQ(cadenaStd(e.formula(2, celdaMotor("A2"))), "SUM(Hoja1:Hoja3!A1)");
     e.renameSheet(0, QStringLiteral("Hoja 1"));
-    EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM('Hoja 1:Hoja3'!A1)");
+    EXPECT_EQ(cadenaStd(e.formula(2, celdaMotor("A2"))), "SUM('Hoja 1:Hoja3'!A1)");
     const auto names = e.definedNames();
     EXPECT_NE(
         std::find(names.begin(), names.end(), std::pair{QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1")}),
@@ -439,11 +439,11 @@ TEST(FormulaEngine, NombresDeHojaYReferenciasEntreHojas)
 
 // A text result is at most 32,767 characters, as in Excel: one longer is #VALUE!, and the functions that
 // would build it never make it.
-TEST(FormulaLimits, TextosMasAllaDelLimiteSonErroresDeValor)
+TEST(LimitesDeFormulas, TextosMasAllaDelLimiteSonErroresDeValor)
 {
     Engine e;
     e.appendSheet(QStringLiteral("Hoja1"));
-    e.setFormula(0, at("A1"), QStringLiteral("REPT(\"ab\",16383)&\"c\""));
+    e.setFormula(0, celdaMotor("A1"), QStringLiteral("REPT(\"ab\",16383)&\"c\""));
     const struct {
         const char* formula;
         const char* result;  // the error, or empty for a text of the length given
@@ -459,11 +459,11 @@ TEST(FormulaLimits, TextosMasAllaDelLimiteSonErroresDeValor)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
-        e.setFormula(0, at("B1"), QString::fromLatin1(c.formula));
-        const CellValue v = e.value(0, at("B1"));
+        e.setFormula(0, celdaMotor("B1"), QString::fromLatin1(c.formula));
+        const CellValue v = e.value(0, celdaMotor("B1"));
         if (c.result) {
             EXPECT_EQ(v.kind, CellKind::Error);
-            EXPECT_EQ(text(v.text), c.result);
+            EXPECT_EQ(cadenaStd(v.text), c.result);
         } else if (c.length) {
             EXPECT_EQ(v.text.size(), c.length);
         } else {
@@ -474,7 +474,7 @@ TEST(FormulaLimits, TextosMasAllaDelLimiteSonErroresDeValor)
 
 // A recalculation past its budget of time, array memory or result text stops with a message that says
 // where and why; the formulas it did not reach keep the results the file stored.
-TEST(FormulaLimits, RecalculoQueExcedeSuPresupuestoParaYConservaResultados)
+TEST(LimitesDeFormulas, RecalculoQueExcedeSuPresupuestoParaYConservaResultados)
 {
     struct Case {
         const char* name;
@@ -503,9 +503,9 @@ TEST(FormulaLimits, RecalculoQueExcedeSuPresupuestoParaYConservaResultados)
         book.recalcAll();
         const QString stopped = book.recalcStopped();
         EXPECT_TRUE(stopped.startsWith(QStringLiteral("El cálculo de las fórmulas se ha detenido en la celda Hoja1!B")))
-            << text(stopped);
-        EXPECT_TRUE(stopped.contains(QString::fromUtf8(c.says))) << text(stopped);
-        EXPECT_TRUE(stopped.endsWith(QStringLiteral("conservan el valor que tenían."))) << text(stopped);
+            << cadenaStd(stopped);
+        EXPECT_TRUE(stopped.contains(QString::fromUtf8(c.says))) << cadenaStd(stopped);
+        EXPECT_TRUE(stopped.endsWith(QStringLiteral("conservan el valor que tenían."))) << cadenaStd(stopped);
         // The last rows were never reached: they show what the file stored.
         EXPECT_EQ(book.value(0, {c.rows - 1, 1}).number, 7);
         // A budget that holds lets the same recalculation finish.

@@ -12,18 +12,18 @@ using namespace spreadsheet;
 
 namespace {
 
-struct Expected {
+struct Esperado {
     int row = 0;
     QChar kind;
     QString value;
     QString formula;
 };
 
-std::vector<Expected> readExpected(const QString& path)
+std::vector<Esperado> leeEsperados(const QString& path)
 {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
-    std::vector<Expected> out;
+    std::vector<Esperado> out;
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QStringList parts = in.readLine().split(u'\t');
@@ -54,7 +54,7 @@ const std::map<QString, std::pair<QChar, QString>> kExcelRules = {
     {QStringLiteral("TRUE>1"), {u'b', QStringLiteral("1")}},
 };
 
-void expectValue(const CellValue& v, QChar kind, const QString& value)
+void esperaValor(const CellValue& v, QChar kind, const QString& value)
 {
     switch (kind.unicode()) {
         case u'n': {
@@ -80,9 +80,9 @@ void expectValue(const CellValue& v, QChar kind, const QString& value)
 
 }  // namespace
 
-TEST(FormulasAgainstLibreOffice, CadaCasoDaElResultadoDeLibreOffice)
+TEST(FormulasFrenteALibreOffice, CadaCasoDaElResultadoDeLibreOffice)
 {
-    const auto cases = readExpected(fixture("functions.expected.tsv"));
+    const auto cases = leeEsperados(fixture("functions.expected.tsv"));
     ASSERT_FALSE(cases.empty());
     // The file LibreOffice saved (its results stored) and the input without results: both are computed
     // from scratch on loading, and neither may keep a stored result.
@@ -93,7 +93,7 @@ TEST(FormulasAgainstLibreOffice, CadaCasoDaElResultadoDeLibreOffice)
         EXPECT_TRUE(book.circularCells().empty());
         const int sheet = book.sheetIndex(QStringLiteral("Casos"));
         ASSERT_GE(sheet, 0);
-        for (const Expected& c : cases) {
+        for (const Esperado& c : cases) {
             SCOPED_TRACE(c.formula.toStdString());
             // LibreOffice writes some formulas its own way (TRUE as TRUE()); the input keeps them as typed.
             if (QLatin1String(file) == QLatin1String("handmade.xlsx")) {
@@ -101,9 +101,9 @@ TEST(FormulasAgainstLibreOffice, CadaCasoDaElResultadoDeLibreOffice)
             }
             const auto excel = kExcelRules.find(c.formula);
             if (excel != kExcelRules.end())
-                expectValue(book.value(sheet, CellRef{c.row - 1, 1}), excel->second.first, excel->second.second);
+                esperaValor(book.value(sheet, CellRef{c.row - 1, 1}), excel->second.first, excel->second.second);
             else
-                expectValue(book.value(sheet, CellRef{c.row - 1, 1}), c.kind, c.value);
+                esperaValor(book.value(sheet, CellRef{c.row - 1, 1}), c.kind, c.value);
         }
     }
 }
@@ -112,7 +112,7 @@ TEST(FormulasAgainstLibreOffice, CadaCasoDaElResultadoDeLibreOffice)
 // nesting, in the file LibreOffice saved with its results. LibreOffice does not read the quoted form of a
 // reference through several sheets ('Hoja1:Hoja3'!A2, as Excel writes it for names that need quotes) and
 // gives #NAME?; Excel reads it, and so does the engine.
-TEST(FormulasAgainstLibreOffice, ReferenciasNombresYMatricesDanElResultadoDeLibreOffice)
+TEST(FormulasFrenteALibreOffice, ReferenciasNombresYMatricesDanElResultadoDeLibreOffice)
 {
     QFile f(fixture("references.expected.tsv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -128,9 +128,9 @@ TEST(FormulasAgainstLibreOffice, ReferenciasNombresYMatricesDanElResultadoDeLibr
         ASSERT_GE(sheet, 0);
         const CellRef at{p[1].toInt() - 1, 1};
         if (p[4].startsWith(QLatin1String("SUM('Hoja1:Hoja3'!A2)")))
-            expectValue(book.value(sheet, at), u'n', QStringLiteral("222"));
+            esperaValor(book.value(sheet, at), u'n', QStringLiteral("222"));
         else
-            expectValue(book.value(sheet, at), p[2][0], p[3]);
+            esperaValor(book.value(sheet, at), p[2][0], p[3]);
         ++cases;
     }
     EXPECT_GT(cases, 0);
@@ -143,7 +143,7 @@ TEST(FormulasAgainstLibreOffice, ReferenciasNombresYMatricesDanElResultadoDeLibr
 // past the smaller one (LibreOffice sums the overlap), minutes past 59 are not a time, a negative time,
 // an unknown day-count basis and a period outside the loan or asset life are #NUM!, and text typed
 // directly into STDEV counts as its number.
-TEST(FormulasAgainstLibreOffice, MatricesFechasComoTextoYFuncionesDanElResultadoDeLibreOffice)
+TEST(FormulasFrenteALibreOffice, MatricesFechasComoTextoYFuncionesDanElResultadoDeLibreOffice)
 {
     const std::map<QString, std::pair<QChar, QString>> excel = {
         {QStringLiteral("SUM({1,2,3}+{1,2})"), {u'e', QStringLiteral("#N/A")}},
@@ -159,29 +159,29 @@ TEST(FormulasAgainstLibreOffice, MatricesFechasComoTextoYFuncionesDanElResultado
         {QStringLiteral("EFFECT(0.05,0)"), {u'e', QStringLiteral("#NUM!")}},
         {QStringLiteral("NOMINAL(-0.1,4)"), {u'e', QStringLiteral("#NUM!")}},
     };
-    const auto cases = readExpected(fixture("arrays.expected.tsv"));
+    const auto cases = leeEsperados(fixture("arrays.expected.tsv"));
     ASSERT_FALSE(cases.empty());
     const Workbook book = loadWorkbook(fixture("arrays.xlsx")).workbook;
     EXPECT_TRUE(book.uncomputableCells().empty());
     const int sheet = book.sheetIndex(QStringLiteral("Casos"));
     ASSERT_GE(sheet, 0);
-    for (const Expected& c : cases) {
+    for (const Esperado& c : cases) {
         SCOPED_TRACE((QString::number(c.row) + u' ' + c.formula).toStdString());
         const auto rule = excel.find(c.formula);
         if (rule != excel.end())
-            expectValue(book.value(sheet, CellRef{c.row - 1, 1}), rule->second.first, rule->second.second);
+            esperaValor(book.value(sheet, CellRef{c.row - 1, 1}), rule->second.first, rule->second.second);
         else
-            expectValue(book.value(sheet, CellRef{c.row - 1, 1}), c.kind, c.value);
+            esperaValor(book.value(sheet, CellRef{c.row - 1, 1}), c.kind, c.value);
     }
 }
 
 // An .ods keeps the results LibreOffice stored for formulas the engine cannot compute, errors included:
 // its own codes (Err:502, an invalid argument) read as the error Excel gives for them.
-TEST(FormulasAgainstLibreOffice, ErroresGuardadosEnOdsSeConservan)
+TEST(FormulasFrenteALibreOffice, ErroresGuardadosEnOdsSeConservan)
 {
     const Workbook book = loadWorkbook(fixture("stored-error.ods")).workbook;
     EXPECT_EQ(book.uncomputableCells().size(), 3u);
-    expectValue(book.value(0, CellRef{0, 1}), u'e', QStringLiteral("#N/A"));
-    expectValue(book.value(0, CellRef{0, 2}), u'e', QStringLiteral("#NUM!"));
-    expectValue(book.value(0, CellRef{0, 3}), u'n', QStringLiteral("6"));
+    esperaValor(book.value(0, CellRef{0, 1}), u'e', QStringLiteral("#N/A"));
+    esperaValor(book.value(0, CellRef{0, 2}), u'e', QStringLiteral("#NUM!"));
+    esperaValor(book.value(0, CellRef{0, 3}), u'n', QStringLiteral("6"));
 }

@@ -4,7 +4,7 @@
 
 using namespace spreadsheet;
 
-TEST(NumberFormat, PresentaLosCodigosDeExcel)
+TEST(FormatoNumerico, PresentaLosCodigosDeExcel)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     const QLocale en(QLocale::English, QLocale::UnitedStates);

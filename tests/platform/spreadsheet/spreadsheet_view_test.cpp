@@ -141,7 +141,7 @@ TEST_F(VistaHoja, EventosSeDisparanEnOrden)
     EXPECT_EQ(view.workbook().value(0, CellRef{1, 2}).number, 4);
 }
 
-TEST_F(VistaHoja, KeyDownPuedeTragarseOCambiarLaTecla)
+TEST_F(VistaHoja, TeclaPulsadaPuedeTragarseOCambiarse)
 {
     QObject::connect(&view, &SpreadsheetView::keyDown, [](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete)

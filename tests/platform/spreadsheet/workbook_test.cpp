@@ -5,13 +5,13 @@
 using namespace spreadsheet;
 
 namespace {
-CellRef atWorkbook(const char* a)
+CellRef celdaLibro(const char* a)
 {
     return *parseAddress(QString::fromLatin1(a));
 }
 }  // namespace
 
-TEST(CellAddress, LeeYEscribeDirecciones)
+TEST(DireccionDeCelda, LeeYEscribeDirecciones)
 {
     struct Caso {
         const char* text;
@@ -47,11 +47,11 @@ TEST(Formulas, CalculanComoLasHojasDeCalculo)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Datos 2"));
-    b.setNumber(0, atWorkbook("A1"), 1.5);
-    b.setNumber(0, atWorkbook("A2"), 2.25);
-    b.setNumber(0, atWorkbook("A3"), 10);
-    b.setText(0, atWorkbook("B1"), QStringLiteral("Caja"));
-    b.setNumber(1, atWorkbook("A1"), 4);
+    b.setNumber(0, celdaLibro("A1"), 1.5);
+    b.setNumber(0, celdaLibro("A2"), 2.25);
+    b.setNumber(0, celdaLibro("A3"), 10);
+    b.setText(0, celdaLibro("B1"), QStringLiteral("Caja"));
+    b.setNumber(1, celdaLibro("A1"), 4);
 
     struct Caso {
         const char* cell;
@@ -79,14 +79,14 @@ TEST(Formulas, CalculanComoLasHojasDeCalculo)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formula);
-        b.setFormula(0, atWorkbook(c.cell), QString::fromLatin1(c.formula));
-        const CellValue v = b.value(0, atWorkbook(c.cell));
+        b.setFormula(0, celdaLibro(c.cell), QString::fromLatin1(c.formula));
+        const CellValue v = b.value(0, celdaLibro(c.cell));
         EXPECT_EQ(v.kind, c.kind);
         if (c.kind == CellKind::Number)
             EXPECT_NEAR(v.number, c.number, 1e-9);
         else
             EXPECT_EQ(v.text, QString::fromLatin1(c.text));
-        EXPECT_EQ(b.formula(0, atWorkbook(c.cell)), QString::fromLatin1(c.formula));
+        EXPECT_EQ(b.formula(0, celdaLibro(c.cell)), QString::fromLatin1(c.formula));
     }
     EXPECT_TRUE(b.circularCells().empty());
 }
@@ -94,79 +94,79 @@ TEST(Formulas, CalculanComoLasHojasDeCalculo)
 TEST(Formulas, FormulaIncalculableConservaElResultadoGuardado)
 {
     Workbook b;
-    b.setNumber(0, atWorkbook("A1"), 2.345);
-    b.setFormula(0, atWorkbook("B1"), QStringLiteral("NOSUCHROUND(A1,2)"),
+    b.setNumber(0, celdaLibro("A1"), 2.345);
+    b.setFormula(0, celdaLibro("B1"), QStringLiteral("NOSUCHROUND(A1,2)"),
                  CellValue{CellKind::Number, 2.35, {}, false});
-    b.setFormula(0, atWorkbook("C1"), QStringLiteral("B1*2"));
-    b.setFormula(0, atWorkbook("D1"), QStringLiteral("NOSUCHMAX(A1:C1)"), CellValue{CellKind::Number, 4.7, {}, false});
-    EXPECT_EQ(b.value(0, atWorkbook("D1")).number, 4.7);
-    EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 2.35);
-    EXPECT_EQ(b.value(0, atWorkbook("C1")).number, 4.7);
+    b.setFormula(0, celdaLibro("C1"), QStringLiteral("B1*2"));
+    b.setFormula(0, celdaLibro("D1"), QStringLiteral("NOSUCHMAX(A1:C1)"), CellValue{CellKind::Number, 4.7, {}, false});
+    EXPECT_EQ(b.value(0, celdaLibro("D1")).number, 4.7);
+    EXPECT_EQ(b.value(0, celdaLibro("B1")).number, 2.35);
+    EXPECT_EQ(b.value(0, celdaLibro("C1")).number, 4.7);
     b.recalcAll();
-    EXPECT_EQ(b.value(0, atWorkbook("C1")).number, 4.7);
+    EXPECT_EQ(b.value(0, celdaLibro("C1")).number, 4.7);
     ASSERT_EQ(b.uncomputableCells().size(), 2u);
-    EXPECT_EQ(b.uncomputableCells()[0].second, atWorkbook("B1"));
+    EXPECT_EQ(b.uncomputableCells()[0].second, celdaLibro("B1"));
 }
 
 TEST(Formulas, CambiosLleganADependientesEnOtrasHojas)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Resumen"));
-    b.setNumber(0, atWorkbook("A1"), 1);
-    b.setFormula(0, atWorkbook("A2"), QStringLiteral("A1*10"));
-    b.setFormula(1, atWorkbook("B1"), QStringLiteral("Hoja1!A2+1"));
-    b.setNumber(0, atWorkbook("A1"), 5);
-    EXPECT_EQ(b.value(1, atWorkbook("B1")).number, 51);
+    b.setNumber(0, celdaLibro("A1"), 1);
+    b.setFormula(0, celdaLibro("A2"), QStringLiteral("A1*10"));
+    b.setFormula(1, celdaLibro("B1"), QStringLiteral("Hoja1!A2+1"));
+    b.setNumber(0, celdaLibro("A1"), 5);
+    EXPECT_EQ(b.value(1, celdaLibro("B1")).number, 51);
 
     // A formula replaced by a value still feeds its dependants.
-    b.setNumber(0, atWorkbook("A2"), 7);
-    EXPECT_EQ(b.value(1, atWorkbook("B1")).number, 8);
-    b.clearContents(0, atWorkbook("A2"));
-    EXPECT_EQ(b.value(1, atWorkbook("B1")).number, 1);
+    b.setNumber(0, celdaLibro("A2"), 7);
+    EXPECT_EQ(b.value(1, celdaLibro("B1")).number, 8);
+    b.clearContents(0, celdaLibro("A2"));
+    EXPECT_EQ(b.value(1, celdaLibro("B1")).number, 1);
 }
 
 TEST(Formulas, RecalculoManualEsperaARecalc)
 {
     Workbook b;
-    b.setNumber(0, atWorkbook("A1"), 1);
-    b.setFormula(0, atWorkbook("B1"), QStringLiteral("A1+1"));
+    b.setNumber(0, celdaLibro("A1"), 1);
+    b.setFormula(0, celdaLibro("B1"), QStringLiteral("A1+1"));
     b.setAutoRecalc(false);
-    b.setNumber(0, atWorkbook("A1"), 10);
-    EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 2);
+    b.setNumber(0, celdaLibro("A1"), 10);
+    EXPECT_EQ(b.value(0, celdaLibro("B1")).number, 2);
     b.recalc();
-    EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 11);
-    b.setNumber(0, atWorkbook("A1"), 20);
+    EXPECT_EQ(b.value(0, celdaLibro("B1")).number, 11);
+    b.setNumber(0, celdaLibro("A1"), 20);
     b.setAutoRecalc(true);  // switching back on brings the sheet up to date
-    EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 21);
+    EXPECT_EQ(b.value(0, celdaLibro("B1")).number, 21);
 }
 
 TEST(Formulas, ReferenciaCircularSeAvisaYNoSeSigue)
 {
     Workbook b;
-    b.setFormula(0, atWorkbook("A1"), QStringLiteral("B1+1"));
-    b.setFormula(0, atWorkbook("B1"), QStringLiteral("A1+1"));
-    b.setFormula(0, atWorkbook("C1"), QStringLiteral("C1*2"));
-    b.setNumber(0, atWorkbook("D1"), 3);
-    b.setFormula(0, atWorkbook("E1"), QStringLiteral("D1*2"));
+    b.setFormula(0, celdaLibro("A1"), QStringLiteral("B1+1"));
+    b.setFormula(0, celdaLibro("B1"), QStringLiteral("A1+1"));
+    b.setFormula(0, celdaLibro("C1"), QStringLiteral("C1*2"));
+    b.setNumber(0, celdaLibro("D1"), 3);
+    b.setFormula(0, celdaLibro("E1"), QStringLiteral("D1*2"));
     const auto circular = b.circularCells();
     ASSERT_EQ(circular.size(), 3u);
-    EXPECT_EQ(circular[0].second, atWorkbook("A1"));
-    EXPECT_EQ(b.value(0, atWorkbook("A1")).kind, CellKind::Error);
-    EXPECT_EQ(b.value(0, atWorkbook("E1")).number, 6);
+    EXPECT_EQ(circular[0].second, celdaLibro("A1"));
+    EXPECT_EQ(b.value(0, celdaLibro("A1")).kind, CellKind::Error);
+    EXPECT_EQ(b.value(0, celdaLibro("E1")).number, 6);
     // Breaking the cycle brings the values back.
-    b.setNumber(0, atWorkbook("B1"), 1);
-    EXPECT_EQ(b.value(0, atWorkbook("A1")).number, 2);
+    b.setNumber(0, celdaLibro("B1"), 1);
+    EXPECT_EQ(b.value(0, celdaLibro("A1")).number, 2);
 }
 
 TEST(Formulas, FormulaInvalidaSeRechazaYLaCeldaSeConserva)
 {
     Workbook b;
-    b.setNumber(0, atWorkbook("A1"), 3);
-    EXPECT_THROW(b.setFormula(0, atWorkbook("A1"), QStringLiteral("SUM(A2:")), Error);
-    EXPECT_EQ(b.value(0, atWorkbook("A1")).number, 3);
+    b.setNumber(0, celdaLibro("A1"), 3);
+    EXPECT_THROW(b.setFormula(0, celdaLibro("A1"), QStringLiteral("SUM(A2:")), Error);
+    EXPECT_EQ(b.value(0, celdaLibro("A1")).number, 3);
 }
 
-TEST(Entries, TextoTecleadoSeVuelveElTipoDeCeldaCorrecto)
+TEST(Entradas, TextoTecleadoSeVuelveElTipoDeCeldaCorrecto)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     struct Caso {
@@ -187,44 +187,44 @@ TEST(Entries, TextoTecleadoSeVuelveElTipoDeCeldaCorrecto)
     Workbook b;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.typed);
-        b.setEntry(0, atWorkbook("A1"), QString::fromUtf8(c.typed), es);
-        EXPECT_EQ(b.value(0, atWorkbook("A1")).kind, c.kind);
+        b.setEntry(0, celdaLibro("A1"), QString::fromUtf8(c.typed), es);
+        EXPECT_EQ(b.value(0, celdaLibro("A1")).kind, c.kind);
         if (c.kind == CellKind::Number) {
-            EXPECT_NEAR(b.value(0, atWorkbook("A1")).number, c.number, 1e-12);
+            EXPECT_NEAR(b.value(0, celdaLibro("A1")).number, c.number, 1e-12);
         }
-        EXPECT_EQ(b.entry(0, atWorkbook("A1"), es), QString::fromUtf8(c.entry));
+        EXPECT_EQ(b.entry(0, celdaLibro("A1"), es), QString::fromUtf8(c.entry));
     }
 }
 
-TEST(Sheets, RenombrarYQuitarDejanBienLasFormulas)
+TEST(Hojas, RenombrarYQuitarDejanBienLasFormulas)
 {
     Workbook b;
     b.addSheet(QStringLiteral("Dos"));
     b.addSheet(QStringLiteral("Tres"));
-    b.setText(0, atWorkbook("A1"), QStringLiteral("texto"));
-    b.setNumber(2, atWorkbook("A1"), 5);
-    b.setFormula(0, atWorkbook("B1"), QStringLiteral("Tres!A1*2"));
-    b.setFormula(0, atWorkbook("B2"), QStringLiteral("A1&\"!\""));
+    b.setText(0, celdaLibro("A1"), QStringLiteral("texto"));
+    b.setNumber(2, celdaLibro("A1"), 5);
+    b.setFormula(0, celdaLibro("B1"), QStringLiteral("Tres!A1*2"));
+    b.setFormula(0, celdaLibro("B2"), QStringLiteral("A1&\"!\""));
 
     b.setSheetName(2, QStringLiteral("Balance 2024"));
-    EXPECT_EQ(b.formula(0, atWorkbook("B1")), "'Balance 2024'!A1*2");
-    EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 10);
-    EXPECT_EQ(b.value(0, atWorkbook("A1")).text, "texto");
-    EXPECT_EQ(b.value(0, atWorkbook("B2")).text, "texto!");
+    EXPECT_EQ(b.formula(0, celdaLibro("B1")), "'Balance 2024'!A1*2");
+    EXPECT_EQ(b.value(0, celdaLibro("B1")).number, 10);
+    EXPECT_EQ(b.value(0, celdaLibro("A1")).text, "texto");
+    EXPECT_EQ(b.value(0, celdaLibro("B2")).text, "texto!");
 
     b.removeSheet(1);
     EXPECT_EQ(b.sheetCount(), 2);
     EXPECT_EQ(b.sheetName(1), "Balance 2024");
-    b.setNumber(1, atWorkbook("A1"), 6);
-    EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 12);
+    b.setNumber(1, celdaLibro("A1"), 6);
+    EXPECT_EQ(b.value(0, celdaLibro("B1")).number, 12);
 
     // A formula naming a removed sheet stays, showing an error.
-    b.setFormula(1, atWorkbook("C1"), QStringLiteral("Hoja1!A1&\"x\""));
+    b.setFormula(1, celdaLibro("C1"), QStringLiteral("Hoja1!A1&\"x\""));
     b.removeSheet(0);
-    EXPECT_EQ(b.value(0, atWorkbook("C1")).kind, CellKind::Error);
-    EXPECT_EQ(b.value(0, atWorkbook("C1")).text, "#REF!");
-    EXPECT_EQ(b.formula(0, atWorkbook("C1")), "Hoja1!A1&\"x\"");
-    EXPECT_EQ(b.value(0, atWorkbook("A1")).number, 6);
+    EXPECT_EQ(b.value(0, celdaLibro("C1")).kind, CellKind::Error);
+    EXPECT_EQ(b.value(0, celdaLibro("C1")).text, "#REF!");
+    EXPECT_EQ(b.formula(0, celdaLibro("C1")), "Hoja1!A1&\"x\"");
+    EXPECT_EQ(b.value(0, celdaLibro("A1")).number, 6);
     b.addSheet();
 
     for (const char* bad : {"", "a:b", "Mayo/Junio", "[x]", "'q", "1234567890123456789012345678901x", "balance 2024"}) {
@@ -236,7 +236,7 @@ TEST(Sheets, RenombrarYQuitarDejanBienLasFormulas)
     EXPECT_THROW(b.setSheetCount(0), Error);
 }
 
-TEST(Formats, FormatosParcialesSeSuperponen)
+TEST(Formatos, FormatosParcialesSeSuperponen)
 {
     Workbook b;
     CellFormat importe;
@@ -254,18 +254,18 @@ TEST(Formats, FormatosParcialesSeSuperponen)
     b.applyFormat(0, *parseRange(u"B4:D4"), total);
     b.applyFormat(0, *parseRange(u"C4"), rojo);
 
-    const CellFormat& c4 = b.format(0, atWorkbook("C4"));
+    const CellFormat& c4 = b.format(0, celdaLibro("C4"));
     EXPECT_EQ(c4.numberFormat, importe.numberFormat);
     EXPECT_EQ(c4.fontSize, 7);
     EXPECT_EQ(c4.bold, true);
     EXPECT_EQ(c4.fontColor, QColor(Qt::red));
     EXPECT_EQ(c4.border(Edge::Top)->style, LineStyle::Medium);
-    EXPECT_FALSE(b.format(0, atWorkbook("B4")).fontColor.has_value());
-    EXPECT_FALSE(b.format(0, atWorkbook("B3")).bold.has_value());
-    EXPECT_TRUE(b.format(0, atWorkbook("E4")).empty());
+    EXPECT_FALSE(b.format(0, celdaLibro("B4")).fontColor.has_value());
+    EXPECT_FALSE(b.format(0, celdaLibro("B3")).bold.has_value());
+    EXPECT_TRUE(b.format(0, celdaLibro("E4")).empty());
 }
 
-TEST(Formats, BordesInterioresDeUnRangoSeVuelvenLadosDeCelda)
+TEST(Formatos, BordesInterioresDeUnRangoSeVuelvenLadosDeCelda)
 {
     Workbook b;
     CellFormat grid;
@@ -273,25 +273,25 @@ TEST(Formats, BordesInterioresDeUnRangoSeVuelvenLadosDeCelda)
     grid.setBorder(Edge::InsideHorizontal, LineStyle::Hair);
     grid.setBorder(Edge::InsideVertical, LineStyle::Dotted);
     b.applyFormat(0, *parseRange(u"A1:B3"), grid);
-    EXPECT_EQ(b.format(0, atWorkbook("A1")).border(Edge::Top)->style, LineStyle::Thick);
-    EXPECT_EQ(b.format(0, atWorkbook("A1")).border(Edge::Bottom)->style, LineStyle::Hair);
-    EXPECT_EQ(b.format(0, atWorkbook("A2")).border(Edge::Top)->style, LineStyle::Hair);
-    EXPECT_EQ(b.format(0, atWorkbook("A2")).border(Edge::Right)->style, LineStyle::Dotted);
-    EXPECT_FALSE(b.format(0, atWorkbook("A2")).border(Edge::Left).has_value());
-    EXPECT_FALSE(b.format(0, atWorkbook("B3")).border(Edge::Bottom).has_value());
+    EXPECT_EQ(b.format(0, celdaLibro("A1")).border(Edge::Top)->style, LineStyle::Thick);
+    EXPECT_EQ(b.format(0, celdaLibro("A1")).border(Edge::Bottom)->style, LineStyle::Hair);
+    EXPECT_EQ(b.format(0, celdaLibro("A2")).border(Edge::Top)->style, LineStyle::Hair);
+    EXPECT_EQ(b.format(0, celdaLibro("A2")).border(Edge::Right)->style, LineStyle::Dotted);
+    EXPECT_FALSE(b.format(0, celdaLibro("A2")).border(Edge::Left).has_value());
+    EXPECT_FALSE(b.format(0, celdaLibro("B3")).border(Edge::Bottom).has_value());
 }
 
-TEST(Formats, TextoMostradoSigueElFormatoNumerico)
+TEST(Formatos, TextoMostradoSigueElFormatoNumerico)
 {
     Workbook b;
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     CellFormat f;
     f.numberFormat = QStringLiteral("#,##0.00;-#,##0.00;");
     b.applyFormat(0, *parseRange(u"A1:A3"), f);
-    b.setNumber(0, atWorkbook("A1"), 1234567.891);
-    b.setNumber(0, atWorkbook("A2"), -5);
-    b.setNumber(0, atWorkbook("A3"), 0);
-    EXPECT_EQ(b.displayText(0, atWorkbook("A1"), es), "1.234.567,89");
-    EXPECT_EQ(b.displayText(0, atWorkbook("A2"), es), "-5,00");
-    EXPECT_EQ(b.displayText(0, atWorkbook("A3"), es), "");
+    b.setNumber(0, celdaLibro("A1"), 1234567.891);
+    b.setNumber(0, celdaLibro("A2"), -5);
+    b.setNumber(0, celdaLibro("A3"), 0);
+    EXPECT_EQ(b.displayText(0, celdaLibro("A1"), es), "1.234.567,89");
+    EXPECT_EQ(b.displayText(0, celdaLibro("A2"), es), "-5,00");
+    EXPECT_EQ(b.displayText(0, celdaLibro("A3"), es), "");
 }

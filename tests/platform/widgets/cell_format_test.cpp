@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDate>
 
-TEST(CellFormat, MuestraNumerosFechasYTextoAlModoEspanol)
+TEST(FormatoDeCelda, MuestraNumerosFechasYTextoAlModoEspanol)
 {
     struct Caso {
         QVariant valor;

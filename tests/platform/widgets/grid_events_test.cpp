@@ -164,7 +164,7 @@ TEST_F(GridEdicion, TeclasDeLaRejillaSePuedenAnularYSustituir)
 
 // A lines grid whose handler recomputes the totals row while the cursor moves, as an entry window does
 // after every accepted amount: the move must still land and be reported.
-TEST(Grid, RecalcularTotalesAlMoverseNoPierdeLaCelda)
+TEST(Rejilla, RecalcularTotalesAlMoverseNoPierdeLaCelda)
 {
     Grid grid;
     grid.setCols(2);
@@ -193,7 +193,7 @@ TEST(Grid, RecalcularTotalesAlMoverseNoPierdeLaCelda)
     EXPECT_EQ(grid.text(1, 0), "Acumulado");
 }
 
-TEST(Grid, SeleccionDeFilas)
+TEST(Rejilla, SeleccionDeFilas)
 {
     Grid grid;
     grid.setCols(2);
@@ -203,7 +203,7 @@ TEST(Grid, SeleccionDeFilas)
     EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3, 4}));
 }
 
-TEST(Grid, CabeceraOrdenaYMueveColumnasAvisando)
+TEST(Rejilla, CabeceraOrdenaYMueveColumnasAvisando)
 {
     Grid grid;
     grid.setCols(3);

@@ -273,7 +273,7 @@ TEST_F(GridDiario, ExportaAXlsx)
     EXPECT_THROW(grid.exportXlsx(dir.filePath("no/existe/x.xlsx")), WidgetError);
 }
 
-TEST(Grid, FilasFijasYCabecera)
+TEST(Rejilla, FilasFijasYCabecera)
 {
     Grid grid;
     grid.setCols(2);
@@ -291,7 +291,7 @@ TEST(Grid, FilasFijasYCabecera)
     EXPECT_EQ(grid.text(0, 0), "b");
 }
 
-TEST(Grid, CargaDesdeUnaFuenteDeFilas)
+TEST(Rejilla, CargaDesdeUnaFuenteDeFilas)
 {
     struct Fuente : GridSource {
         int n = 0;
@@ -315,7 +315,7 @@ TEST(Grid, CargaDesdeUnaFuenteDeFilas)
     EXPECT_EQ(grid.text(1, 1), "0.60");  // 0.1 + 0.2 + 0.3 in doubles is 0.6000000000000001
 }
 
-TEST(Grid, AnchosEnTwipsYAutoAnchoConTope)
+TEST(Rejilla, AnchosEnTwipsYAutoAnchoConTope)
 {
     Grid grid;
     grid.setCols(3);
@@ -333,7 +333,7 @@ TEST(Grid, AnchosEnTwipsYAutoAnchoConTope)
 
 // Paints a grid with every display feature on: totals, compressed rows, merged cells, cell styles,
 // a fixed column and a hidden one.
-TEST(Grid, PintaConTodasLasOpciones)
+TEST(Rejilla, PintaConTodasLasOpciones)
 {
     Grid grid;
     VigiaModelo vigia(grid.model());
@@ -367,7 +367,7 @@ TEST(Grid, PintaConTodasLasOpciones)
 // do, never shortened with "…" (which keeps its first digits) nor cut (which drops its minus sign): an
 // amount of a money column and an amount a workbook's preview holds as text. A figure that fits, and a
 // text that is no figure, show as before.
-TEST(Grid, UnaCifraQueNoCabeSeMuestraConAlmohadillas)
+TEST(Rejilla, UnaCifraQueNoCabeSeMuestraConAlmohadillas)
 {
     Grid grid;
     grid.setFixedRows(0);
@@ -443,7 +443,7 @@ TEST(Grid, UnaCifraQueNoCabeSeMuestraConAlmohadillas)
 
 // An empty grid sized before its window is shown keeps its captions readable; a hidden header does not
 // count.
-TEST(GridAutoSize, SinFilasAjustaALasCabeceras)
+TEST(RejillaAutoAncho, SinFilasAjustaALasCabeceras)
 {
     struct Caso {
         bool cabeceraOculta;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(MultiColumnCombo, SeleccionaPorClaveRecortada)
+TEST(ComboMultiColumna, SeleccionaPorClaveRecortada)
 {
     MultiColumnCombo combo;
     combo.setColumns({"Código", "Descripción"});
@@ -40,7 +40,7 @@ TEST(MultiColumnCombo, SeleccionaPorClaveRecortada)
     EXPECT_EQ(combo.columnValue(1), "Bancos");
 }
 
-TEST(MultiColumnCombo, LimiteDeFilasYVaciado)
+TEST(ComboMultiColumna, LimiteDeFilasYVaciado)
 {
     MultiColumnCombo combo;
     combo.setMaxDropDownRows(8);
@@ -55,7 +55,7 @@ TEST(MultiColumnCombo, LimiteDeFilasYVaciado)
 
 // A long list opens with the rows the box is to show, not as tall as the screen, and a colour given to
 // the closed box (a changed field) does not colour the open list.
-TEST(MultiColumnCombo, ListaLargaCabeYConservaSusColores)
+TEST(ComboMultiColumna, ListaLargaCabeYConservaSusColores)
 {
     QWidget ventana;
     ventana.resize(400, 300);
@@ -83,7 +83,7 @@ TEST(MultiColumnCombo, ListaLargaCabeYConservaSusColores)
     c->hidePopup();
 }
 
-TEST(MultiColumnCombo, ListaAbiertaQuedaEnLaPantalla)
+TEST(ComboMultiColumna, ListaAbiertaQuedaEnLaPantalla)
 {
     enum class Lado { Debajo, Encima, Cualquiera };
     struct Caso {
@@ -138,7 +138,7 @@ TEST(MultiColumnCombo, ListaAbiertaQuedaEnLaPantalla)
 
 // The open list heads its columns with the titles it was given; a list without titles (the choices of a
 // grid cell) shows no header rather than the column numbers.
-TEST(MultiColumnCombo, CabeceraSoloConTitulos)
+TEST(ComboMultiColumna, CabeceraSoloConTitulos)
 {
     const struct {
         const char* nombre;

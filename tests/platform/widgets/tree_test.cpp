@@ -16,7 +16,7 @@ long numeroDeError(const std::function<void()>& paso)
     return 0;
 }
 
-TEST(Tree, NodosPorClaveConNivelesYPosiciones)
+TEST(Arbol, NodosPorClaveConNivelesYPosiciones)
 {
     Tree tree;
     tree.addNode("", "", "Ver todas las cuentas");
@@ -49,7 +49,7 @@ TEST(Tree, NodosPorClaveConNivelesYPosiciones)
     tree.addNode("", "C3|430|3", "430 Clientes");  // its key is free again
 }
 
-TEST(Tree, ErroresClarosEnVezDeFallos)
+TEST(Arbol, ErroresClarosEnVezDeFallos)
 {
     Tree tree;
     tree.addNode("", "G4", "GRUPO 4");
@@ -76,7 +76,7 @@ TEST(Tree, ErroresClarosEnVezDeFallos)
     }
 }
 
-TEST(Tree, SoltarUnNodoSoloAvisa)
+TEST(Arbol, SoltarUnNodoSoloAvisa)
 {
     Tree tree;
     QTreeWidgetItem* a = tree.addNode("", "A", "A");
