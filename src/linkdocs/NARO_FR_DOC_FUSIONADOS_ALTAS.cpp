@@ -12,8 +12,6 @@
 #include "linkdocs/ui/controles.h"
 #include "platform/widgets/multi_column_combo.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -36,16 +34,6 @@ QLineEdit* campoFusionado(QWidget* padre, const char* nombre, int largo = 0)
     if (largo > 0)
         t->setMaxLength(largo);
     return t;
-}
-
-QDateEdit* fechaFusionado(QWidget* padre, const char* nombre)
-{
-    auto* d = new QDateEdit(padre);
-    d->setObjectName(QString::fromLatin1(nombre));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMaximumDate(QDate(9999, 12, 31));
-    return d;
 }
 
 MultiColumnCombo* listaFusionado(MultiColumnCombo* c, const char* nombre, const QStringList& columnas, int mostrada)
@@ -71,7 +59,7 @@ QVector<QStringList> filasProtegidos(Conexion& con)
 }  // namespace
 
 NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
-    : Ventana(parent)
+    : VentanaAltaModelo(parent, QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"))
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_FUSIONADOS_ALTAS"));
     setWindowTitle(QStringLiteral("Gestión de documentos fusionados"));
@@ -116,17 +104,13 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
     lt->addWidget(OPT_GENERICO);
     lt->addWidget(OPT_PROYECTO);
     lt->addStretch(1);
-    DT_INI = fechaFusionado(this, "DT_INI");
-    DT_FIN = fechaFusionado(this, "DT_FIN");
+    DT_INI = fechaModelo(this, "DT_INI");
+    DT_FIN = fechaModelo(this, "DT_FIN");
     CB_GRABAR = boton(this, "CB_GRABAR", QStringLiteral("Grabar"), QStringLiteral("Grabar el documento fusionado"));
     CB_NUEVO = boton(this, "CB_NUEVO", QStringLiteral("Nuevo"), QStringLiteral("Nuevo documento fusionado"));
     CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
 
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(CB_GRABAR);
-    botones->addWidget(CB_NUEVO);
-    botones->addWidget(CB_SALIR);
-    botones->addStretch(1);
+    QHBoxLayout* botones = filaDeBotones();
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Documento vinculado:"), CBB_VINCULADO);
     auto* vinculado = new QHBoxLayout;
@@ -166,18 +150,9 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
 
 bool NARO_FR_DOC_FUSIONADOS_ALTAS::Abrir(bool modificacion, int id, const QString& referencia)
 {
-    if (isVisible() && cambios_) {
-        MsgBox(QStringLiteral("Existen modificaciones no guardadas en el documento fusionado abierto."), Boton::Aceptar,
-               Icono::Exclamacion);
-        raise();
+    if (!tomaPeticion(QStringLiteral("Existen modificaciones no guardadas en el documento fusionado abierto."),
+                      modificacion, id, referencia))
         return false;
-    }
-    L_Modificacion = modificacion;
-    L_ID = id;
-    L_REF = referencia;
-    cargando_ = true;
-    int longitud = 0;
-    Pinta_Fondo(longitud);
     for (QLabel* l : {LB_REF, LB_NOMBRE, LB_ID})
         l->clear();
     TB_FICHERO_DATOS->clear();
@@ -191,8 +166,7 @@ bool NARO_FR_DOC_FUSIONADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
         TB_CODIGO->setEnabled(false);
         Cargar_Modelo();
     }
-    cargando_ = false;
-    cambios_ = false;
+    terminaCarga();
     return true;
 }
 
@@ -202,13 +176,8 @@ void NARO_FR_DOC_FUSIONADOS_ALTAS::Carga_Vinculados()
     CBB_VINCULADO->clearRows();
     OPT_GENERICO->setEnabled(true);
     const auto lista = trap([] { return modelos_fusionados::vinculados(G_Conexion); });
-    if (!lista)
+    if (!hayFilas(lista, QStringLiteral("No existen ficheros vinculados registrados del proyecto activo")))
         return;
-    if (lista->empty()) {
-        MsgBox(QStringLiteral("No existen ficheros vinculados registrados del proyecto activo"), Boton::Aceptar,
-               Icono::Informacion);
-        return;
-    }
     for (const modelos::Cabecera& c : *lista)
         CBB_VINCULADO->addRow({QString::number(c.id), c.codigo, c.referencia, c.descripcionCorta,
                                c.idDocumento ? QString::number(*c.idDocumento) : QString(),
@@ -238,18 +207,11 @@ void NARO_FR_DOC_FUSIONADOS_ALTAS::eligeVinculado()
 void NARO_FR_DOC_FUSIONADOS_ALTAS::Cargar_Modelo()
 {
     Proceso p(QStringLiteral("Cargar_Modelo"));
-    const auto f = trap([this] { return modelos_fusionados::cargarVigente(G_Conexion, L_ID); });
-    if (!f || !*f)
+    const auto f = cargaCabecera([this] { return modelos_fusionados::cargarVigente(G_Conexion, L_ID); },
+                                 modelos::TablaModelo::Fusionados);
+    if (!f)
         return;
-    const modelos_fusionados::Fusionado& m = **f;
-    const auto huella =
-        trap([this] { return modelos::huellaModelo(G_Conexion, modelos::TablaModelo::Fusionados, L_ID); });
-    leida_ = huella ? *huella : QByteArray();
-    TB_CODIGO->setText(m.codigo);
-    TB_DESCRIPCION->setText(m.descripcion);
-    TB_DESCRIPCION_CORTA->setText(m.descripcionCorta);
-    DT_INI->setDate(m.inicio);
-    DT_FIN->setDate(m.fin);
+    const modelos_fusionados::Fusionado& m = *f;
     (m.idProyecto != 0 ? OPT_PROYECTO : OPT_GENERICO)->setChecked(true);
     if (CBB_VINCULADO->selectByKey(QString::number(m.idVinculado)))
         eligeVinculado();
@@ -260,15 +222,7 @@ void NARO_FR_DOC_FUSIONADOS_ALTAS::Cargar_Modelo()
 
 void NARO_FR_DOC_FUSIONADOS_ALTAS::Limpia_Campos()
 {
-    const bool antes = cargando_;
-    cargando_ = true;
-    TB_CODIGO->clear();
-    TB_DESCRIPCION->clear();
-    TB_DESCRIPCION_CORTA->clear();
-    OPT_GENERICO->setEnabled(false);
-    DT_INI->setDate(QDate::currentDate());
-    DT_FIN->setDate(modelos::kFinAbierto);
-    cargando_ = antes;
+    limpiaCabecera();
 }
 
 // "Nuevo" clears what was typed: with changes not saved it asks first (No by default).
@@ -285,21 +239,10 @@ bool NARO_FR_DOC_FUSIONADOS_ALTAS::grabar()
     Proceso p(QStringLiteral("CB_Grabar_Click"));
     Reloj espera;
     modelos_fusionados::Alta a;
-    a.modificacion = L_Modificacion;
-    a.id = L_ID;
-    a.codigo = TB_CODIGO->text();
-    a.generico = OPT_GENERICO->isChecked();
-    a.proyecto = G_Proyecto.ID.toInt();
-    a.referencia = LB_REF->text();
-    a.descripcionCorta = TB_DESCRIPCION_CORTA->text();
-    a.descripcion = TB_DESCRIPCION->text();
+    llenaAlta(a);
     a.idVinculado = CBB_VINCULADO->value().toInt();
     a.idProtegido = CBB_DOCUMENTOS_PROTEC->value().toInt();
     a.ficheroDatos = TB_FICHERO_DATOS->text();
-    a.inicio = DT_INI->date();
-    a.fin = DT_FIN->date();
-    a.nivel = G_Usuario.NIVEL;
-    a.leida = leida_;
     const auto rechazo = trap([&] { return modelos_fusionados::comprobar(G_Conexion, a); });
     if (!rechazo)
         return false;
@@ -315,40 +258,19 @@ bool NARO_FR_DOC_FUSIONADOS_ALTAS::grabar()
             TB_FICHERO_DATOS->setFocus();
         return false;
     }
-    if (!grabaModelo([&] { modelos_fusionados::grabar(G_Conexion, a); },
-                     QStringLiteral("No se ha podido grabar el documento fusionado; queda como estaba.")))
+    if (!grabaCabecera([&] { modelos_fusionados::grabar(G_Conexion, a); },
+                       QStringLiteral("No se ha podido grabar el documento fusionado; queda como estaba.")))
         return false;
-    cambios_ = false;
     TB_CODIGO->setEnabled(false);
     return true;
 }
 
 void NARO_FR_DOC_FUSIONADOS_ALTAS::CB_GRABAR_Click()
 {
-    if (grabar()) {
-        QApplication::processEvents();
-        Salir_Ventana();
-    }
+    grabaYCierra();
 }
 
 bool NARO_FR_DOC_FUSIONADOS_ALTAS::Salir_Ventana()
 {
     return close();
-}
-
-bool NARO_FR_DOC_FUSIONADOS_ALTAS::Cerrar_Ventana_Pregunta()
-{
-    return close();
-}
-
-// Cancel, or a refused save, keeps the window open with what was typed: closing would lose it.
-void NARO_FR_DOC_FUSIONADOS_ALTAS::closeEvent(QCloseEvent* evento)
-{
-    if (!dejaCerrarAlta(cambios_, [this] { return grabar(); })) {
-        evento->ignore();
-        return;
-    }
-    cambios_ = false;
-    refrescaVisor(QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"));
-    Ventana::closeEvent(evento);
 }

@@ -16,9 +16,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QDrag>
 #include <QDropEvent>
@@ -41,16 +39,6 @@ namespace {
 
 const QString kMimePlantilla = QStringLiteral("application/x-velmo-plantilla");
 
-QDateEdit* fecha(QWidget* padre, const char* nombre)
-{
-    auto* d = new QDateEdit(padre);
-    d->setObjectName(QString::fromLatin1(nombre));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMaximumDate(QDate(9999, 12, 31));
-    return d;
-}
-
 QRadioButton* opcion(QWidget* padre, const char* nombre, const QString& texto)
 {
     auto* r = new QRadioButton(texto, padre);
@@ -68,7 +56,7 @@ bool vieneDelArbol(const QDropEvent* e)
 }  // namespace
 
 NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
-    : Ventana(parent)
+    : VentanaAltaModelo(parent, QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"))
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS"));
     setWindowTitle(QStringLiteral("Gestión de plantillas."));
@@ -78,8 +66,8 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     TB_DESCRIPCION_CORTA->setObjectName(QStringLiteral("TB_DESCRIPCION_CORTA"));
     TB_DESCRIPCION = new QLineEdit(this);
     TB_DESCRIPCION->setObjectName(QStringLiteral("TB_DESCRIPCION"));
-    DT_INI = fecha(this, "DT_INI");
-    DT_FIN = fecha(this, "DT_FIN");
+    DT_INI = fechaModelo(this, "DT_INI");
+    DT_FIN = fechaModelo(this, "DT_FIN");
     auto* tipo = new QGroupBox(QStringLiteral("Tipo vinculación:"), this);
     OPT_GENERICO = opcion(tipo, "OPT_GENERICO", QStringLiteral("Genérico"));
     OPT_PROYECTO = opcion(tipo, "OPT_PROYECTO", QStringLiteral("De proyecto"));
@@ -125,11 +113,7 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     plantilla->addWidget(new QLabel(QStringLiteral("Referencia:"), this));
     plantilla->addWidget(LB_REF, 1);
     campos->addRow(QStringLiteral("Plantilla:"), plantilla);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(CB_GRABAR);
-    botones->addWidget(CB_NUEVO);
-    botones->addWidget(CB_SALIR);
-    botones->addStretch(1);
+    QHBoxLayout* botones = filaDeBotones();
     auto* izquierda = new QVBoxLayout;
     izquierda->addLayout(botones);
     izquierda->addLayout(campos);
@@ -182,18 +166,9 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QString& referencia)
 {
-    if (isVisible() && cambios_) {
-        MsgBox(QStringLiteral("Existen modificaciones no guardadas en la plantilla abierta."), Boton::Aceptar,
-               Icono::Exclamacion);
-        raise();
+    if (!tomaPeticion(QStringLiteral("Existen modificaciones no guardadas en la plantilla abierta."), modificacion, id,
+                      referencia))
         return false;
-    }
-    L_Modificacion = modificacion;
-    L_ID = id;
-    L_REF = referencia;
-    cargando_ = true;
-    int longitud = 0;
-    Pinta_Fondo(longitud);
     LB_NOMBRE->clear();
     LB_ID->clear();
     LB_REF->clear();
@@ -216,8 +191,7 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
         TB_CODIGO->setReadOnly(true);
         Cargar_Modelo();
     }
-    cargando_ = false;
-    cambios_ = false;
+    terminaCarga();
     return true;
 }
 
@@ -243,16 +217,11 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Limpiar_Hoja()
 
 void NARO_FR_DOC_VINCULADOS_ALTAS::Limpiar_Pantalla()
 {
-    TB_CODIGO->clear();
-    TB_DESCRIPCION->clear();
-    TB_DESCRIPCION_CORTA->clear();
     const bool antes = cargando_;
     cargando_ = true;
     OPT_PLANTILLA->setChecked(true);
-    OPT_GENERICO->setEnabled(false);
+    limpiaCabecera();
     Inicializa_Grid_Plantillas();
-    DT_INI->setDate(QDate::currentDate());
-    DT_FIN->setDate(modelos::kFinAbierto);
     Limpiar_Hoja();
     cargando_ = antes;
 }
@@ -264,13 +233,8 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Carga_Plantillas()
     OPT_GENERICO->setEnabled(true);
     Limpiar_Hoja();
     const auto lista = trap([] { return modelos::plantillasCatalogo(G_Conexion); });
-    if (!lista)
+    if (!hayFilas(lista, QStringLiteral("No existen ficheros registrados del proyecto activo")))
         return;
-    if (lista->empty()) {
-        MsgBox(QStringLiteral("No existen ficheros registrados del proyecto activo"), Boton::Aceptar,
-               Icono::Informacion);
-        return;
-    }
     for (const modelos::Plantilla& t : *lista)
         GRID_PLANTILLAS->addRow(
             {QString::number(t.id), t.referencia, t.nombre, QString::number(t.idFichero), t.descripcion});
@@ -363,18 +327,11 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::eventFilter(QObject* objeto, QEvent* evento)
 void NARO_FR_DOC_VINCULADOS_ALTAS::Cargar_Modelo()
 {
     Proceso p(QStringLiteral("Cargar_Modelo"));
-    const auto c = trap([this] { return modelos::cargarVigente(G_Conexion, L_ID); });
-    if (!c || !*c)
+    const auto c =
+        cargaCabecera([this] { return modelos::cargarVigente(G_Conexion, L_ID); }, modelos::TablaModelo::Vinculados);
+    if (!c)
         return;
-    const modelos::Cabecera& m = **c;
-    const auto huella =
-        trap([this] { return modelos::huellaModelo(G_Conexion, modelos::TablaModelo::Vinculados, L_ID); });
-    leida_ = huella ? *huella : QByteArray();
-    TB_CODIGO->setText(m.codigo);
-    TB_DESCRIPCION->setText(m.descripcion);
-    TB_DESCRIPCION_CORTA->setText(m.descripcionCorta);
-    DT_INI->setDate(m.inicio);
-    DT_FIN->setDate(m.fin);
+    const modelos::Cabecera& m = *c;
     if (m.idProyecto != 0) {
         OPT_MENU->setChecked(true);
         OPT_PROYECTO->setChecked(true);
@@ -398,20 +355,9 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::grabar()
     if (!L_Modificacion && LB_NOMBRE->text().isEmpty() && OPT_PLANTILLA->isChecked() && GRID_PLANTILLAS->row() >= 1)
         Soltar_Plantilla();
     modelos::Alta a;
-    a.modificacion = L_Modificacion;
-    a.id = L_ID;
-    a.codigo = TB_CODIGO->text();
-    a.generico = OPT_GENERICO->isChecked();
-    a.proyecto = G_Proyecto.ID.toInt();
-    a.referencia = LB_REF->text();
-    a.descripcionCorta = TB_DESCRIPCION_CORTA->text();
-    a.descripcion = TB_DESCRIPCION->text();
+    llenaAlta(a);
     a.idFichero = LB_ID->text().toInt();
     a.ficheroDeProyecto = ficheroDeProyecto_;
-    a.inicio = DT_INI->date();
-    a.fin = DT_FIN->date();
-    a.nivel = G_Usuario.NIVEL;
-    a.leida = leida_;
     const auto refusal = trap([&] { return modelos::comprobarAlta(G_Conexion, a, !LB_NOMBRE->text().isEmpty()); });
     if (!refusal)
         return false;
@@ -421,39 +367,16 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::grabar()
             TB_CODIGO->setFocus();
         return false;
     }
-    if (!grabaModelo([&] { modelos::grabarAlta(G_Conexion, a); },
-                     QStringLiteral("No se ha podido grabar el modelo; queda como estaba.")))
-        return false;
-    cambios_ = false;
-    return true;
+    return grabaCabecera([&] { modelos::grabarAlta(G_Conexion, a); },
+                         QStringLiteral("No se ha podido grabar el modelo; queda como estaba."));
 }
 
 void NARO_FR_DOC_VINCULADOS_ALTAS::CB_Grabar_Click()
 {
-    if (grabar()) {
-        QApplication::processEvents();
-        Salir_Pantalla();
-    }
+    grabaYCierra();
 }
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::Salir_Pantalla()
 {
     return close();
-}
-
-bool NARO_FR_DOC_VINCULADOS_ALTAS::Cerrar_Ventana_Pregunta()
-{
-    return close();
-}
-
-// Cancel, or a refused save, keeps the window open with what was typed: closing would lose it.
-void NARO_FR_DOC_VINCULADOS_ALTAS::closeEvent(QCloseEvent* evento)
-{
-    if (!dejaCerrarAlta(cambios_, [this] { return grabar(); })) {
-        evento->ignore();
-        return;
-    }
-    cambios_ = false;
-    refrescaVisor();
-    Ventana::closeEvent(evento);
 }
