@@ -7,19 +7,15 @@
 #include "core/reloj.h"
 #include "core/servidor.h"
 #include "core/usuario.h"
-#include "documents/ui/arbol_principal.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_ALTAS.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
 #include "linkdocs/colocacion.h"
 #include "linkdocs/modelos.h"
 #include "linkdocs/ui/controles.h"
-#include "platform/spreadsheet/cell_format.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/grid.h"
-#include "platform/widgets/tree.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +36,8 @@ bool enServidorCentral()
 }  // namespace
 
 NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent)
-    : Ventana(parent)
+    : VisorModelos(parent, {QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS"), modelos::TablaModelo::Vinculados, 9,
+                            modelos::esCopia, modelos::estadoBaja, modelos::retirar})
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"));
     setWindowTitle(QStringLiteral("Visor de documentos vinculados."));
@@ -61,6 +58,9 @@ NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent)
     F1->setObjectName(QStringLiteral("F1"));
     F1->setEditable(false);
     F1->hide();
+    botonesDeModelo_ = {CB_Alta, CB_Baja, CB_Modificar, CB_Vincular};
+    botonesDeCentral_ = {CB_Alta, CB_Baja, CB_Modificar, CB_Copiar, CB_Vincular, CB_Agregar};
+    botonesDeCatalogo_ = {CB_Alta, CB_Baja, CB_Modificar, CB_Vincular};
 
     PIC1 = new QFrame(this);
     PIC1->setObjectName(QStringLiteral("PIC1"));
@@ -97,128 +97,35 @@ NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent)
 
     connect(CB_Alta, &QPushButton::clicked, this, [this] { CB_Alta_Click(); });
     connect(CB_Agregar, &QPushButton::clicked, this, [this] { BN_GRABAR_Click(); });
-    connect(CB_Baja, &QPushButton::clicked, this, [this] { CB_Baja_Click(); });
-    connect(CB_Modificar, &QPushButton::clicked, this, [this] { CB_Modificar_Click(); });
     connect(CB_Copiar, &QPushButton::clicked, this, [this] { CB_Copiar_Click(); });
     connect(CB_Vincular, &QPushButton::clicked, this, [this] { CB_Vincular_Click(); });
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_Volver, &QPushButton::clicked, this, [this] { CB_Volver_Click(); });
-    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Descargar(); });
-    connect(GRID_MODELOS, &Grid::afterRowColChange, this, [this](int, int, int, int) { GRID_MODELOS_Click(); });
     connect(GRID_MODELOS, &Grid::dblClick, this, [this] { GRID_MODELOS_DblClick(); });
     connect(CK_Detalle, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             Abrir_Fichero();
         F1->setVisible(on);
     });
-    Inicializa_Grid_Modelos();
+    conectaVisor();
 }
 
-void NARO_FR_DOC_VINCULADOS_VISOR::showEvent(QShowEvent* e)
+std::vector<VisorModelos::FilaModelo> NARO_FR_DOC_VINCULADOS_VISOR::filasModelos()
 {
-    if (!cargada_) {
-        cargada_ = true;
-        int longitud = 0;
-        Pinta_Fondo(longitud);
-        Carga_Modelos();
-        colocaBotones();
-    }
-    Ventana::showEvent(e);
-    Form_Activate();
+    std::vector<FilaModelo> filas;
+    for (const modelos::Cabecera& c : modelos::listarVigentes(G_Conexion, G_Proyecto.ID.toInt()))
+        filas.push_back({{QString::number(c.id), c.codigo, c.descripcionCorta, c.referencia,
+                          c.idDocumento ? QString::number(*c.idDocumento) : QString(),
+                          c.inicio.toString(QStringLiteral("dd/MM/yyyy")), c.fin.toString(QStringLiteral("dd/MM/yyyy")),
+                          QString::number(c.idProyecto), QString::number(c.bloqueoSistema)},
+                         c.bloqueoSistema == 1});
+    return filas;
 }
 
-void NARO_FR_DOC_VINCULADOS_VISOR::changeEvent(QEvent* e)
+void NARO_FR_DOC_VINCULADOS_VISOR::modeloElegido()
 {
-    Ventana::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::colocaBotones()
-{
-    for (QWidget* b : {static_cast<QWidget*>(CB_Alta), static_cast<QWidget*>(CB_Baja),
-                       static_cast<QWidget*>(CB_Modificar), static_cast<QWidget*>(CB_Vincular)})
-        b->setVisible(!L_DESDE_MENU);
-    CB_Agregar->setVisible(L_DESDE_MENU);
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::Inicializa_Grid_Modelos()
-{
-    preparaGridModelos(GRID_MODELOS, 9);
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::Carga_Modelos()
-{
-    Proceso p(QStringLiteral("Carga_Modelos"));
-    Reloj espera;
-    Inicializa_Grid_Modelos();
-    const auto lista = trap([] { return modelos::listarVigentes(G_Conexion, G_Proyecto.ID.toInt()); });
-    if (!lista || lista->empty())
-        return;
-    const QColor sistema(224, 224, 224);
-    for (const modelos::Cabecera& c : *lista) {
-        GRID_MODELOS->addRow({QString::number(c.id), c.codigo, c.descripcionCorta, c.referencia,
-                              c.idDocumento ? QString::number(*c.idDocumento) : QString(),
-                              c.inicio.toString(QStringLiteral("dd/MM/yyyy")),
-                              c.fin.toString(QStringLiteral("dd/MM/yyyy")), QString::number(c.idProyecto),
-                              QString::number(c.bloqueoSistema)});
-        if (c.bloqueoSistema == 1)
-            for (int col = 0; col < 9; ++col)
-                GRID_MODELOS->setCellBackColor(GRID_MODELOS->rows() - 1, col, sistema);
-    }
-    GRID_MODELOS->autoSize(0, 8, 4500);
-    GRID_MODELOS->setCurrentCell(1, 1);
-    GRID_MODELOS_Click();
-}
-
-bool NARO_FR_DOC_VINCULADOS_VISOR::hayModelo() const
-{
-    return GRID_MODELOS->rows() > 1 && GRID_MODELOS->row() >= 1;
-}
-
-QString NARO_FR_DOC_VINCULADOS_VISOR::celda(const char* clave) const
-{
-    return GRID_MODELOS->text(GRID_MODELOS->row(), GRID_MODELOS->columnIndex(QString::fromLatin1(clave)));
-}
-
-int NARO_FR_DOC_VINCULADOS_VISOR::idActual() const
-{
-    return celda("ID").toInt();
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::GRID_MODELOS_Click()
-{
-    if (!hayModelo())
-        return;
     if (CK_Detalle->isChecked())
         Abrir_Fichero();
-    const auto copia = trap([this] { return modelos::esCopia(G_Conexion, G_Proyecto.ID.toInt(), celda("CODIGO")); });
-    if (copia && *copia) {
-        CB_Baja->setEnabled(false);
-        CB_Modificar->setEnabled(false);
-        return;
-    }
-    for (QPushButton* b : {CB_Alta, CB_Baja, CB_Modificar, CB_Vincular})
-        b->setEnabled(true);
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::Form_Activate()
-{
-    if (L_Refrescar) {
-        Reloj espera;
-        L_Refrescar = false;
-        const int id = hayModelo() ? idActual() : 0;
-        Carga_Modelos();
-        for (int r = 1; id != 0 && r < GRID_MODELOS->rows(); ++r)
-            if (GRID_MODELOS->text(r, 0).toInt() == id) {
-                GRID_MODELOS->setCurrentCell(r, 1);
-                GRID_MODELOS_Click();
-                break;
-            }
-    }
-    if (!enServidorCentral())
-        for (QPushButton* b : {CB_Alta, CB_Baja, CB_Modificar, CB_Copiar, CB_Vincular, CB_Agregar})
-            b->setEnabled(false);
 }
 
 void NARO_FR_DOC_VINCULADOS_VISOR::Abrir_Fichero()
@@ -262,53 +169,6 @@ void NARO_FR_DOC_VINCULADOS_VISOR::CB_Alta_Click()
         w->Abrir(false, 0, {});
         muestra(w);
     }
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::CB_Modificar_Click()
-{
-    if (!hayModelo())
-        return;
-    const auto copia = trap([this] { return modelos::esCopia(G_Conexion, G_Proyecto.ID.toInt(), celda("CODIGO")); });
-    if (!copia)
-        return;
-    if (*copia) {
-        MsgBox(QStringLiteral("El modelo es una copia de otra base de datos y no se puede modificar aquí."),
-               Boton::Aceptar, Icono::Exclamacion);
-        return;
-    }
-    // A system model, or one of a higher level than the user's, is not opened for a change.
-    const auto rechazo = trap([&] {
-        return modelos::rechazoModificacion(G_Conexion, modelos::TablaModelo::Vinculados, idActual(), G_Usuario.NIVEL);
-    });
-    if (!rechazo)
-        return;
-    if (!rechazo->isEmpty()) {
-        MsgBox(*rechazo, Boton::Aceptar, Icono::Exclamacion);
-        return;
-    }
-    if (auto* w =
-            qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
-        if (!w->Abrir(true, idActual(), celda("REFERENCIA")))
-            return;
-        muestra(w);
-    }
-}
-
-void NARO_FR_DOC_VINCULADOS_VISOR::CB_Baja_Click()
-{
-    if (!hayModelo())
-        return;
-    if (MsgBoxBorrar(QStringLiteral("¿Desea dar de baja el modelo seleccionado?"), Icono::Pregunta) != Boton::Si)
-        return;
-    Proceso p(QStringLiteral("CB_Baja_Click"));
-    const int id = idActual();
-    const auto b = trap([&] { return modelos::estadoBaja(G_Conexion, id, G_Proyecto.ID.toInt(), G_Usuario.NIVEL); });
-    if (!b)
-        return;
-    if (!sigueLaBaja(*b))
-        return;
-    trap([&] { modelos::retirar(G_Conexion, id); });
-    Carga_Modelos();
 }
 
 void NARO_FR_DOC_VINCULADOS_VISOR::CB_Copiar_Click()
@@ -407,14 +267,10 @@ void NARO_FR_DOC_VINCULADOS_VISOR::BN_GRABAR_Click()
     const int proyecto = G_Proyecto.ID.toInt();
     const colocacion::Modelo m{idActual(), celda("CODIGO"), celda("DESCRIPCION"), celda("REFERENCIA"),
                                celda("ID_DOCUMENTO").toInt()};
-    QTreeWidgetItem* nodo = arbol_principal::nodoElegido();
-    const QString clave = nodo ? Tree::key(nodo) : QString();
-    // A document is filed in a folder: a document node or no node has no folder to give it.
-    if (!clave.startsWith(u'C')) {
-        MsgBox(QStringLiteral("Seleccione en el árbol del proyecto la carpeta donde agregar el documento."),
-               Boton::Aceptar, Icono::Informacion);
+    QString clave;
+    QTreeWidgetItem* nodo = carpetaElegida(clave);
+    if (!nodo)
         return;
-    }
     std::optional<int> bis;
     {
         Reloj espera;
@@ -430,25 +286,6 @@ void NARO_FR_DOC_VINCULADOS_VISOR::BN_GRABAR_Click()
                Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
         return;
     Reloj espera;
-    const auto sinClasificar =
-        trap([&] { return colocacion::tieneSinClasificar(G_Conexion, proyecto, G_Proyecto.ID_Sistema_Ref); });
-    if (!sinClasificar)
-        return;
-    if (!*sinClasificar) {
-        MsgBox(QStringLiteral("Error en el sistema de referencia de este proyecto, no se pueden agregar documentos"));
-        return;
-    }
-    const auto datos = trap([&] { return colocacion::datosDocumento(G_Conexion, m, G_Proyecto.ID_Sistema_Ref); });
-    if (!datos)
-        return;
-    const auto id = trap(
-        [&] { return colocacion::colocar(G_Conexion, proyecto, clave.mid(1).toInt(), m, *datos, bis.value_or(0)); });
-    if (!id)
-        return;
-    // The node goes in only once the row is stored, so the tree never shows a document that is not there.
-    if (QTreeWidgetItem* nuevo =
-            arbol_principal::anadeNodo(nodo, QStringLiteral("F%1").arg(*id), colocacion::textoNodo(m, bis.value_or(0)),
-                                       colocacion::kImagenVinculado, colocacion::kImagenVinculado))
-        Tree::setForeColor(nuevo, spreadsheet::colorFromBgr(colocacion::kColorSinTocar));
-    MsgBox(QStringLiteral("Documento agregado"), Boton::Aceptar, Icono::Informacion);
+    if (colocaDocumento(nodo, clave, m, bis.value_or(0), colocacion::kImagenVinculado))
+        MsgBox(QStringLiteral("Documento agregado"), Boton::Aceptar, Icono::Informacion);
 }
