@@ -1,6 +1,7 @@
 #include "accounting/NARO_FR_CONFIGURA_BALANCES.h"
 
 #include "accounting/planes_contables.h"
+#include "accounting/ui/controles.h"
 #include "core/conexion.h"
 #include "core/descarte.h"
 #include "core/errores.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 using namespace modelos_balance;
+using contables_ui::crea;
 
 namespace {
 
@@ -53,26 +55,17 @@ NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent)
 
 void NARO_FR_CONFIGURA_BALANCES::construir()
 {
-    auto boton = [this](QPushButton*& b, const char* nombre, const char* texto) {
-        b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(nombre);
-    };
-    auto combo = [this](MultiColumnCombo*& c, const char* nombre) {
-        c = new MultiColumnCombo(this);
-        c->setObjectName(nombre);
-        c->setBoundColumn(2);
-    };
-    op_Proyecto = new QRadioButton("Balances de proyecto", this);
-    op_Proyecto->setObjectName("op_Proyecto");
-    op_Generico = new QRadioButton("Balances genéricos", this);
-    op_Generico->setObjectName("op_Generico");
+    crea<QRadioButton>(this, {{op_Proyecto, "op_Proyecto", "Balances de proyecto"},
+                              {op_Generico, "op_Generico", "Balances genéricos"}});
     // The scope is fixed when the window opens; the buttons only show it.
     op_Proyecto->setEnabled(false);
     op_Generico->setEnabled(false);
-    combo(CBB_PLAN, "CBB_PLAN");
-    combo(CBB_GRUPO, "CBB_GRUPO");
-    combo(CBB_BALANCE, "CBB_BALANCE");
-    combo(CBB_BAL_PROYECTOS, "CBB_BAL_PROYECTOS");
+    crea<MultiColumnCombo>(this, {{CBB_PLAN, "CBB_PLAN"},
+                                  {CBB_GRUPO, "CBB_GRUPO"},
+                                  {CBB_BALANCE, "CBB_BALANCE"},
+                                  {CBB_BAL_PROYECTOS, "CBB_BAL_PROYECTOS"}});
+    for (MultiColumnCombo* c : {CBB_PLAN, CBB_GRUPO, CBB_BALANCE, CBB_BAL_PROYECTOS})
+        c->setBoundColumn(2);
     // Each list is headed in the users' words. The closed boxes of plans and models show the name with
     // the code after it in brackets (a last, hidden column made for that); a group has no name but its code.
     CBB_PLAN->setColumns({"Año", "Descripción", "Código", {}});
@@ -95,27 +88,21 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
     CBB_GRUPO->setDisplayColumn(2);
     CBB_BALANCE->setDisplayColumn(kTextoBalance);
     CBB_BAL_PROYECTOS->setDisplayColumn(kTextoBalanceProyecto);
-    TB_Balance = new QLineEdit(this);
-    TB_Balance->setObjectName("TB_Balance");
-    TB_DESCRIPCION = new QLineEdit(this);
-    TB_DESCRIPCION->setObjectName("TB_DESCRIPCION");
-    chk_Bloqueo = new QCheckBox("Bloqueo sistema", this);
-    chk_Bloqueo->setObjectName("chk_Bloqueo");
+    crea<QLineEdit>(this, {{TB_Balance, "TB_Balance"}, {TB_DESCRIPCION, "TB_DESCRIPCION"}});
+    crea<QCheckBox>(
+        this, {{chk_Bloqueo, "chk_Bloqueo", "Bloqueo sistema"}, {CK_COMPRIMIR, "CK_COMPRIMIR", "Balance comprimido"}});
     chk_Bloqueo->setEnabled(false);
-    CK_COMPRIMIR = new QCheckBox("Balance comprimido", this);
-    CK_COMPRIMIR->setObjectName("CK_COMPRIMIR");
     CK_COMPRIMIR->setToolTip("Si no está activo es posible que la aplicación no esté instalada en su equipo.");
-    GRID_BAL = new Grid(this);
-    GRID_BAL->setObjectName("GRID_BAL");
-    boton(CBB_Cargar, "CBB_Cargar", "Cargar");
-    boton(CB_NuevoBal, "CB_NuevoBal", "Nuevo balance");
-    boton(CB_EliminarBal, "CB_EliminarBal", "Eliminar balance");
-    boton(CB_GRABAR, "CB_GRABAR", "Guardar");
-    boton(CB_Copiar_Desde_Proyecto, "CB_Copiar_Desde_Proyecto", "Copiar de proyecto a genérico");
-    boton(CB_NUEVA_LINEA, "CB_NUEVA_LINEA", "Nueva línea");
-    boton(CB_ELIMINAR_LINEA, "CB_ELIMINAR_LINEA", "Eliminar línea");
-    boton(CB_Ordenar, "CB_Ordenar", "Ordenar");
-    boton(CB_SALIR, "CB_SALIR", "Salir");
+    crea<Grid>(this, {{GRID_BAL, "GRID_BAL"}});
+    crea<QPushButton>(this, {{CBB_Cargar, "CBB_Cargar", "Cargar"},
+                             {CB_NuevoBal, "CB_NuevoBal", "Nuevo balance"},
+                             {CB_EliminarBal, "CB_EliminarBal", "Eliminar balance"},
+                             {CB_GRABAR, "CB_GRABAR", "Guardar"},
+                             {CB_Copiar_Desde_Proyecto, "CB_Copiar_Desde_Proyecto", "Copiar de proyecto a genérico"},
+                             {CB_NUEVA_LINEA, "CB_NUEVA_LINEA", "Nueva línea"},
+                             {CB_ELIMINAR_LINEA, "CB_ELIMINAR_LINEA", "Eliminar línea"},
+                             {CB_Ordenar, "CB_Ordenar", "Ordenar"},
+                             {CB_SALIR, "CB_SALIR", "Salir"}});
 
     auto* cabecera = new QGridLayout;
     cabecera->addWidget(op_Proyecto, 0, 0);

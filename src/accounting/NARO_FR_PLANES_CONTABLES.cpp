@@ -1,5 +1,6 @@
 #include "accounting/NARO_FR_PLANES_CONTABLES.h"
 
+#include "accounting/ui/controles.h"
 #include "core/conexion.h"
 #include "core/descarte.h"
 #include "core/errores.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 using namespace planes_contables;
+using contables_ui::crea;
 
 namespace {
 
@@ -52,49 +54,30 @@ NARO_FR_PLANES_CONTABLES::NARO_FR_PLANES_CONTABLES(QWidget* parent)
 
 void NARO_FR_PLANES_CONTABLES::construir()
 {
-    auto boton = [this](QPushButton*& b, const char* nombre, const char* texto) {
-        b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(nombre);
-    };
-    auto campo = [this](QLineEdit*& e, const char* nombre) {
-        e = new QLineEdit(this);
-        e->setObjectName(nombre);
-    };
-    auto marca = [this](QCheckBox*& c, const char* nombre, const char* texto) {
-        c = new QCheckBox(QString::fromUtf8(texto), this);
-        c->setObjectName(nombre);
-    };
-    auto imagen = [this](QLabel*& l, const char* nombre, const char* leyenda) {
-        l = new QLabel(QString::fromUtf8(leyenda), this);
-        l->setObjectName(nombre);
-    };
-    GRD_Planes = new Grid(this);
-    GRD_Planes->setObjectName("GRD_Planes");
-    GRD_Grupos = new Grid(this);
-    GRD_Grupos->setObjectName("GRD_Grupos");
-    campo(TB_Codigo_Plan, "TB_Codigo_Plan");
-    campo(TB_Agno_Plan, "TB_Agno_Plan");
-    campo(TB_Descripcion_Plan, "TB_Descripcion_Plan");
-    campo(TB_Codigo_Grupo, "TB_Codigo_Grupo");
-    campo(LB_Plan, "LB_Plan");
-    campo(LB_TOT_CTAS, "LB_TOT_CTAS");
+    crea<Grid>(this, {{GRD_Planes, "GRD_Planes"}, {GRD_Grupos, "GRD_Grupos"}});
+    crea<QLineEdit>(this, {{TB_Codigo_Plan, "TB_Codigo_Plan"},
+                           {TB_Agno_Plan, "TB_Agno_Plan"},
+                           {TB_Descripcion_Plan, "TB_Descripcion_Plan"},
+                           {TB_Codigo_Grupo, "TB_Codigo_Grupo"},
+                           {LB_Plan, "LB_Plan"},
+                           {LB_TOT_CTAS, "LB_TOT_CTAS"}});
     LB_Plan->setReadOnly(true);
     LB_TOT_CTAS->setReadOnly(true);
-    marca(opt_Usuario_Plan, "opt_Usuario_Plan", "Bloqueo");
-    marca(opt_Proyecto_Plan, "opt_Proyecto_Plan", "Bloqueo por proyecto");
-    marca(opt_Sistema_Plan, "opt_Sistema_Plan", "Bloqueo por Velmo");
-    marca(chk_Copia_Plan, "chk_Copia_Plan", "Generar copia");
+    crea<QCheckBox>(this, {{opt_Usuario_Plan, "opt_Usuario_Plan", "Bloqueo"},
+                           {opt_Proyecto_Plan, "opt_Proyecto_Plan", "Bloqueo por proyecto"},
+                           {opt_Sistema_Plan, "opt_Sistema_Plan", "Bloqueo por Velmo"},
+                           {chk_Copia_Plan, "chk_Copia_Plan", "Generar copia"}});
     opt_Proyecto_Plan->setEnabled(false);
     opt_Sistema_Plan->setEnabled(false);
-    boton(CB_GRABAR_Plan, "CB_GRABAR_Plan", "Guardar");
-    boton(CB_Nuevo_Plan, "CB_Nuevo_Plan", "Nuevo");
-    boton(CB_Eliminar_Plan, "CB_Eliminar_Plan", "Eliminar");
-    boton(CB_EMAIL, "CB_EMAIL", "Planes Contables");
-    boton(CB_Grupos, "CB_Grupos", "Grupos");
-    boton(CB_SALIR, "CB_SALIR", "Salir");
-    imagen(ImgUsuario, "ImgUsuario", "Bloqueo usuario");
-    imagen(imgHistorico, "imgHistorico", "Bloqueo proyecto");
-    imagen(imgSistema, "imgSistema", "Bloqueo sistema");
+    crea<QPushButton>(this, {{CB_GRABAR_Plan, "CB_GRABAR_Plan", "Guardar"},
+                             {CB_Nuevo_Plan, "CB_Nuevo_Plan", "Nuevo"},
+                             {CB_Eliminar_Plan, "CB_Eliminar_Plan", "Eliminar"},
+                             {CB_EMAIL, "CB_EMAIL", "Planes Contables"},
+                             {CB_Grupos, "CB_Grupos", "Grupos"},
+                             {CB_SALIR, "CB_SALIR", "Salir"}});
+    crea<QLabel>(this, {{ImgUsuario, "ImgUsuario", "Bloqueo usuario"},
+                        {imgHistorico, "imgHistorico", "Bloqueo proyecto"},
+                        {imgSistema, "imgSistema", "Bloqueo sistema"}});
     Arbol_MenuPlan = new Tree(this);
     Arbol_MenuPlan->setObjectName("Arbol_MenuPlan");
     Arbol_MenuPlan->setNodeDragging(true);
