@@ -5,16 +5,13 @@
 
 namespace modelos_fusionados {
 
+using modelos::textoDe;
+
 namespace {
 
 const QString kColumnasFusionado = QStringLiteral(
     "ID, ID_PROYECTO, CODIGO, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, ID_DOCUMENTO_DONEEX, "
     "ID_DOCUMENTO_VINCULADO, BLOQUEO_SISTEMA, FICHERO_DATOS, NIVEL_USUARIO, FECHA_INICIO, FECHA_FIN");
-
-QString textoDe(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 Fusionado leeFusionado(const Recordset& rs)
 {
@@ -50,10 +47,9 @@ bool nombreDeFicheroValido(const QString& nombre)
 
 std::vector<Fusionado> listarVigentes(Conexion& con, int proyecto)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ") + kColumnasFusionado +
-                                    QStringLiteral(" FROM USU_DOCUMENTOS_FUSIONADOS WHERE ID_PROYECTO IN (0, ?) "
-                                                   "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO"),
-                                {proyecto});
+    Recordset rs =
+        modelos::vigentesDe(con, modelos::TablaModelo::Fusionados, kColumnasFusionado,
+                            QStringLiteral("ID_PROYECTO IN (0, ?)"), {proyecto}, QStringLiteral("ORDER BY CODIGO"));
     std::vector<Fusionado> lista;
     for (; !rs.Eof(); rs.MoveNext())
         lista.push_back(leeFusionado(rs));
@@ -62,10 +58,8 @@ std::vector<Fusionado> listarVigentes(Conexion& con, int proyecto)
 
 std::optional<Fusionado> cargarVigente(Conexion& con, int id)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ") + kColumnasFusionado +
-                                    QStringLiteral(" FROM USU_DOCUMENTOS_FUSIONADOS WHERE ID = ? "
-                                                   "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
-                                {id});
+    Recordset rs =
+        modelos::vigentesDe(con, modelos::TablaModelo::Fusionados, kColumnasFusionado, QStringLiteral("ID = ?"), {id});
     if (rs.Eof())
         return std::nullopt;
     return leeFusionado(rs);
@@ -163,23 +157,13 @@ int grabar(Conexion& con, const Alta& a)
 
 modelos::Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario)
 {
-    modelos::Baja b;
-    const auto f = cargarVigente(con, id);
-    if (!f)
-        return b;
-    b.vigente = true;
-    b.copia = esCopia(con, proyecto, f->codigo);
-    b.sinPermiso = f->nivel.value_or(1) < nivelUsuario;
-    b.sistema = f->bloqueoSistema == 1;
-    b.otrosProyectos = !asignaciones::proyectosConModelo(con, id, proyecto, 15).isEmpty();
-    return b;
+    return modelos::estadoBajaDe(con, cargarVigente(con, id), id, proyecto, nivelUsuario,
+                                 QStringLiteral("DOCUMENTOS_FUSIONADOS"), 15);
 }
 
 bool retirar(Conexion& con, int id)
 {
-    return con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_FUSIONADOS SET FECHA_FIN = CURDATE() - INTERVAL 1 DAY "
-                                      "WHERE ID = ? AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
-                       {id}) > 0;
+    return modelos::retirarDe(con, modelos::TablaModelo::Fusionados, id);
 }
 
 bool esCopia(Conexion& con, int proyecto, const QString& codigo)

@@ -16,11 +16,6 @@ const QString kColumnas = QStringLiteral(
     "ID, ID_PROYECTO, CODIGO, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
     "ID_DOCUMENTO, BLOQUEO_SISTEMA, FECHA_INICIO, FECHA_FIN, NIVEL_USUARIO");
 
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 std::optional<int> entero(const QVariant& v)
 {
     if (v.isNull() || v.toString().trimmed().isEmpty())
@@ -33,10 +28,10 @@ Cabecera leeCabecera(const Recordset& rs)
     Cabecera c;
     c.id = rs.Fields(QStringLiteral("ID")).toInt();
     c.idProyecto = rs.Fields(QStringLiteral("ID_PROYECTO")).toInt();
-    c.codigo = texto(rs.Fields(QStringLiteral("CODIGO")));
-    c.referencia = texto(rs.Fields(QStringLiteral("REF_DOCUMENTO")));
-    c.descripcionCorta = texto(rs.Fields(QStringLiteral("DESCRIPCION_CORTA")));
-    c.descripcion = texto(rs.Fields(QStringLiteral("DESCRIPCION")));
+    c.codigo = textoDe(rs.Fields(QStringLiteral("CODIGO")));
+    c.referencia = textoDe(rs.Fields(QStringLiteral("REF_DOCUMENTO")));
+    c.descripcionCorta = textoDe(rs.Fields(QStringLiteral("DESCRIPCION_CORTA")));
+    c.descripcion = textoDe(rs.Fields(QStringLiteral("DESCRIPCION")));
     c.idDocumento = entero(rs.Fields(QStringLiteral("ID_DOCUMENTO")));
     c.bloqueoSistema = rs.Fields(QStringLiteral("BLOQUEO_SISTEMA")).toInt();
     c.inicio = rs.Fields(QStringLiteral("FECHA_INICIO")).toDate();
@@ -47,12 +42,15 @@ Cabecera leeCabecera(const Recordset& rs)
 
 }  // namespace
 
+QString textoDe(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
 std::vector<Cabecera> listarVigentes(Conexion& con, int proyecto)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ") + kColumnas +
-                                    QStringLiteral(" FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_PROYECTO IN (0, ?) "
-                                                   "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO"),
-                                {proyecto});
+    Recordset rs = vigentesDe(con, TablaModelo::Vinculados, kColumnas, QStringLiteral("ID_PROYECTO IN (0, ?)"),
+                              {proyecto}, QStringLiteral("ORDER BY CODIGO"));
     std::vector<Cabecera> lista;
     for (; !rs.Eof(); rs.MoveNext())
         lista.push_back(leeCabecera(rs));
@@ -61,10 +59,7 @@ std::vector<Cabecera> listarVigentes(Conexion& con, int proyecto)
 
 std::optional<Cabecera> cargarVigente(Conexion& con, int id)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ") + kColumnas +
-                                    QStringLiteral(" FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ? "
-                                                   "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
-                                {id});
+    Recordset rs = vigentesDe(con, TablaModelo::Vinculados, kColumnas, QStringLiteral("ID = ?"), {id});
     if (rs.Eof())
         return std::nullopt;
     return leeCabecera(rs);
@@ -88,8 +83,8 @@ std::vector<Plantilla> plantillasCatalogo(Conexion& con)
                                     "USU_DOCUMENTOS WHERE TIPO_DOC = 7 ORDER BY NOMBRE"));
     std::vector<Plantilla> lista;
     for (; !rs.Eof(); rs.MoveNext())
-        lista.push_back({rs.Fields(0).toInt(), texto(rs.Fields(3)), texto(rs.Fields(2)), rs.Fields(1).toInt(),
-                         texto(rs.Fields(4))});
+        lista.push_back({rs.Fields(0).toInt(), textoDe(rs.Fields(3)), textoDe(rs.Fields(2)), rs.Fields(1).toInt(),
+                         textoDe(rs.Fields(4))});
     return lista;
 }
 
@@ -102,7 +97,7 @@ std::optional<Fichero> leerFichero(Conexion& con, int id, std::optional<int> pro
                        : con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM USU_FICHEROS WHERE ID = ?"), {id});
     if (rs.Eof())
         return std::nullopt;
-    return Fichero{texto(rs.Fields(0)), rs.Fields(1).toByteArray()};
+    return Fichero{textoDe(rs.Fields(0)), rs.Fields(1).toByteArray()};
 }
 
 QString escribirEnCarpeta(const QString& carpeta, const Fichero& f)
@@ -125,7 +120,7 @@ std::optional<std::pair<int, QString>> ficheroDeDocumento(Conexion& con, int pro
                                 {documento, proyecto});
     if (rs.Eof() || rs.Fields(0).toInt() == 0)
         return std::nullopt;
-    return std::pair{rs.Fields(0).toInt(), texto(rs.Fields(1))};
+    return std::pair{rs.Fields(0).toInt(), textoDe(rs.Fields(1))};
 }
 
 QString rechazoModificacion(Conexion& con, TablaModelo tabla, int id, int nivelUsuario)
@@ -243,22 +238,29 @@ bool esCopia(Conexion& con, int proyecto, const QString& codigo)
 
 Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario)
 {
-    Baja b;
-    const auto c = cargarVigente(con, id);
-    if (!c)
-        return b;
-    b.vigente = true;
-    b.copia = esCopia(con, proyecto, c->codigo);
-    b.sinPermiso = c->nivel.value_or(1) < nivelUsuario;
-    b.sistema = c->bloqueoSistema == 1;
-    b.otrosProyectos = !asignaciones::proyectosConModelo(con, id, proyecto, 13).isEmpty();
-    return b;
+    return estadoBajaDe(con, cargarVigente(con, id), id, proyecto, nivelUsuario,
+                        QStringLiteral("DOCUMENTOS_VINCULADOS"), 13);
 }
 
 bool retirar(Conexion& con, int id)
 {
-    return con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET FECHA_FIN = CURDATE() - INTERVAL 1 DAY "
-                                      "WHERE ID = ? AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
+    return retirarDe(con, TablaModelo::Vinculados, id);
+}
+
+Recordset vigentesDe(Conexion& con, TablaModelo tabla, const QString& columnas, const QString& condicion,
+                     const QVector<QVariant>& parametros, const QString& orden)
+{
+    return con.consulta(
+        QStringLiteral("SELECT %1 FROM `%2` WHERE %3 AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN %4")
+            .arg(columnas, nombreTabla(tabla), condicion, orden),
+        parametros);
+}
+
+bool retirarDe(Conexion& con, TablaModelo tabla, int id)
+{
+    return con.ejecuta(QStringLiteral("UPDATE `%1` SET FECHA_FIN = CURDATE() - INTERVAL 1 DAY "
+                                      "WHERE ID = ? AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN")
+                           .arg(nombreTabla(tabla)),
                        {id}) > 0;
 }
 

@@ -9,10 +9,13 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <optional>
 #include <vector>
 
 class Conexion;
+class Recordset;
 
 namespace modelos {
 
@@ -114,12 +117,25 @@ struct Baja {
     bool otrosProyectos = false;  // other projects hold documents of it
 };
 Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario);
+// The retirement checks of model `id` of either table, read as `m` (nothing when it is no longer in
+// force): `elemento` names its family in the synchronisation's records, `tipo` in the documents placed.
+template <class M>
+Baja estadoBajaDe(Conexion& con, const std::optional<M>& m, int id, int proyecto, int nivelUsuario,
+                  const QString& elemento, int tipo);
 // Moves the end of validity to yesterday; false when the model was no longer in force.
 bool retirar(Conexion& con, int id);
+// The same for a model of either table.
+bool retirarDe(Conexion& con, TablaModelo tabla, int id);
 // True when the open project records the model (by code) as a copy: 'C' in PRO_SINCRONIZACION.
 bool esCopia(Conexion& con, int proyecto, const QString& codigo);
 // The same for any synchronised element (COD_ELEMENTO).
 bool esCopiaElemento(Conexion& con, int proyecto, const QString& elemento, const QString& codigo);
+// The rows of a model table in force today: `columnas` of the rows where `condicion` holds (with
+// `parametros`), then `orden`.
+Recordset vigentesDe(Conexion& con, TablaModelo tabla, const QString& columnas, const QString& condicion,
+                     const QVector<QVariant>& parametros, const QString& orden = {});
+// A text column as a string: empty for NULL.
+QString textoDe(const QVariant& v);
 // Copies a model and all its assignments under `codigo` (trimmed), in one transaction: not a system
 // model, the copying user's level. Returns the new id.
 int copiar(Conexion& con, int id, const QString& codigo, int nivelUsuario);
@@ -146,5 +162,20 @@ Refusal comprobarNuevo(Conexion& con, const NuevoModelo& n);
 // is checked first, so a code in use writes nothing. Returns the new model's id; raises ErrorEjecucion.
 int grabarComoNuevo(Conexion& con, int idOrigen, const NuevoModelo& n,
                     const std::vector<asignaciones::Asignacion>* filas);
+
+template <class M>
+Baja estadoBajaDe(Conexion& con, const std::optional<M>& m, int id, int proyecto, int nivelUsuario,
+                  const QString& elemento, int tipo)
+{
+    Baja b;
+    if (!m)
+        return b;
+    b.vigente = true;
+    b.copia = esCopiaElemento(con, proyecto, elemento, m->codigo);
+    b.sinPermiso = m->nivel.value_or(1) < nivelUsuario;
+    b.sistema = m->bloqueoSistema == 1;
+    b.otrosProyectos = !asignaciones::proyectosConModelo(con, id, proyecto, tipo).isEmpty();
+    return b;
+}
 
 }  // namespace modelos
