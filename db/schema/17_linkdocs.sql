@@ -65,12 +65,13 @@ DELIMITER $$
 -- rule for every program that writes these tables. The application's administrators and accounts the
 -- application did not make (the installation, program updates run by the server's own administrator) are
 -- not checked: the function gives NULL for them.
+DROP FUNCTION IF EXISTS VELMO_NIVEL_SESION$$
 CREATE FUNCTION IF NOT EXISTS VELMO_NIVEL_SESION()
 RETURNS INT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT SUBSTRING_INDEX(USER(), '@', 1);
-  IF NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+  IF NOT VELMO_CUENTA_ORDINARIA(vCuenta) THEN
     RETURN NULL;
   END IF;
   -- A user without a profile in force has the lowest level of all.

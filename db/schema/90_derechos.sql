@@ -257,7 +257,7 @@ BEGIN
   -- An ordinary user takes identifiers only for a table his kind of account reads (its declared class:
   -- not the staff costs), and a project's own counter only for a project of his team: the run handed out
   -- tells what the table holds.
-  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+  IF VELMO_CUENTA_ORDINARIA(vCuenta) THEN
     IF EXISTS (SELECT 1 FROM VELMO_DERECHOS_TABLAS D JOIN VELMO_DERECHOS_CLASES K ON K.CLASE = D.CLASE
                 WHERE D.TABLA = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*')
                   AND CONCAT(K.MIEMBRO, K.AJENO, K.MINIMO) NOT LIKE '%S%')
@@ -287,7 +287,7 @@ BEGIN
     -- requests) of the whole range.
     -- The request is counted first, in one statement; a request that fails after it leaves the count
     -- high, which only sends the account's next request to the count taken again.
-    IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+    IF VELMO_CUENTA_ORDINARIA(vCuenta) THEN
       INSERT INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, vCuenta, LAST_INSERT_ID(pCantidad))
         ON DUPLICATE KEY UPDATE TOMADOS = LAST_INSERT_ID(TOMADOS + pCantidad);
       IF LAST_INSERT_ID() > IF(vBanda AND NOT vLibre, 500000, 500000000) THEN
@@ -326,7 +326,7 @@ BEGIN
         -- of the lower band) would move the counter there for everyone. Others take the table's largest
         -- identifier as the floor, and step over the rows as users do where no range is left above it.
         -- A counter not kept yet starts above every row, as for everyone else.
-        SET vPaso = vContado AND EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0);
+        SET vPaso = vContado AND VELMO_CUENTA_ORDINARIA(vCuenta);
         IF NOT vPaso THEN
           EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM ', vTablaSql,
                                    ' WHERE 1 = 1', vFiltro);
@@ -498,12 +498,13 @@ END$$
 -- accounts the application did not make (the server's own administrators) are not checked.
 -- Called only by the triggers below, it runs with the rights of their definer, the account that built the
 -- database: the installation account does not exist yet while the shipped templates are loaded.
+DROP FUNCTION IF EXISTS VELMO_PUEDE_MANTENER$$
 CREATE FUNCTION IF NOT EXISTS VELMO_PUEDE_MANTENER(pMenu INT)
 RETURNS TINYINT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT SUBSTRING_INDEX(USER(), '@', 1);
-  IF NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+  IF NOT VELMO_CUENTA_ORDINARIA(vCuenta) THEN
     RETURN 1;
   END IF;
   RETURN EXISTS (SELECT 1 FROM USU_USUARIOS U JOIN USU_USUARIOS_MENUS M ON M.ID_USUARIO = U.ID

@@ -37,13 +37,16 @@ DELIMITER $$
 
 -- The caller's user identifier, from the account name (the user's code before '$'); NULL for an account
 -- of no current user.
+DROP FUNCTION IF EXISTS VELMO_USUARIO_SESION$$
 CREATE FUNCTION IF NOT EXISTS VELMO_USUARIO_SESION()
 RETURNS INT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   RETURN (SELECT MIN(U.ID) FROM USU_USUARIOS U
            WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1)
-             AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN);
+             AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN
+             AND EXISTS (SELECT 1 FROM VELMO_CUENTAS C
+                          WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin));
 END$$
 
 CREATE FUNCTION IF NOT EXISTS VELMO_PUEDE_MANTENER_PROYECTOS()
@@ -79,14 +82,56 @@ BEGIN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Su perfil no tiene permiso para mantener los modelos de importación.';
 END$$
 
--- An ordinary account of the application: neither an administrator's nor one the application did not make.
+-- Which accounts go unrestricted, the rest being held to their teams' projects (ordinary): an
+-- administrator of this database (its VELMO_CUENTAS row says so), and an account of the server's own (the
+-- server's administrators, the installation's): one this database does not list and that holds no role of
+-- any VELMO database (VELMO_TIENE_ROL), which reaches the tables only by rights the server's administrator
+-- gave it. Any other
+-- account is ordinary: one this database lists as a user's, and one with a VELMO role that this database
+-- does not list (its row deleted, or made by another database), which gets no team either
+-- (VELMO_USUARIO_SESION).
+-- VELMO_SIN_LIMITE_TEXTO is the test as a view writes it, for the account named by SQL text `pCuenta`, with
+-- the companion database's prefix `pDatos` ('`base_datos`.'): a view reads it once per statement.
+DROP FUNCTION IF EXISTS VELMO_SIN_LIMITE_TEXTO$$
+CREATE FUNCTION IF NOT EXISTS VELMO_SIN_LIMITE_TEXTO(pDatos VARCHAR(200), pCuenta TEXT)
+RETURNS TEXT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  RETURN CONCAT('(EXISTS (SELECT 1 FROM ', pDatos, 'VELMO_CUENTAS C WHERE C.CUENTA = ', pCuenta, ' AND C.ADMINISTRADOR = 1)',
+                ' OR (NOT EXISTS (SELECT 1 FROM ', pDatos, 'VELMO_CUENTAS C WHERE C.CUENTA = ', pCuenta, ')',
+                ' AND NOT EXISTS (SELECT 1 FROM mysql.roles_mapping R WHERE R.User = ', pCuenta, ' AND R.Admin_option <> ''Y''',
+                ' AND (R.Role = ''VELMO_ADMIN_BASES'' OR R.Role LIKE ''VELMO\\_%\\_ADMINISTRADOR''',
+                ' OR R.Role LIKE ''VELMO\\_%\\_USUARIO''))))');
+END$$
+
+DROP FUNCTION IF EXISTS VELMO_CUENTA_ORDINARIA$$
+CREATE FUNCTION IF NOT EXISTS VELMO_CUENTA_ORDINARIA(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+RETURN CASE WHEN EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = pCuenta)
+            THEN NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = pCuenta AND C.ADMINISTRADOR = 1)
+            ELSE pCuenta IS NULL OR VELMO_TIENE_ROL(pCuenta) END$$
+
+-- Account `pCuenta` holds a role of a VELMO database as one of the application's accounts (of any database)
+-- does: given to it, not as the role's keeper (the account that made the role holds it with the admin
+-- option, as the server gives it).
+DROP FUNCTION IF EXISTS VELMO_TIENE_ROL$$
+CREATE FUNCTION IF NOT EXISTS VELMO_TIENE_ROL(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM mysql.roles_mapping R
+                  WHERE R.User = pCuenta AND R.Admin_option <> 'Y'
+                    AND (R.Role = 'VELMO_ADMIN_BASES' OR R.Role LIKE 'VELMO\\_%\\_ADMINISTRADOR'
+                         OR R.Role LIKE 'VELMO\\_%\\_USUARIO'));
+END$$
+
+DROP FUNCTION IF EXISTS VELMO_ES_ORDINARIO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_ES_ORDINARIO()
 RETURNS TINYINT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
-  RETURN EXISTS (SELECT 1 FROM VELMO_CUENTAS C
-                  WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
-                    AND C.ADMINISTRADOR = 0);
+  RETURN VELMO_CUENTA_ORDINARIA(CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin);
 END$$
 
 -- The moment the server started, to the second (read twice in a row it may differ by one second).

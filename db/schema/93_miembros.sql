@@ -124,11 +124,16 @@ BEGIN
   DECLARE filtroCabecera TEXT;
   DECLARE filtroPropio TEXT;
   DECLARE filtroTareas TEXT;
-  -- The session's user identifiers while one of the user's dated rows is in force, as text.
+  DECLARE sinLimite TEXT;
+  -- The session's account, as text.
+  DECLARE yoCuenta TEXT DEFAULT 'CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin';
+  -- The session's user identifiers while one of the user's dated rows is in force and this database lists
+  -- the account, as text.
   DECLARE yoUsuario TEXT DEFAULT CONCAT(
     'SELECT CAST(U.ID AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_unicode_ci FROM `', CONCAT(DATABASE(), '_datos'), '`.USU_USUARIOS U',
     ' WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4)',
-    ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN');
+    ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN',
+    ' AND EXISTS (SELECT 1 FROM `', CONCAT(DATABASE(), '_datos'), '`.VELMO_CUENTAS C WHERE C.CUENTA = ', yoCuenta, ')');
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE columnaTanda TEXT DEFAULT '';
@@ -184,15 +189,16 @@ BEGIN
   -- model of project 0 is the firm's, for every project). {CIERRE} closes what a table that takes its
   -- project from another table's row opens.
   -- {MAS} is what a table's view asks besides: the journal's leaves out the lines waiting for a commit.
+  -- What lets an account past a view's test of the rows: that it goes unrestricted (VELMO_ES_ORDINARIO).
+  SET sinLimite = CONCAT(' OR ', VELMO_SIN_LIMITE_TEXTO(CONCAT('`', datos, '`.'), yoCuenta), ')');
   SET filtro = CONCAT(
     ' WHERE (`{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
     ' OR `{COLUMNA}` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
     ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
     ' AND EXISTS (SELECT 1 FROM `', datos, '`.USU_USUARIOS U WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY M.CODIGO',
-    ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN)){CIERRE}',
-    ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
-    ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0))',
-    '{MAS} WITH CASCADED CHECK OPTION');
+    ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN)',
+    ' AND EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C WHERE C.CUENTA = ', yoCuenta, ')){CIERRE}',
+    sinLimite, '{MAS} WITH CASCADED CHECK OPTION');
   -- One look-up of each bound per version read, not one per line (the server keeps a correlated
   -- subquery's result for the same values), and the account index still covers the balances' read.
   IF EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = datos AND UPPER(TABLE_NAME) = 'PRO_ASIENTOS_PENDIENTES') THEN
@@ -244,7 +250,7 @@ BEGIN
   SET filtroPropio = CONCAT(
     ' WHERE (`USUARIO_CREACION` IN (SELECT U.ID FROM `', datos, '`.USU_USUARIOS U',
     ' WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4))',
-    SUBSTRING(filtro, LOCATE(' OR NOT EXISTS (SELECT 1 FROM `', filtro)));
+    sinLimite, '{MAS} WITH CASCADED CHECK OPTION');
   SET filtroPropio = REPLACE(filtroPropio, '{MAS}', '');
   OPEN tablas;
   recorrido: LOOP
@@ -360,6 +366,8 @@ DELIMITER $$
 -- row's project) for every row; the account is looked up only for a member who is read-only there. A linked model's cells take the project of their header. Run by
 -- whoever builds the database, in the companion database (which holds the tables), again at every
 -- conversion: a table added since gets its triggers.
+-- The same triggers refuse an ordinary account any row of no project (VELMO_SIN_PROYECTO_TEXTO): every
+-- account reads those, so one written by any user would reach all of them.
 DROP PROCEDURE IF EXISTS VELMO_INSTALA_SOLO_LECTURA$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_SOLO_LECTURA()
 SQL SECURITY INVOKER
@@ -419,8 +427,10 @@ BEGIN
                     WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = tabla AND UPPER(C.COLUMN_NAME) = columna) THEN
       SET viejo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'OLD');
       SET nuevo = VELMO_SOLO_LECTURA_TEXTO(tabla, columna, 'NEW');
-      SET viejo = CONCAT('IF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
-      SET nuevo = CONCAT('IF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      SET viejo = CONCAT('IF ', VELMO_SIN_PROYECTO_TEXTO(tabla, columna, 'OLD'), ' THEN CALL VELMO_FILA_SIN_PROYECTO();',
+                         ' ELSEIF ', viejo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
+      SET nuevo = CONCAT('IF ', VELMO_SIN_PROYECTO_TEXTO(tabla, columna, 'NEW'), ' THEN CALL VELMO_FILA_SIN_PROYECTO();',
+                         ' ELSEIF ', nuevo, ' THEN CALL VELMO_SIN_ESCRITURA(); END IF');
       -- The journal's rows of an import's load that VELMO_PRUEBA_CARGA proved for this session pass
       -- without the test, while the proof holds (VELMO_CARGA_PROBADA_TEXTO).
       SET clave = IF(EXISTS (SELECT 1 FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = DATABASE()
@@ -481,6 +491,35 @@ BEGIN
                 ') AND VELMO_ES_ORDINARIO())');
 END$$
 
+-- For VELMO_INSTALA_SOLO_LECTURA: the test, as a trigger of table `pTabla` writes it, that row `pFila` (OLD
+-- or NEW) is of no project and the session's account is an ordinary one. A project's number is 1 or more;
+-- the only others an ordinary user writes are those the program gives the firm's own rows, listed here: the
+-- accounting templates (-999, whose own triggers ask for the menu right that keeps them), the firm's
+-- linked and merged models (0) and a task raised with no project open (0). Anything else, NULL included,
+-- is refused. A linked model's cells take the project of their header (none when it is missing).
+DROP FUNCTION IF EXISTS VELMO_SIN_PROYECTO_TEXTO$$
+CREATE FUNCTION IF NOT EXISTS VELMO_SIN_PROYECTO_TEXTO(pTabla VARCHAR(64), pColumna VARCHAR(64), pFila VARCHAR(3))
+RETURNS TEXT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  DECLARE vProyecto TEXT DEFAULT IF(UPPER(pTabla) = 'USU_DOCUMENTOS_VINCULADOS_DET',
+                                    CONCAT('(SELECT H.ID_PROYECTO FROM USU_DOCUMENTOS_VINCULADOS_CAB H WHERE H.ID = ',
+                                           pFila, '.', VELMO_NOMBRE_SQL(pColumna), ')'),
+                                    CONCAT(pFila, '.', VELMO_NOMBRE_SQL(pColumna)));
+  DECLARE vFirma VARCHAR(10) DEFAULT CASE
+    WHEN UPPER(pTabla) LIKE 'USU\_CON\_%' THEN '-999'
+    WHEN UPPER(pTabla) IN ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_VINCULADOS_DET',
+                           'USU_DOCUMENTOS_FUSIONADOS', 'PRO_TAREAS') THEN '0' END;
+  RETURN CONCAT('(COALESCE(', vProyecto, ' < 1', IF(vFirma IS NULL, '', CONCAT(' AND ', vProyecto, ' <> ', vFirma)),
+                ', 1) AND VELMO_ES_ORDINARIO())');
+END$$
+
+DROP PROCEDURE IF EXISTS VELMO_FILA_SIN_PROYECTO$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_FILA_SIN_PROYECTO()
+BEGIN
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Estos datos han de ser de un proyecto: no se ha grabado nada.';
+END$$
+
 -- The proof of an import's load (VELMO_PRUEBA_CARGA), as the journal's insert trigger reads it: the load's
 -- first identifier when the row is of the project, year and version the session's proof names, its ID in
 -- the proof's range, the session still holds the proof's lock, and the account that proved still has the
@@ -495,7 +534,7 @@ BEGIN
   RETURN CONCAT('(SELECT P.ID_DESDE FROM VELMO_CARGAS_PROBADAS P WHERE P.SESION = CONNECTION_ID()',
                 ' AND P.ID_PROYECTO = NEW.ID_PROYECTO AND P.AGNO = NEW.AGNO AND P.VERSION = NEW.VERSION',
                 ' AND NEW.ID BETWEEN P.ID_DESDE AND P.ID_HASTA AND IS_USED_LOCK(P.CERROJO) = CONNECTION_ID()',
-                ' AND (NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS A WHERE A.CUENTA = P.CUENTA AND A.ADMINISTRADOR = 0)',
+                ' AND (', VELMO_SIN_LIMITE_TEXTO('', 'P.CUENTA'),
                 ' OR EXISTS (SELECT 1 FROM VELMO_MIEMBROS M WHERE M.CODIGO = P.CODIGO',
                 ' AND M.ID_PROYECTO = P.ID_PROYECTO AND M.LECTURA = 0)))');
 END$$
@@ -544,10 +583,7 @@ BEGIN
   IF pProyecto IS NOT NULL AND pAgno IS NOT NULL AND pVersion IS NOT NULL AND pDesde IS NOT NULL
      AND pHasta IS NOT NULL THEN
     -- An ordinary account of the application must be of the team with every right.
-    EXECUTE IMMEDIATE CONCAT('SELECT EXISTS (SELECT 1 FROM ', vDatos,
-                             'VELMO_CUENTAS C WHERE C.CUENTA = ? AND C.ADMINISTRADOR = 0) INTO @velmo_carga_lector')
-      USING vCuenta;
-    IF @velmo_carga_lector = 1 THEN
+    IF VELMO_CUENTA_ORDINARIA(vCuenta) THEN
       SET @velmo_carga_lector = NULL;
       EXECUTE IMMEDIATE CONCAT('SELECT MIN(M.LECTURA) INTO @velmo_carga_lector FROM ', vDatos,
                                'VELMO_MIEMBROS M WHERE M.CODIGO = ? AND M.ID_PROYECTO = ?')
@@ -610,9 +646,7 @@ END$$
 -- the deletion of another team's project, whatever program sends it, would leave its rows behind.
 DROP TRIGGER IF EXISTS TD_USU_PROYECTOS_MIEMBRO_DEL$$
 CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_MIEMBRO_DEL BEFORE DELETE ON USU_PROYECTOS FOR EACH ROW
-  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C
-              WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
-                AND C.ADMINISTRADOR = 0)
+  IF VELMO_ES_ORDINARIO()
      AND NOT EXISTS (SELECT 1 FROM VELMO_MIEMBROS M
                       WHERE M.ID_PROYECTO = OLD.ID AND M.LECTURA = 0
                         AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin) THEN

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -85,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        proyectoDeFilas = kProyecto;
         con().ejecuta("DELETE FROM " + datos("USU_DOCUMENTOS_VINCULADOS_CAB") + " WHERE ID = ?", {kCabecera});
         UsuariosBase::TearDown();
     }
@@ -186,6 +188,9 @@ protected:
         return columna == "ID_PROYECTO";
     }
 
+    // The project the walk's rows name: the walked one, or a number no project has.
+    static inline int proyectoDeFilas = kProyecto;
+
     // Row `k` of table `t`, every column with a value of its type that no other row of the walk has; the
     // project's columns name the walked project (row 1 of the projects is that project, its team included).
     static Fila fila(const Tabla& t, int k)
@@ -194,7 +199,8 @@ protected:
         for (const Columna& c : t.columnas) {
             QVariant v;
             if (esDeProyecto(t, c.nombre)) {
-                v = t.nombre == "USU_DOCUMENTOS_VINCULADOS_DET" ? kCabecera : kProyecto + (t.nombre == "USU_PROYECTOS" ? k - 1 : 0);
+                v = t.nombre == "USU_DOCUMENTOS_VINCULADOS_DET" ? kCabecera
+                                                                : proyectoDeFilas + (t.nombre == "USU_PROYECTOS" ? k - 1 : 0);
             } else if (t.nombre == "USU_PROYECTOS" && (c.nombre == "SOCIO" || c.nombre == "GERENTE" ||
                                                           c.nombre == "JEFE_EQUIPO")) {
                 v = c.nombre == "SOCIO" && k == 1 ? kIds[Miembro] : 0;
@@ -375,6 +381,56 @@ protected:
         return letras;
     }
 
+    // The rows of the table the rows of `t` hang from, put by the server's own administrator while it lives.
+    struct Padres {
+        QVector<std::pair<Tabla, Fila>> filas;
+        Padres(const Tabla& t, const QVector<Tabla>& todas)
+        {
+            if (!t.padre.isEmpty())
+                for (const Tabla& p : todas)
+                    if (p.nombre == t.padre)
+                        for (int k = 1; k <= 4; ++k) {
+                            Fila f = fila(p, k);
+                            f[t.referida] = fila(t, k).at(t.columnaPadre);
+                            pon(p, f);
+                            filas.append({p, f});
+                        }
+        }
+        ~Padres()
+        {
+            for (const auto& [p, f] : filas)
+                quita(p, f);
+        }
+    };
+
+    // Walks the tables `elegida` picks: for each, with the rows it hangs from, `paso` once the walk's first
+    // row is taken from the server's own administrator (the walked project's row stays); a table whose row
+    // is not taken is named in `diferencias`. How many were walked.
+    static int recorre(QStringList& diferencias, const std::function<bool(const QString&)>& elegida,
+                       const std::function<void(const Tabla&)>& paso)
+    {
+        int recorridas = 0;
+        const QVector<Tabla> todas = tablas();
+        for (const Tabla& t : todas) {
+            if (!elegida(t.nombre))
+                continue;
+            SCOPED_TRACE(t.nombre.toStdString());
+            const Padres padres(t, todas);
+            try {
+                pon(t, fila(t, 1));
+                if (t.nombre != "USU_PROYECTOS")
+                    quita(t, fila(t, 1));
+            } catch (const ErrorEjecucion& e) {
+                diferencias << t.nombre + ": la fila de prueba no se guarda: " + e.error().descripcion;
+                con().limpiarErrores();
+                continue;
+            }
+            ++recorridas;
+            paso(t);
+        }
+        return recorridas;
+    }
+
     // The walked project, made by the maker's account in a session of an earlier start of the server whose
     // number is `sesion` (what a restart leaves: the maker's row, and session numbers that start again).
     static void hechoPorSesionAnterior(long long sesion)
@@ -472,39 +528,7 @@ TEST_F(DerechosTablas, CadaTablaComoDeclaraSuClase)
                   {kIds[Caducado]});
     const long long sesionReiniciada = cuentas[Reiniciado].consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
     QStringList diferencias;
-    int tablasRecorridas = 0;
-    const QVector<Tabla> todas = tablas();
-    for (const Tabla& t : todas) {
-        SCOPED_TRACE(t.nombre.toStdString());
-        // The rows of the table its rows hang from, by the server's own administrator.
-        QVector<std::pair<Tabla, Fila>> padres;
-        if (!t.padre.isEmpty())
-            for (const Tabla& p : todas)
-                if (p.nombre == t.padre)
-                    for (int k = 1; k <= 4; ++k) {
-                        Fila f = fila(p, k);
-                        f[t.referida] = fila(t, k).at(t.columnaPadre);
-                        pon(p, f);
-                        padres.append({p, f});
-                    }
-        struct Padres {
-            QVector<std::pair<Tabla, Fila>>& filas;
-            ~Padres()
-            {
-                for (const auto& [p, f] : filas)
-                    quita(p, f);
-            }
-        } limpiaPadres{padres};
-        try {
-            pon(t, fila(t, 1));
-            if (t.nombre != "USU_PROYECTOS")
-                quita(t, fila(t, 1));
-        } catch (const ErrorEjecucion& e) {
-            diferencias << t.nombre + ": la fila de prueba no se guarda: " + e.error().descripcion;
-            con().limpiarErrores();
-            continue;
-        }
-        ++tablasRecorridas;
+    const int tablasRecorridas = recorre(diferencias, [](const QString&) { return true; }, [&](const Tabla& t) {
         for (int i = 0; i < kCuentas; ++i) {
             if (i == Reiniciado)
                 hechoPorSesionAnterior(sesionReiniciada);
@@ -513,8 +537,36 @@ TEST_F(DerechosTablas, CadaTablaComoDeclaraSuClase)
             if (real != esperado)
                 diferencias << QString("%1 %2: declarado '%3', hecho '%4'").arg(t.nombre, kNombres[i], esperado, real);
         }
-    }
+    });
     EXPECT_GT(tablasRecorridas, 100);
+    EXPECT_TRUE(diferencias.isEmpty()) << diferencias.join("\n").toStdString();
+}
+
+// Rows of no project are read by every account: only an administrator (or the server's own accounts)
+// writes them. No ordinary account, whatever its place in the project's team, inserts, changes, deletes or
+// loads one in any table of the projects' rows (a linked model's cells: of a header of no project).
+TEST_F(DerechosTablas, FilasDeNingunProyectoSoloLasEscribeUnAdministrador)
+{
+    Conexion cuentas[kCuentas];
+    for (int i = 0; i < kCuentas; ++i)
+        cuentas[i] = conectar(kCodigos[i], "Clave1234");
+    proyectoDeFilas = -1;
+    con().ejecuta("UPDATE " + datos("USU_DOCUMENTOS_VINCULADOS_CAB") + " SET ID_PROYECTO = -1 WHERE ID = ?", {kCabecera});
+    QSet<QString> deProyectos;
+    const Recordset r = con().consulta("SELECT TABLA FROM VELMO_DERECHOS_TABLAS WHERE CLASE = 'PROYECTO'");
+    for (long f = 0; f < r.RecordCount(); ++f)
+        deProyectos.insert(r.valor(f, 0).toString());
+    QStringList diferencias;
+    const int tablasRecorridas =
+        recorre(diferencias, [&](const QString& t) { return deProyectos.contains(t); }, [&](const Tabla& t) {
+            for (int i = 0; i < kCuentas; ++i) {
+                const QString real = hecho(cuentas[i], t);
+                const QString escrito = QString(real).remove('S');
+                if (i == Administrador ? real != declarado(t.nombre, i) : !escrito.isEmpty())
+                    diferencias << QString("%1 %2: hecho '%3'").arg(t.nombre, kNombres[i], real);
+            }
+        });
+    EXPECT_GT(tablasRecorridas, 40);
     EXPECT_TRUE(diferencias.isEmpty()) << diferencias.join("\n").toStdString();
 }
 

@@ -150,6 +150,39 @@ TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
     EXPECT_EQ(vistas(con(), kAjeno).first, 3);
 }
 
+// An account of the application that this database does not list (its row gone: a copy restored without
+// it, or deleted by the server's administrator) gets the least access, not every project: neither the
+// projects of another team, nor its own user's, nor any write of them; an administrator's as much as a
+// user's. The server's own accounts still see every project.
+TEST_F(Miembros, LaCuentaQueLaBaseNoListaNoAlcanzaNingunProyecto)
+{
+    struct Filas {
+        ~Filas()
+        {
+            G_Conexion.ejecuta("INSERT IGNORE INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (?, 0), (?, 1)",
+                               {usuarios::cuentaDe("PRUUSU"), usuarios::cuentaDe("PRUADM")});
+        }
+    } vuelven;
+    con().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA IN (?, ?)",
+                  {usuarios::cuentaDe("PRUUSU"), usuarios::cuentaDe("PRUADM")});
+    for (const auto& [codigo, password] : {std::pair{"PRUUSU", "Usu12345"}, std::pair{"PRUADM", "Adm12345"}}) {
+        SCOPED_TRACE(codigo);
+        Conexion u = conectar(codigo, password);
+        EXPECT_EQ(vistas(u, kAjeno).first, 0);
+        EXPECT_EQ(vistas(u, kPropio).first, 0);
+        rechazada(u,
+                  "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) "
+                  "VALUES (1900291, ?, 2025, 1, 1)",
+                  {kAjeno});
+        EXPECT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_DEBE = 0 WHERE ID_PROYECTO IN (?, ?)",
+                            {kPropio, kAjeno}),
+                  0);
+        EXPECT_EQ(u.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO IN (?, ?)", {kPropio, kAjeno}), 0);
+    }
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", "ID_PROYECTO IN (7701, 7702) AND IMPORTE_DEBE = 10.25"), 6);
+    EXPECT_EQ(vistas(con(), kAjeno).first, 3);
+}
+
 // The tasks name their project in a column of their own; a task raised with no project open (0) is its
 // maker's and its assignee's only.
 TEST_F(Miembros, TareasDeOtroProyectoNiSeVenNiSeEscriben)
