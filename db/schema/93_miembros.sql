@@ -493,10 +493,11 @@ END$$
 
 -- For VELMO_INSTALA_SOLO_LECTURA: the test, as a trigger of table `pTabla` writes it, that row `pFila` (OLD
 -- or NEW) is of no project and the session's account is an ordinary one. A project's number is 1 or more;
--- the only others an ordinary user writes are those the program gives the firm's own rows, listed here: the
--- accounting templates (-999, whose own triggers ask for the menu right that keeps them), the firm's
--- linked and merged models (0) and a task raised with no project open (0). Anything else, NULL included,
--- is refused. A linked model's cells take the project of their header (none when it is missing).
+-- the only others an ordinary user writes are those the program gives rows of no project, listed here: the
+-- accounting templates (-999, whose own triggers ask for the menu right that keeps them), the scratch lines
+-- of the connection's write check (-999 in the imported journal, rolled back), the firm's linked and merged
+-- models (0) and a task raised with no project open (0). Anything else, NULL included, is refused. A linked
+-- model's cells take the project of their header (none when it is missing).
 DROP FUNCTION IF EXISTS VELMO_SIN_PROYECTO_TEXTO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_SIN_PROYECTO_TEXTO(pTabla VARCHAR(64), pColumna VARCHAR(64), pFila VARCHAR(3))
 RETURNS TEXT
@@ -507,7 +508,7 @@ BEGIN
                                            pFila, '.', VELMO_NOMBRE_SQL(pColumna), ')'),
                                     CONCAT(pFila, '.', VELMO_NOMBRE_SQL(pColumna)));
   DECLARE vFirma VARCHAR(10) DEFAULT CASE
-    WHEN UPPER(pTabla) LIKE 'USU\_CON\_%' THEN '-999'
+    WHEN UPPER(pTabla) LIKE 'USU\_CON\_%' OR UPPER(pTabla) = 'PRO_DATOS_ASIENTOS_IMPORTADOS' THEN '-999'
     WHEN UPPER(pTabla) IN ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_VINCULADOS_DET',
                            'USU_DOCUMENTOS_FUSIONADOS', 'PRO_TAREAS') THEN '0' END;
   RETURN CONCAT('(COALESCE(', vProyecto, ' < 1', IF(vFirma IS NULL, '', CONCAT(' AND ', vProyecto, ' <> ', vFirma)),
