@@ -84,12 +84,13 @@ END$$
 
 -- Which accounts go unrestricted, the rest being held to their teams' projects (ordinary): an
 -- administrator of this database (its VELMO_CUENTAS row says so), and an account of the server's own (the
--- server's administrators, the installation's): one this database does not list and that holds no role of
--- any VELMO database (VELMO_TIENE_ROL), which reaches the tables only by rights the server's administrator
--- gave it. Any other
--- account is ordinary: one this database lists as a user's, and one with a VELMO role that this database
--- does not list (its row deleted, or made by another database), which gets no team either
--- (VELMO_USUARIO_SESION).
+-- server's administrators, the installation's): one this database does not list and whose name is none the
+-- application gives its accounts (VELMO_NOMBRE_DE_USUARIO), which reaches the tables only by rights the
+-- server's administrator gave it. Any other account is ordinary: one this database lists as a user's, and
+-- one named as the application names them that this database does not list (its row deleted, or made by
+-- another database), which gets no team either (VELMO_USUARIO_SESION). Nothing here reads the server's own
+-- tables of accounts, which take no part in a transaction: a statement that opened one could no longer
+-- use savepoints.
 -- VELMO_SIN_LIMITE_TEXTO is the test as a view writes it, for the account named by SQL text `pCuenta`, with
 -- the companion database's prefix `pDatos` ('`base_datos`.'): a view reads it once per statement.
 DROP FUNCTION IF EXISTS VELMO_SIN_LIMITE_TEXTO$$
@@ -99,10 +100,16 @@ DETERMINISTIC NO SQL SQL SECURITY INVOKER
 BEGIN
   RETURN CONCAT('(EXISTS (SELECT 1 FROM ', pDatos, 'VELMO_CUENTAS C WHERE C.CUENTA = ', pCuenta, ' AND C.ADMINISTRADOR = 1)',
                 ' OR (NOT EXISTS (SELECT 1 FROM ', pDatos, 'VELMO_CUENTAS C WHERE C.CUENTA = ', pCuenta, ')',
-                ' AND NOT EXISTS (SELECT 1 FROM mysql.roles_mapping R WHERE R.User = ', pCuenta, ' AND R.Admin_option <> ''Y''',
-                ' AND (R.Role = ''VELMO_ADMIN_BASES'' OR R.Role LIKE ''VELMO\\_%\\_ADMINISTRADOR''',
-                ' OR R.Role LIKE ''VELMO\\_%\\_USUARIO''))))');
+                ' AND NOT (BINARY ', pCuenta, ' = BINARY ''Admin'' OR LOCATE(''$'', ', pCuenta, ') > 0)))');
 END$$
+
+-- Account name `pCuenta` is one the application gives its users' accounts (a code, '$' and digits), or the
+-- shipped Admin: any name holding '$' counts.
+DROP FUNCTION IF EXISTS VELMO_NOMBRE_DE_USUARIO$$
+CREATE FUNCTION IF NOT EXISTS VELMO_NOMBRE_DE_USUARIO(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TINYINT
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+RETURN BINARY pCuenta = BINARY 'Admin' OR LOCATE('$', pCuenta) > 0$$
 
 DROP FUNCTION IF EXISTS VELMO_CUENTA_ORDINARIA$$
 CREATE FUNCTION IF NOT EXISTS VELMO_CUENTA_ORDINARIA(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
@@ -110,21 +117,7 @@ RETURNS TINYINT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 RETURN CASE WHEN EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = pCuenta)
             THEN NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = pCuenta AND C.ADMINISTRADOR = 1)
-            ELSE pCuenta IS NULL OR VELMO_TIENE_ROL(pCuenta) END$$
-
--- Account `pCuenta` holds a role of a VELMO database as one of the application's accounts (of any database)
--- does: given to it, not as the role's keeper (the account that made the role holds it with the admin
--- option, as the server gives it).
-DROP FUNCTION IF EXISTS VELMO_TIENE_ROL$$
-CREATE FUNCTION IF NOT EXISTS VELMO_TIENE_ROL(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
-RETURNS TINYINT
-NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
-BEGIN
-  RETURN EXISTS (SELECT 1 FROM mysql.roles_mapping R
-                  WHERE R.User = pCuenta AND R.Admin_option <> 'Y'
-                    AND (R.Role = 'VELMO_ADMIN_BASES' OR R.Role LIKE 'VELMO\\_%\\_ADMINISTRADOR'
-                         OR R.Role LIKE 'VELMO\\_%\\_USUARIO'));
-END$$
+            ELSE COALESCE(VELMO_NOMBRE_DE_USUARIO(pCuenta), 1) END$$
 
 DROP FUNCTION IF EXISTS VELMO_ES_ORDINARIO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_ES_ORDINARIO()
