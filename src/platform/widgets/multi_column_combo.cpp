@@ -57,6 +57,7 @@ int MultiColumnCombo::columns() const
 
 void MultiColumnCombo::setColumnWidth(int c, int pixels)
 {
+    givenWidths_.insert(c);
     view_->setColumnWidth(c, pixels);
 }
 
@@ -142,12 +143,28 @@ bool MultiColumnCombo::selectByKey(const QString& key)
 
 void MultiColumnCombo::showPopup()
 {
-    // The drop-down is as wide as its columns, not as the closed box.
-    int width = view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth();
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!view_->isColumnHidden(c))
+    // The drop-down is as wide as its columns, not as the closed box. A column the caller gave no width
+    // takes the width of its longest text (or of its title), so an address or a name shows whole; the
+    // list is then at most a third of the screen's width, unless the widths the caller gave ask for more.
+    QHeaderView* header = view_->horizontalHeader();
+    int fixed = view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth();
+    int width = fixed;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (view_->isColumnHidden(c))
+            continue;
+        if (givenWidths_.contains(c)) {
+            fixed += view_->columnWidth(c);
             width += view_->columnWidth(c);
-    view_->setMinimumWidth(std::max(width, this->width()));
+            continue;
+        }
+        const int contents = std::max({static_cast<QAbstractItemView*>(view_)->sizeHintForColumn(c),
+                                       header->isHidden() ? 0 : header->sectionSizeHint(c),
+                                       header->minimumSectionSize()});
+        view_->setColumnWidth(c, contents);
+        width += contents;
+    }
+    const int third = screen()->availableGeometry().width() / 3;
+    view_->setMinimumWidth(std::max(std::min(width, std::max(third, fixed)), this->width()));
     QComboBox::showPopup();
     // Some styles open the list as tall as all its rows, up to the whole screen, or put the current row
     // over the box, which pushes the first rows above the screen's top. The list is cut to the number of

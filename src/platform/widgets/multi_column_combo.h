@@ -2,6 +2,7 @@
 // A combo box whose drop-down shows several columns under headers. One column is bound: it holds the
 // key the callers read and select by; another is shown in the closed box.
 #include <QComboBox>
+#include <QSet>
 #include <QStringList>
 
 class QStandardItemModel;
@@ -14,6 +15,7 @@ public:
 
     void setColumns(const QStringList& headers);
     int columns() const;
+    // A column given a width keeps it; the others grow to their contents when the list opens.
     void setColumnWidth(int c, int pixels);
     void setColumnHidden(int c, bool hidden);
 
@@ -45,5 +47,6 @@ private:
 
     QStandardItemModel* model_;
     QTableView* view_;
+    QSet<int> givenWidths_;
     int boundColumn_ = 0;
 };

@@ -165,3 +165,56 @@ TEST(ComboMultiColumna, CabeceraSoloConTitulos)
         combo->hidePopup();
     }
 }
+
+// A column given no width opens as wide as its longest text, so a server's address with its port shows
+// whole in a narrow box; a width the caller gave is kept; a text longer than a third of the screen makes
+// the list a third of the screen wide, no more.
+TEST(ComboMultiColumna, ColumnaSinAnchoCreceHastaSuTexto)
+{
+    const QString direccion = QStringLiteral("198.18.200.2:33060");
+    const QString enorme = QString(QStringLiteral("Servidor de la firma en la sala de máquinas ")).repeated(6);
+    struct Caso {
+        const char* nombre;
+        QString maquina;
+        int anchoDado;  // given to the code column; 0: none
+        bool entera;    // the machine column shows whole
+    };
+    const Caso casos[] = {
+        {"dirección con puerto", direccion, 0, true},
+        {"dirección con el código a 60", direccion, 60, true},
+        {"texto más largo que un tercio", enorme, 0, false},
+    };
+    const int tercio = QApplication::primaryScreen()->availableGeometry().width() / 3;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget ventana;
+        auto* combo = new MultiColumnCombo(&ventana);
+        combo->setGeometry(5, 5, 90, 24);
+        combo->setColumns({QStringLiteral("Código"), QStringLiteral("Base de datos"), QStringLiteral("Máquina")});
+        combo->setBoundColumn(0);
+        combo->setDisplayColumn(1);
+        if (c.anchoDado > 0)
+            combo->setColumnWidth(0, c.anchoDado);
+        combo->addItemText("0\tSERVIDOR CENTRAL \t" + c.maquina);
+        combo->addItemText(QStringLiteral("1\tLOCAL \tEsta máquina"));
+        combo->selectByKey("1");
+        ventana.show();
+        combo->showPopup();
+        QApplication::processEvents();
+        const auto* tabla = qobject_cast<QTableView*>(combo->view());
+        ASSERT_NE(tabla, nullptr);
+        if (c.anchoDado > 0) {
+            EXPECT_EQ(tabla->columnWidth(0), c.anchoDado);
+        }
+        const int texto = tabla->fontMetrics().horizontalAdvance(c.maquina);
+        const int derecha = tabla->columnViewportPosition(2) + tabla->columnWidth(2);
+        if (c.entera) {
+            EXPECT_GT(tabla->columnWidth(2), texto);
+            EXPECT_LE(derecha, tabla->viewport()->width()) << "the whole column in sight";
+            EXPECT_GE(tabla->columnWidth(1), tabla->fontMetrics().horizontalAdvance("SERVIDOR CENTRAL "));
+        } else {
+            EXPECT_LE(combo->view()->window()->width(), tercio + 2);
+        }
+        combo->hidePopup();
+    }
+}
