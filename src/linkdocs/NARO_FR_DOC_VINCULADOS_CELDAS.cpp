@@ -798,14 +798,20 @@ bool NARO_FR_DOC_VINCULADOS_CELDAS::Cerrar_Ventana_Pregunta()
     return close();
 }
 
-// Every way of closing asks about unsaved changes; Yes keeps the window open on its save frame.
+// Every way of closing asks about unsaved changes: Yes keeps the window open on its save frame, No lets
+// the changes go, and Cancelar (the default, and Escape) keeps the window as it is.
 void NARO_FR_DOC_VINCULADOS_CELDAS::closeEvent(QCloseEvent* evento)
 {
-    if (cambios_ && MsgBox(QStringLiteral("Existen modificaciones sin guardar.¿Grabar modificaciones?"),
-                           Boton::Si | Boton::No, Icono::Informacion) == Boton::Si) {
-        evento->ignore();
-        muestraGuardar();
-        return;
+    if (cambios_) {
+        const Boton r = MsgBox(QStringLiteral("Existen modificaciones sin guardar.¿Grabar modificaciones?"),
+                               Boton::Si | Boton::No | Boton::Cancelar, Icono::Informacion, TITULO_VELMO,
+                               Boton::Cancelar);
+        if (r != Boton::No) {
+            evento->ignore();
+            if (r == Boton::Si)
+                muestraGuardar();
+            return;
+        }
     }
     cambios_ = false;
     FR_GUARDAR->hide();

@@ -1,11 +1,18 @@
 #include "linkdocs/datos_vinculados.h"
 
+#include "core/descarte.h"
+#include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
 #include "core/usuario.h"
+#include "linkdocs/ui/alta_modelo.h"
 #include "platform/spreadsheet/workbook_io.h"
+#include "platform/widgets/window_registry.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 void DatosVinculados::SetUp()
 {
@@ -103,4 +110,40 @@ std::vector<asignaciones::Asignacion> DatosVinculados::todasLasClases()
         A{"2", "2", "C", "SALDO SUMARIA", "40", "2", "Año actual", si, si, "-1", no, "0"},
         A{"2", "3", "C", "VALOR", "1500", "", "", no, si, "1", si, "0"},
     };
+}
+
+void DatosVinculados::nuevoSobreLoTecleado(VentanaAltaModelo* alta, QLineEdit* campo, const QString& texto)
+{
+    QTest::keyClicks(campo, texto);
+    mensajes::limpiar();
+    alta->CB_NUEVO->click();  // unanswered: the question's default
+    ASSERT_EQ(mensajes::textos(), QStringList{Pregunta_Descarte(QStringLiteral("empezar uno nuevo"))});
+    EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
+    EXPECT_EQ(campo->text(), texto);
+    EXPECT_TRUE(alta->hayCambios());
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    alta->CB_NUEVO->click();
+    EXPECT_EQ(alta->TB_CODIGO->text(), QString());
+    EXPECT_FALSE(alta->hayCambios());
+    alta->Descargar();
+}
+
+void DatosVinculados::anaGrabaTrasEva(VentanaAltaModelo* ficha, const QString& tabla, int id, const QString& eva)
+{
+    ficha->TB_DESCRIPCION_CORTA->clear();
+    QTest::keyClicks(ficha->TB_DESCRIPCION_CORTA, "Corta de Ana");
+    mensajes::limpiar();
+    ficha->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(mensajes::textos().first(),
+              eva + QStringLiteral(" ha grabado cambios en este modelo después de que usted lo abriera.\r\n\r\n"
+                                   "No se ha grabado nada: cierre la ventana y vuelva a abrirlo para ver lo que hay "
+                                   "ahora."));
+    EXPECT_EQ(contarFilas(tabla, QStringLiteral("ID = %1 AND DESCRIPCION_CORTA = 'Corta de Eva'").arg(id)), 1);
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded(ficha));
+    EXPECT_EQ(ficha->TB_DESCRIPCION_CORTA->text(), "Corta de Ana");
+    EXPECT_TRUE(ficha->hayCambios());
+    mensajes::responder(Boton::No);
+    ficha->close();
 }

@@ -12,6 +12,10 @@
 #include <QWidget>
 
 #include <QByteArray>
+#include <QString>
+
+class QLineEdit;
+class VentanaAltaModelo;
 
 class DatosVinculados : public BaseDePrueba {
 protected:
@@ -31,6 +35,24 @@ protected:
     static void abreProyecto(int nivel = 3);
     // One assignment of every source kind, on two sheets.
     static std::vector<asignaciones::Asignacion> todasLasClases();
+
+    // The card window `nombre` of a model kind opened by its viewer's request and shown; null when refused.
+    template <class V>
+    static V* abreFicha(const char* nombre, bool modificacion = false, int id = 0)
+    {
+        auto* v = static_cast<V*>(WindowRegistry::instance().create(QString::fromLatin1(nombre)));
+        if (!v || !v->Abrir(modificacion, id, {}))
+            return nullptr;
+        v->show();
+        return v;
+    }
+    // A new model's card with `texto` typed into `campo`: "Nuevo" asks, No by default, and keeps the text;
+    // Yes starts a new model (its code empty) with nothing unsaved. The card is unloaded at the end.
+    static void nuevoSobreLoTecleado(VentanaAltaModelo* alta, QLineEdit* campo, const QString& texto);
+    // Ana's card of model `id` (a row of `tabla`), opened before `eva` (as the refusal names her) saved the
+    // model's short description as "Corta de Eva": Ana's "Corta de Ana" is refused naming Eva, Eva's row stays,
+    // the card stays open with Ana's text, still unsaved. The card is closed at the end.
+    static void anaGrabaTrasEva(VentanaAltaModelo* ficha, const QString& tabla, int id, const QString& eva);
 };
 
 // A main window reduced to its project tree, reached as the program reaches the loaded frame's.

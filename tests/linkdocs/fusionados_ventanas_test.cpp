@@ -1,6 +1,9 @@
 #include "linkdocs/datos_vinculados.h"
 
+#include "admin/administradores_prueba.h"
+
 #include "core/conexion.h"
+#include "core/descarte.h"
 #include "core/interfaces/documentos_vinculados.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/ventana_principal.h"
@@ -547,6 +550,28 @@ TEST_F(VentanasFusionados, CadaCampoPreguntaAlSalir)
         mensajes::responder(Boton::No);
         EXPECT_TRUE(a->close());
     }
+}
+
+// "Nuevo" over a typed card asks first, No by default, and No keeps what was typed. A change of a merged model
+// another administrator saved since the card read it is refused naming him, each on his own account: his save
+// stays, and the card stays open with what was typed, still unsaved.
+TEST_F(VentanasFusionados, NuevoPreguntaYOtroUsuarioNoSePisa)
+{
+    auto* alta = abreFicha<NARO_FR_DOC_FUSIONADOS_ALTAS>("NARO_FR_DOC_FUSIONADOS_ALTAS");
+    ASSERT_NE(alta, nullptr);
+    nuevoSobreLoTecleado(alta, alta->TB_FICHERO_DATOS, "datos tecleados");
+
+    const int id = fusionado("COMPARTIDO");
+    Conexion ana = administradores_prueba::alta(953, "PRUFANA", "Ana");
+    Conexion eva = administradores_prueba::alta(954, "PRUFEVA", "Eva");
+    const administradores_prueba::EnSesion sesionDeAna(ana, 953, 954);  // the windows are Ana's
+    auto* ficha = abreFicha<NARO_FR_DOC_FUSIONADOS_ALTAS>("NARO_FR_DOC_FUSIONADOS_ALTAS", true, id);
+    ASSERT_NE(ficha, nullptr);
+    ASSERT_EQ(ficha->TB_DESCRIPCION_CORTA->text(), "Corta COMPARTIDO");
+
+    // Eva, on her own account, changes the model's short description.
+    eva.ejecuta("UPDATE USU_DOCUMENTOS_FUSIONADOS SET DESCRIPCION_CORTA = 'Corta de Eva' WHERE ID = ?", {id});
+    anaGrabaTrasEva(ficha, "USU_DOCUMENTOS_FUSIONADOS", id, "El usuario Eva Prueba (PRUFEVA)");
 }
 
 }  // namespace

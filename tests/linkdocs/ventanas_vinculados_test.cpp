@@ -575,31 +575,16 @@ TEST_F(VentanasVinculados, MarcoDeGrabarAjustadoASuContenido)
 // stays, the card keeps what was typed, still unsaved.
 TEST_F(VentanasVinculados, NuevoPreguntaYOtroUsuarioNoSePisa)
 {
-    auto* alta =
-        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
-    ASSERT_TRUE(alta->Abrir(false, 0, {}));
-    alta->show();
-    QTest::keyClicks(alta->TB_CODIGO, "tecleado");
-    mensajes::limpiar();
-    alta->CB_NUEVO->click();  // unanswered: the question's default
-    ASSERT_EQ(mensajes::textos(), QStringList{Pregunta_Descarte("empezar uno nuevo")});
-    EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::No);
-    EXPECT_EQ(alta->TB_CODIGO->text(), "tecleado");
-    mensajes::limpiar();
-    mensajes::responder(Boton::Si);
-    alta->CB_NUEVO->click();
-    EXPECT_EQ(alta->TB_CODIGO->text(), "");
-    EXPECT_FALSE(alta->hayCambios());
-    alta->Descargar();
+    auto* alta = abreFicha<NARO_FR_DOC_VINCULADOS_ALTAS>("NARO_FR_DOC_VINCULADOS_ALTAS");
+    ASSERT_NE(alta, nullptr);
+    nuevoSobreLoTecleado(alta, alta->TB_CODIGO, "tecleado");
 
     const int id = modelo("COMPARTIDO");
     Conexion ana = administradores_prueba::alta(951, "PRUVANA", "Ana");
     Conexion eva = administradores_prueba::alta(952, "PRUVEVA", "Eva");
     const administradores_prueba::EnSesion sesionDeAna(ana, 951, 952);  // the windows are Ana's
-    auto* ficha =
-        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
-    ASSERT_TRUE(ficha->Abrir(true, id, {}));
-    ficha->show();
+    auto* ficha = abreFicha<NARO_FR_DOC_VINCULADOS_ALTAS>("NARO_FR_DOC_VINCULADOS_ALTAS", true, id);
+    ASSERT_NE(ficha, nullptr);
     ASSERT_EQ(ficha->TB_DESCRIPCION_CORTA->text(), "Corta COMPARTIDO");
 
     const auto cabecera = *modelos::cargarVigente(eva, id);
@@ -614,23 +599,7 @@ TEST_F(VentanasVinculados, NuevoPreguntaYOtroUsuarioNoSePisa)
     deEva.nivel = 5;
     deEva.leida = modelos::huellaModelo(eva, modelos::TablaModelo::Vinculados, id);
     modelos::grabarAlta(eva, deEva);
-
-    ficha->TB_DESCRIPCION_CORTA->clear();
-    QTest::keyClicks(ficha->TB_DESCRIPCION_CORTA, "Corta de Ana");
-    mensajes::limpiar();
-    ficha->CB_GRABAR->click();
-    ASSERT_EQ(mensajes::textos().size(), 1);
-    EXPECT_EQ(mensajes::textos().first(),
-              "El usuario Eva Prueba (PRUVEVA) ha grabado cambios en este modelo después de que usted lo abriera."
-              "\r\n\r\nNo se ha grabado nada: cierre la ventana y vuelva a abrirlo para ver lo que hay ahora.");
-    EXPECT_EQ(
-        contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", QString("ID = %1 AND DESCRIPCION_CORTA = 'Corta de Eva'").arg(id)),
-        1);
-    EXPECT_TRUE(WindowRegistry::instance().isLoaded(ficha));
-    EXPECT_EQ(ficha->TB_DESCRIPCION_CORTA->text(), "Corta de Ana");
-    EXPECT_TRUE(ficha->hayCambios());
-    mensajes::responder(Boton::No);
-    ficha->close();
+    anaGrabaTrasEva(ficha, "USU_DOCUMENTOS_VINCULADOS_CAB", id, "El usuario Eva Prueba (PRUVEVA)");
 }
 
 namespace {
@@ -674,6 +643,54 @@ TEST_F(VentanasVinculados, PlantillaElegidaPreguntaAntesDeNuevo)
     alta->CB_NUEVO->click();
     EXPECT_FALSE(alta->hayCambios());
     alta->Descargar();
+}
+
+}  // namespace
+
+namespace {
+
+// A cell typed into the model's template sheet is unsaved work as an assignment is: closing the editor asks,
+// and the question's default (Cancelar, as Escape) keeps the window with the cell as typed; Yes keeps it on
+// its save frame; No lets the cell go.
+TEST_F(VentanasVinculados, CeldaTecleadaEnLaPlantillaPreguntaAlCerrar)
+{
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = abreEditor("PLANTILLA");
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->hayCambios());
+    QTableView* tabla = e->F1->table();
+    const QPoint celda = tabla->visualRect(tabla->model()->index(5, 4)).center();  // E6
+    QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, celda);
+    QTest::mouseDClick(tabla->viewport(), Qt::LeftButton, {}, celda);
+    auto* campo = tabla->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(campo, nullptr);
+    QTest::keyClicks(campo, "Nota del auditor");
+    QTest::keyClick(campo, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits its editor through a queued call
+    ASSERT_EQ(tabla->model()->index(5, 4).data().toString(), "Nota del auditor");
+    EXPECT_TRUE(e->hayCambios());
+
+    const QString pregunta = QStringLiteral("Existen modificaciones sin guardar.¿Grabar modificaciones?");
+    for (const std::optional<Boton> respuesta : {std::optional<Boton>{}, std::optional<Boton>{Boton::Si}}) {
+        SCOPED_TRACE(respuesta ? "Sí" : "por defecto");
+        mensajes::limpiar();
+        if (respuesta)
+            mensajes::responder(*respuesta);
+        e->close();
+        QApplication::processEvents();
+        ASSERT_EQ(mensajes::textos(), QStringList{pregunta});
+        EXPECT_EQ(mensajes::mostrados().constFirst().porDefecto, Boton::Cancelar);
+        ASSERT_EQ(editor(), e);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(tabla->model()->index(5, 4).data().toString(), "Nota del auditor");
+        EXPECT_TRUE(e->hayCambios());
+        EXPECT_EQ(e->FR_GUARDAR->isVisible(), respuesta.has_value());
+    }
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    e->close();
+    QApplication::processEvents();
+    EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_EQ(editor(), nullptr);
 }
 
 }  // namespace
