@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -409,4 +410,48 @@ TEST_F(AuditoresVentana, CadaSalidaDeUnaFichaTecleadaPreguntaYNoLaConserva)
                 v->Sin_Cambios();
                 v->CB_Volver->click();
             }
+}
+
+// The labels of the fields a save requires show in the house's red on a new card and on an opened one, the
+// ROAC's too; the type decides between the company name and the person's name.
+TEST_F(AuditoresVentana, EtiquetasDeLosCamposObligatoriosEnRojo)
+{
+    const auto rojas = [this] {
+        QStringList r;
+        for (QLabel* l : v->FICHA->findChildren<QLabel*>())
+            if (l->isVisibleTo(v->FICHA) && l->palette().color(QPalette::WindowText) == QColor(192, 0, 0))
+                r << l->text();
+        r.sort();
+        return r;
+    };
+    const auto mas = [](const QStringList& propias) {
+        QStringList r = QStringList{"Código:",  "Fecha fin vigencia:", "Fecha inicio vigencia:", "Id Auditor:",
+                                    "Nif/Cif:", "Nº Roac:",            "Tipo auditor"} +
+                        propias;
+        r.sort();
+        return r;
+    };
+    struct Caso {
+        const char* nombre;
+        int id;  // opened with "Ver detalle"; 0: "Altas"
+        QStringList rojas;
+    };
+    const Caso casos[] = {
+        {"alta", 0, mas({"Razón Social:"})},
+        {"sociedad abierta", 9101, mas({"Razón Social:"})},
+        {"persona abierta", 9102, mas({"Apellidos:", "Nombre:"})},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.id == 0) {
+            v->CB_NUEVO->click();
+        } else {
+            selecciona(c.id);
+            v->CB_Detalle->click();
+        }
+        ASSERT_EQ(v->pila->currentWidget(), v->FICHA);
+        EXPECT_EQ(rojas(), c.rojas);
+        v->Sin_Cambios();
+        v->CB_Volver->click();
+    }
 }
