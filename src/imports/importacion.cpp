@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace importacion {
 
 namespace {
@@ -129,11 +131,18 @@ Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo)
 
 int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
 {
+    // The versions of the year read one by one, in the key's order: a locking MAX() positions on the last
+    // key at or before the year's and locks it before it knows whether it is the year's, so with no version
+    // of that year yet it would lock (and wait for) another project's register row, which that project's
+    // import holds until its load commits.
     Recordset rs = con.consulta(
-        "SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
-        "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? FOR UPDATE",
+        "SELECT VERSION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? "
+        "ORDER BY VERSION FOR UPDATE",
         {proyecto, tipo, agno});
-    return (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
+    int ultima = 0;
+    for (; !rs.Eof(); rs.MoveNext())
+        ultima = std::max(ultima, rs.Fields(0).toInt());
+    return ultima + 1;
 }
 
 namespace {

@@ -210,7 +210,8 @@ ResultadoImportacion importarFichero(Conexion& con, const Modelo& modelo, const 
 
 // The version a load writes: the next number after every version of the project, kind and year in the
 // register. The register's rows of the year stay locked until the caller's transaction ends, so two
-// sessions loading the same project and year never get the same number. Call inside a Transaccion.
+// sessions loading the same project and year never get the same number; no other project's row is
+// locked. Call inside a Transaccion.
 int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);
 
 // The register row of a loaded version (PRO_IMPORT_EXPORT), written with the load in its transaction.

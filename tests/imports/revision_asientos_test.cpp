@@ -42,6 +42,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -1109,10 +1110,11 @@ private:
 };
 
 // Two auditors import a journal at the same moment, each in a session of his own, through the program's
-// own import. Into two projects, neither waits for the other, each holding its transaction's locks while
-// the other takes its own; into one project, the second waits (told who imports) until the first has
-// ended, and then loads. Both orders, ten times, one-session and spread loads: every import succeeds and
-// each version, committed, gives its file's trial balance to the cent.
+// own import. Into two projects, the second imports from start to end while the first holds every lock its
+// load's transaction takes before its rows, and waits for nothing of it; into one project, the second waits
+// (told who imports) until the first has ended, and then loads. Both orders, ten times, one-session and
+// spread loads: every import succeeds and each version, committed, gives its file's trial balance to the
+// cent.
 TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
 {
     constexpr int kOtroProyecto = 4103;
@@ -1140,6 +1142,12 @@ TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
     const QString euros = QString::number(centimos / 100) + "." + QString::number(centimos % 100).rightJustified(2, '0');
     const QStringList balance{"430000001 1500 " + euros + " 0.00", "700000001 1500 0.00 " + euros};
     const QString ruta = fichero(diarioDe(lineas));
+    // The first project holds a version of the year already and the other none: the other's first version
+    // is numbered beside the register rows of the first one, which its load holds.
+    {
+        importacion::ParametrosCarga p;
+        grabada(m, p, diarioDe(lineas));
+    }
 
     struct Lado {
         int proyecto;
@@ -1167,9 +1175,9 @@ TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
                 Lado& segundo = alReves ? a : b;
                 for (Lado* l : {&a, &b})
                     l->sesion = l->con.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
-                Encuentro encuentro;
-                bool seEncontraron = true, esperoElSegundo = true;
+                bool esperoElSegundo = true;
                 Encuentro tieneElProyecto;
+                std::promise<void> segundoTermino;
                 if (mismo) {
                     // the first holds its load until the second is seen waiting for the project
                     primero.progreso.alGrabar = [&] {
@@ -1177,9 +1185,12 @@ TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
                         esperoElSegundo = BaseDePrueba::esperaSentenciaEnCurso(segundo.sesion, "GET_LOCK", 60000);
                     };
                 } else {
-                    // both hold their load's locks before either sends a row
-                    for (Lado* l : {&a, &b})
-                        l->progreso.alGrabar = [&] { seEncontraron = encuentro.llega() && seEncontraron; };
+                    // the first holds its load's locks until the second's import has ended: a lock of the
+                    // first that the second needed would end the second's import with the server's timeout
+                    primero.progreso.alGrabar = [&, termino = segundoTermino.get_future().share()] {
+                        tieneElProyecto.llega();
+                        termino.wait();
+                    };
                 }
                 const auto importa = [&](Lado& l) {
                     try {
@@ -1193,13 +1204,12 @@ TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
                     }
                 };
                 std::thread hiloPrimero([&] { importa(primero); });
-                if (mismo) {  // the second starts once the first holds the project
-                    EXPECT_TRUE(tieneElProyecto.llega());
-                }
+                // the second starts once the first holds the project and its load's locks
+                EXPECT_TRUE(tieneElProyecto.llega());
                 std::thread hiloSegundo([&] { importa(segundo); });
-                hiloPrimero.join();
                 hiloSegundo.join();
-                EXPECT_TRUE(seEncontraron);
+                segundoTermino.set_value();
+                hiloPrimero.join();
                 EXPECT_TRUE(esperoElSegundo);
                 for (Lado* l : {&a, &b}) {
                     EXPECT_EQ(l->fallo, "") << l->quien.toStdString();
