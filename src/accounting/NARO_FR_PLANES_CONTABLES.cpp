@@ -127,17 +127,19 @@ void NARO_FR_PLANES_CONTABLES::construir()
 
 void NARO_FR_PLANES_CONTABLES::conectar()
 {
-    // Choosing another plan replaces the fields: with unsaved work it asks first, and No goes back to the
-    // plan being edited with the fields as typed.
+    // Choosing another plan replaces the fields: with unsaved work it asks first, and No refuses the move
+    // before it happens, so the list keeps chosen the plan being edited (a mouse press included) with the
+    // fields as typed.
+    connect(GRD_Planes, &Grid::beforeRowColChange, this,
+            [this](int anterior, int, int nueva, int, bool& cancelar) {
+                if (cargandoPlanes_ || nueva < 1 || nueva == anterior)
+                    return;
+                if (!Confirma_Descarte(sinGrabar(), QStringLiteral("cambiar de plan")))
+                    cancelar = true;
+            });
     connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int anterior, int, int nueva, int) {
         if (cargandoPlanes_ || nueva < 1 || nueva == anterior)
             return;
-        if (!Confirma_Descarte(sinGrabar(), QStringLiteral("cambiar de plan"))) {
-            cargandoPlanes_ = true;
-            GRD_Planes->setCurrentCell(anterior, 0);
-            cargandoPlanes_ = false;
-            return;
-        }
         GRD_Planes_RowColChange();
     });
     // A group clicked replaces the group field: a group code typed and not saved is asked for first.

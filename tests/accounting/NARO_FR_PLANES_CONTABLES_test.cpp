@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -55,6 +56,9 @@ protected:
             qobject_cast<NARO_FR_PLANES_CONTABLES*>(WindowRegistry::instance().create("NARO_FR_PLANES_CONTABLES"));
         return ventana_;
     }
+
+    // The template plans "PS" and "PT", the window shown on the first by code ("PS"), its review declined.
+    NARO_FR_PLANES_CONTABLES* abrirConDosPlanes();
 
     QTreeWidgetItem* nodo(const QString& clave) { return ventana_->Arbol_MenuPlan->node(clave); }
 
@@ -454,16 +458,23 @@ QString nombreGuardado(const QString& codigo)
 
 }  // namespace
 
-// Every field of the plan is typed work (the user lock too): each way out of the plan asks first, with No by
-// default, and No keeps the window on the same plan with what was typed.
-TEST_F(VentanaPlanes, LoTecleadoEnElPlanPreguntaAntesDePerderse)
+NARO_FR_PLANES_CONTABLES* VentanaPlanes::abrirConDosPlanes()
 {
     crearPlan(false);
     segundoPlan();
     mensajes::responder(Boton::No);
     auto* v = abrir("");
+    if (v)
+        v->show();
+    return v;
+}
+
+// Every field of the plan is typed work (the user lock too): each way out of the plan asks first, with No by
+// default, and No keeps the window on the same plan with what was typed.
+TEST_F(VentanaPlanes, LoTecleadoEnElPlanPreguntaAntesDePerderse)
+{
+    auto* v = abrirConDosPlanes();
     ASSERT_NE(v, nullptr);
-    v->show();
     ASSERT_EQ(v->LB_Plan->text(), "PS");  // the first plan by code
     ASSERT_TRUE(v->VPF_SEMAFORO.isEmpty()) << "loading marks nothing";
     struct Salida {
@@ -513,6 +524,31 @@ TEST_F(VentanaPlanes, LoTecleadoEnElPlanPreguntaAntesDePerderse)
     EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Plan de prueba");
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
     EXPECT_EQ(nombreGuardado("PS"), "Segundo plan");
+}
+
+// Another plan clicked with the mouse over typed work, and No: the list shows chosen the plan whose fields
+// are on screen, not the one clicked, so the buttons act on the plan the user sees.
+TEST_F(VentanaPlanes, OtroPlanConElRatonYNoDejaElegidoElPlanQueSeEdita)
+{
+    auto* v = abrirConDosPlanes();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->LB_Plan->text(), "PS");
+    v->TB_Descripcion_Plan->setText("Descripción tecleada");
+    Grid* g = v->GRD_Planes;
+    const QRect otra = g->visualRect(g->model()->index(2 - g->fixedRows(), 0));
+    ASSERT_TRUE(otra.isValid());
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, otra.center());
+    EXPECT_EQ(mensajes::textos(), QStringList{Pregunta_Descarte("cambiar de plan")});
+    EXPECT_EQ(v->LB_Plan->text(), "PS");
+    EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Descripción tecleada");
+    EXPECT_EQ(g->row(), 1);
+    const auto elegida = [g](int fila) {
+        return g->selectionModel()->isSelected(g->model()->index(fila - g->fixedRows(), 0));
+    };
+    EXPECT_TRUE(elegida(1));
+    EXPECT_FALSE(elegida(2)) << "the plan clicked looks chosen while the fields show the other";
 }
 
 // "Nuevo" with the code and year of a stored plan refuses the save: the stored plan keeps its name and
