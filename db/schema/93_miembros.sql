@@ -354,7 +354,36 @@ CREATE TABLE IF NOT EXISTS VELMO_CARGAS_PROBADAS (
   CERROJO VARCHAR(64) CHARACTER SET ascii NOT NULL,
   PRIMARY KEY (SESION)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+ALTER TABLE VELMO_CARGAS_PROBADAS ADD INDEX IF NOT EXISTS IX_VELMO_CARGAS_PROBADAS_MIEMBRO (CODIGO, ID_PROYECTO);
+ALTER TABLE VELMO_CARGAS_PROBADAS ADD INDEX IF NOT EXISTS IX_VELMO_CARGAS_PROBADAS_CUENTA (CUENTA);
 INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE, OCULTAS) VALUES ('VELMO_CARGAS_PROBADAS', 'INTERNA', 'CERROJO');
+
+-- A proof lasts only while the right that made it stands: any change of the account's row (made an
+-- administrator or no longer one, listed or no longer listed, locked), and any team row of its user in its
+-- project rewritten or removed (its state changed, taken out of the team, the team laid again), removes it
+-- in the same transaction. The journal's trigger reads the proof with a lock, so the change waits for a
+-- load that is writing under it and the load's next statement finds no proof; a write right given back
+-- makes no proof again: the next load proves anew.
+DELIMITER $$
+DROP TRIGGER IF EXISTS TP_VELMO_CUENTAS_PRUEBAS_INS$$
+CREATE TRIGGER TP_VELMO_CUENTAS_PRUEBAS_INS AFTER INSERT ON VELMO_CUENTAS FOR EACH ROW
+  DELETE FROM VELMO_CARGAS_PROBADAS WHERE CUENTA = NEW.CUENTA$$
+DROP TRIGGER IF EXISTS TP_VELMO_CUENTAS_PRUEBAS_UPD$$
+CREATE TRIGGER TP_VELMO_CUENTAS_PRUEBAS_UPD AFTER UPDATE ON VELMO_CUENTAS FOR EACH ROW
+  IF NOT (BINARY OLD.CUENTA <=> BINARY NEW.CUENTA) OR NOT (OLD.ADMINISTRADOR <=> NEW.ADMINISTRADOR)
+     OR NOT (OLD.CADUCADA <=> NEW.CADUCADA) THEN
+    DELETE FROM VELMO_CARGAS_PROBADAS WHERE CUENTA IN (OLD.CUENTA, NEW.CUENTA);
+  END IF$$
+DROP TRIGGER IF EXISTS TP_VELMO_CUENTAS_PRUEBAS_DEL$$
+CREATE TRIGGER TP_VELMO_CUENTAS_PRUEBAS_DEL AFTER DELETE ON VELMO_CUENTAS FOR EACH ROW
+  DELETE FROM VELMO_CARGAS_PROBADAS WHERE CUENTA = OLD.CUENTA$$
+DROP TRIGGER IF EXISTS TP_VELMO_MIEMBROS_PRUEBAS_UPD$$
+CREATE TRIGGER TP_VELMO_MIEMBROS_PRUEBAS_UPD AFTER UPDATE ON VELMO_MIEMBROS FOR EACH ROW
+  DELETE FROM VELMO_CARGAS_PROBADAS WHERE CODIGO = OLD.CODIGO AND ID_PROYECTO = OLD.ID_PROYECTO$$
+DROP TRIGGER IF EXISTS TP_VELMO_MIEMBROS_PRUEBAS_DEL$$
+CREATE TRIGGER TP_VELMO_MIEMBROS_PRUEBAS_DEL AFTER DELETE ON VELMO_MIEMBROS FOR EACH ROW
+  DELETE FROM VELMO_CARGAS_PROBADAS WHERE CODIGO = OLD.CODIGO AND ID_PROYECTO = OLD.ID_PROYECTO$$
+DELIMITER ;
 
 DELIMITER $$
 
@@ -523,10 +552,10 @@ END$$
 
 -- The proof of an import's load (VELMO_PRUEBA_CARGA), as the journal's insert trigger reads it: the load's
 -- first identifier when the row is of the project, year and version the session's proof names, its ID in
--- the proof's range, the session still holds the proof's lock, and the account that proved still has the
--- right to write the project (not an ordinary account, or a member neither "Solo lectura" nor out of the
--- team); NULL otherwise. Nothing the session sets is read: its variables, clock and number prove nothing
--- alone.
+-- the proof's range and the session still holds the proof's lock; NULL otherwise. The proof's row exists
+-- only while the account that proved keeps its right to write the project (the triggers of the accounts
+-- and the teams remove it), so the row's own right is not read again. Nothing the session sets is read:
+-- its variables, clock and number prove nothing alone.
 DROP FUNCTION IF EXISTS VELMO_CARGA_PROBADA_TEXTO$$
 CREATE FUNCTION IF NOT EXISTS VELMO_CARGA_PROBADA_TEXTO()
 RETURNS TEXT
@@ -534,10 +563,7 @@ DETERMINISTIC NO SQL SQL SECURITY INVOKER
 BEGIN
   RETURN CONCAT('(SELECT P.ID_DESDE FROM VELMO_CARGAS_PROBADAS P WHERE P.SESION = CONNECTION_ID()',
                 ' AND P.ID_PROYECTO = NEW.ID_PROYECTO AND P.AGNO = NEW.AGNO AND P.VERSION = NEW.VERSION',
-                ' AND NEW.ID BETWEEN P.ID_DESDE AND P.ID_HASTA AND IS_USED_LOCK(P.CERROJO) = CONNECTION_ID()',
-                ' AND (', VELMO_SIN_LIMITE_TEXTO('', 'P.CUENTA'),
-                ' OR EXISTS (SELECT 1 FROM VELMO_MIEMBROS M WHERE M.CODIGO = P.CODIGO',
-                ' AND M.ID_PROYECTO = P.ID_PROYECTO AND M.LECTURA = 0)))');
+                ' AND NEW.ID BETWEEN P.ID_DESDE AND P.ID_HASTA AND IS_USED_LOCK(P.CERROJO) = CONNECTION_ID())');
 END$$
 
 -- The right of the session's user to write the journal lines of one import's load, proved once for the

@@ -614,11 +614,6 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCargaYAcabaConElDerecho)
     rechazada(u, "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kPropio});
     EXPECT_EQ(suyas(desde), 2);
 
-    // His write right back: the proof holds again for his session alone. Another session of his, even
-    // one given his session's number and its proof (the server restarted, the proof's row left), gets no
-    // load number from it; demoted again, it writes nothing.
-    ponEstado(kPropio, proyectos::kPermitido);
-    ASSERT_EQ(cargar(u, int(desde) + 2, {kPropio}, "2"), 1);
     // the load a line was given (its first identifier for a proved load's line)
     const auto tandaDe = [](long long id) {
         return con()
@@ -627,7 +622,17 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCargaYAcabaConElDerecho)
             .valor(0, 0)
             .toLongLong();
     };
-    EXPECT_EQ(tandaDe(desde + 2), desde);
+    // His write right back: the demotion ended the proof, and nothing brings it back; his lines pass by
+    // the test of each row, as anyone's unproved lines do.
+    ponEstado(kPropio, proyectos::kPermitido);
+    ASSERT_EQ(cargar(u, int(desde) + 2, {kPropio}, "2"), 1);
+    EXPECT_NE(tandaDe(desde + 2), desde);
+    // A proof made again holds for his session alone: another session of his, even one given his
+    // session's number and its proof (the server restarted, the proof's row left), gets no load number
+    // from it; demoted again, it writes nothing.
+    u.ejecuta(prueba, {kPropio, 1, desde, hasta});
+    ASSERT_EQ(cargar(u, int(desde) + 3, {kPropio}, "2"), 1);
+    EXPECT_EQ(tandaDe(desde + 3), desde);
     {
         Conexion otra = conectar("PRUUSU", "Usu12345");
         ejecutaEnDatos(con(), QStringLiteral("UPDATE VELMO_CARGAS_PROBADAS SET SESION = %1 WHERE SESION = %2")
@@ -641,9 +646,32 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCargaYAcabaConElDerecho)
     }
     EXPECT_THROW(cargar(u, int(desde) + 6, {kPropio}, "2"), ErrorEjecucion);
     u.limpiarErrores();
-    EXPECT_EQ(suyas(desde), 4);
+    EXPECT_EQ(suyas(desde), 5);
     con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID BETWEEN ? AND ?",
                   {kPropio, desde, desde + 99});
+}
+
+// The proof of an administrator's load ends when his account stops being one: read-only in the project's
+// team, his next line is refused as any read-only member's.
+TEST_F(Miembros, LaPruebaDelAdministradorAcabaAlDejarDeSerlo)
+{
+    cambiaFicha(kPropio, [](proyectos::Cargado& c) { c.equipo << miembro("902", proyectos::kSoloLectura); });
+    Conexion a = conectar("PRUADM", "Adm12345");
+    const long long hasta = a.consulta("CALL VELMO_RESERVA_IDS(?, 1, 10)",
+                                       {QString("PRO_CON_DATOS_ASIENTOS#%1").arg(kPropio)})
+                                .valor(0, 0)
+                                .toLongLong();
+    const long long desde = hasta - 9;
+    a.ejecuta("CALL VELMO_PRUEBA_CARGA(?, 2025, 1, ?, ?)", {kPropio, desde, hasta});
+    ASSERT_EQ(cargar(a, int(desde), {kPropio}, "2"), 1);
+    cuentas_bd::cambiarRol(con(), usuarios::cuentaDe(QStringLiteral("PRUADM")), false);
+    EXPECT_THROW(cargar(a, int(desde) + 1, {kPropio}, "2"), ErrorEjecucion);
+    a.limpiarErrores();
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS",
+                          QStringLiteral("ID_PROYECTO = %1 AND ID BETWEEN %2 AND %3").arg(kPropio).arg(desde).arg(hasta)),
+              1);
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID BETWEEN ? AND ?",
+                  {kPropio, desde, hasta});
 }
 
 // A user whose validity ended: his account is locked by the next login or save of anyone (the routine they
