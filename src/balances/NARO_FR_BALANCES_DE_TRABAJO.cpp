@@ -14,6 +14,7 @@
 #include "core/ui/documentos_abiertos.h"
 #include "core/ui/servidor.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
+#include "platform/spreadsheet/cell_address.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/bloque_impresion.h"
@@ -78,6 +79,28 @@ private:
     NARO_FR_BALANCES_DE_TRABAJO& v_;
     qint64 total_ = 0;
 };
+
+// "hoja BCE: D7, D8; hoja PAS: A3", in sheet, row and column order.
+QString celdasPorHoja(const spreadsheet::SpreadsheetView& vista, const std::set<std::tuple<int, int, int>>& celdas)
+{
+    QStringList hojas;
+    int hojaActual = 0;
+    QStringList enHoja;
+    const auto cierraHoja = [&] {
+        if (!enHoja.isEmpty())
+            hojas << QStringLiteral("hoja %1: %2").arg(vista.sheetName(hojaActual), enHoja.join(QStringLiteral(", ")));
+        enHoja.clear();
+    };
+    for (const auto& [hoja, fila, columna] : celdas) {
+        if (hoja != hojaActual) {
+            cierraHoja();
+            hojaActual = hoja;
+        }
+        enHoja << spreadsheet::addressText({fila - 1, columna - 1});
+    }
+    cierraHoja();
+    return hojas.join(QStringLiteral("; "));
+}
 
 }  // namespace
 
@@ -172,12 +195,16 @@ NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent)
             tecla = Qt::Key_Cancel;
     });
     connect(F1, &spreadsheet::SpreadsheetView::focusLost, this, [this] { F1->select(QStringLiteral("A1")); });
-    // A typed cell is unsaved until "Guardar": leaving the window asks first.
-    connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int, int, QString&, bool& cancelar) {
+    // A typed cell is unsaved until "Guardar": leaving the window asks first. One outside the calculation
+    // area is never stored, and is remembered so that the save can say so.
+    connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int fila, int columna, QString&, bool& cancelar) {
         if (cancelar)
             return;
         tecleado_ = true;
         VPF_SEMAFORO = QStringLiteral("1");
+        const int hoja = F1->sheet();
+        if (!zona_calculo::dentro(limites_, hoja, fila, columna))
+            fueraDelArea_.insert({hoja, fila, columna});
     });
     int bandas = 0;
     Pinta_Fondo(bandas);
@@ -295,6 +322,7 @@ bool NARO_FR_BALANCES_DE_TRABAJO::Cargar_Balance()
     CB_DETENER->setEnabled(false);
     F1->setWorkbook(libro);
     F1->setSheet(1);
+    fueraDelArea_.clear();
     if (!carga)
         return false;
     limites_ = carga->Limites_Pagina;
@@ -318,11 +346,19 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_GRABAR_Click()
         Reloj r;
         zona_calculo::guardar(G_Conexion, F1->workbook(), *parametros_, limites_);
     });
-    if (grabada) {
+    if (!grabada)
+        return;
+    if (fueraDelArea_.empty()) {
         tecleado_ = false;
         VPF_SEMAFORO.clear();
         MsgBox(QStringLiteral("Área de cálculo grabada."), Boton::Aceptar, Icono::Informacion);
+        return;
     }
+    // What was typed elsewhere was not stored: the window stays marked, so leaving it still asks.
+    MsgBox(QStringLiteral("Área de cálculo grabada.\n\nNo se ha guardado lo escrito fuera del área de cálculo, que "
+                          "se pierde al recargar o cerrar: %1.")
+               .arg(celdasPorHoja(*F1, fueraDelArea_)),
+           Boton::Aceptar, Icono::Exclamacion);
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()

@@ -10,6 +10,8 @@
 #include "documents/referencias.h"
 
 #include <optional>
+#include <set>
+#include <tuple>
 
 class QAction;
 class QLabel;
@@ -95,4 +97,7 @@ private:
     QVector<hoja_balance::LimitePagina> limites_;
     bool registrada_ = false;
     bool tecleado_ = false;  // a cell typed since the last save: leaving asks
+    // Cells typed outside every page's calculation area since the sheet was laid out (sheet, row, column,
+    // from 1): no save stores them, so they keep the window marked until a reload drops them.
+    std::set<std::tuple<int, int, int>> fueraDelArea_;
 };

@@ -16,15 +16,15 @@ QVector<QVariant> zonaClave(const balance_trabajo::ParametrosBalance& p)
     return {p.codPlan, p.actual.version, p.codGrupo, p.codBalance, p.idProyectoActual, p.idAuditor};
 }
 
-bool zonaDentro(const QVector<hoja_balance::LimitePagina>& limites, int hoja, int fila, int columna)
+}  // namespace
+
+bool dentro(const QVector<hoja_balance::LimitePagina>& limites, int hoja, int fila, int columna)
 {
     if (hoja < 1 || hoja >= limites.size() || limites[hoja].Columna_Inicio.isEmpty())
         return false;
     const auto& l = limites[hoja];
     return fila >= l.Fila_Inicio_Calculo && fila <= l.Fila_Fin_Calculo && columna >= 1 && columna <= 8;
 }
-
-}  // namespace
 
 int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
                         const QVector<hoja_balance::LimitePagina>& limites)
@@ -38,7 +38,7 @@ int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balan
         const int hoja = rs.Fields(0).toInt();
         const int fila = rs.Fields(1).toInt();
         const auto col = spreadsheet::columnFromLetters(rs.Fields(2).toString().trimmed().toUpper());
-        if (!col || hoja > libro.sheetCount() || !zonaDentro(limites, hoja, fila, *col + 1))
+        if (!col || hoja > libro.sheetCount() || !dentro(limites, hoja, fila, *col + 1))
             continue;
         comentarios_sumaria::ponValorGuardado(libro, hoja - 1, {fila - 1, *col}, rs.Fields(3).toString());
         ++escritas;

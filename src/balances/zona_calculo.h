@@ -9,6 +9,9 @@ class Conexion;
 
 namespace zona_calculo {
 
+// Whether the cell (sheet, row and column counted from 1) lies in its page's calculation area.
+bool dentro(const QVector<hoja_balance::LimitePagina>& limites, int hoja, int fila, int columna);
+
 // Writes the stored cells back into `libro` as the lead schedules' typed cells are written back
 // (comentarios_sumaria::ponValorGuardado). A stored cell that lies outside the
 // current area of its page (the model's lines moved since) is left out, so it never overwrites a

@@ -315,6 +315,78 @@ TEST_F(VentanaBalance, LoTecleadoSinGuardarPreguntaAntesDeSalir)
     EXPECT_EQ(r->F1->workbook().displayText(0, {32, 0}), "Cuadra con el mayor");
 }
 
+// Cells typed outside the calculation area (the computed balance above it, or beside it) last only until
+// the sheet is laid out again. "Guardar" stores the area and names those cells as not stored; the window
+// keeps its mark, so closing still asks, and No keeps what was typed. A reload drops them with the mark.
+TEST_F(VentanaBalance, LoTecleadoFueraDelAreaNoSeDaPorGuardado)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Limites_Pagina().value(1).Fila_Inicio_Calculo, 32);
+    struct Caso {
+        const char* como;
+        int fila;  // from 0
+        int columna;
+        bool guardada;
+    };
+    const Caso casos[] = {{"D7, balance lines", 6, 3, false},
+                          {"D8, balance lines", 7, 3, false},
+                          {"C31, the blank row above the area", 30, 2, false},
+                          {"I33, right of the area", 32, 8, false},
+                          {"A42, under the area", 41, 0, false},
+                          {"B33, in the area", 32, 1, true}};
+    for (const Caso& c : casos)
+        teclea(w, c.fila, c.columna, QStringLiteral("999"));
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 2);
+    const QString aviso = mensajes::textos().last();
+    EXPECT_EQ(aviso, "Área de cálculo grabada.\n\nNo se ha guardado lo escrito fuera del área de cálculo, que se "
+                     "pierde al recargar o cerrar: hoja BCE: D7, D8, C31, I33, A42.");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        EXPECT_EQ(contarFilas("PRO_CON_BALANCES_COMENTARIOS",
+                              QStringLiteral("ID_PROYECTO = 9101 AND FILA = %1 AND COLUMNA = '%2'")
+                                  .arg(c.fila + 1)
+                                  .arg(QChar('A' + c.columna))),
+                  c.guardada ? 1 : 0);
+    }
+
+    struct Salida {
+        const char* como;
+        std::function<void()> sale;
+    };
+    for (const Salida& s : {Salida{"Salir", [w] { w->CB_SALIR->click(); }}, Salida{"close box", [w] { w->close(); }},
+                            Salida{"another window opens", [w] { w->Cerrar_Ventana_Pregunta(); }}}) {
+        SCOPED_TRACE(s.como);
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        s.sale();
+        QApplication::processEvents();
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        ASSERT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").size(), 1);
+        EXPECT_EQ(w->F1->workbook().displayText(0, {6, 3}), "999");
+    }
+
+    // Laid out again, what was typed outside is gone, and with it the reason to ask.
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_RECARGA->click();
+    EXPECT_EQ(w->F1->workbook().displayText(0, {6, 3}), "");
+    teclea(w, 32, 2, "Cuadrado");  // C33, in the area: its save is complete
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "Área de cálculo grabada.");
+    mensajes::limpiar();
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").isEmpty());
+}
+
 // "Recargar" lays the balance out again from the stored area: with a cell typed since the last save it asks
 // first, No (the default) keeping the window as typed; Yes reloads and leaves nothing unsaved behind.
 TEST_F(VentanaBalance, RecargarConLoTecleadoSinGuardarPreguntaAntes)

@@ -16,7 +16,8 @@ inline void tecleaEnHoja(spreadsheet::SpreadsheetView* hoja, int fila, int colum
     const QModelIndex celda = tabla->model()->index(fila, columna);
     tabla->setCurrentIndex(celda);
     tabla->edit(celda);
-    auto* editor = tabla->viewport()->findChild<QLineEdit*>();
+    // The cell's own editor: the one of a cell typed before may still be a child, awaiting its deletion.
+    auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(celda));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, texto);
