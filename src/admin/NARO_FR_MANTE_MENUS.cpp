@@ -46,7 +46,7 @@ bool intenta(const std::function<void()>& paso)
         MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
         return false;
     } catch (const RegistroCambiado& e) {
-        MsgBox(e.texto(), Boton::Aceptar, Icono::Exclamacion);
+        MsgBox(menus::textoEntradaCambiada(e.cambio()), Boton::Aceptar, Icono::Exclamacion);
         return false;
     }
 }

@@ -5,6 +5,21 @@
 
 namespace menus {
 
+namespace {
+const QString kEntradaBorrada = QStringLiteral(
+    "Otro usuario ha borrado esta entrada del menú después de que usted la abriera. No se ha grabado nada.");
+}  // namespace
+
+QString textoEntradaCambiada(const CambioAjeno& cambio)
+{
+    if (cambio.borrado)
+        return kEntradaBorrada;
+    return QStringLiteral("%1 ha grabado cambios en esta entrada del menú después de que usted la abriera.\n\nNo se "
+                          "ha grabado nada, para no sustituir lo que grabó el otro usuario. Copie lo que necesite, "
+                          "pulse \"Cancelar\" y vuelva a pulsar \"Editar\" en esta entrada para ver cómo ha quedado.")
+        .arg(cambio.autor.isEmpty() ? QStringLiteral("Otro usuario") : cambio.autor);
+}
+
 QVector<Entrada> hijos(Conexion& c, int padre)
 {
     QVector<Entrada> r;
@@ -115,9 +130,7 @@ int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bo
             {e.descripcion, e.nivel, e.padre, e.formulario.trimmed(), e.defecto ? 1 : 0, codigo});
     } else {
         if (c.consulta("SELECT CODIGO FROM APP_MENUS WHERE CODIGO = ? FOR UPDATE", {e.codigo}).Eof())
-            throw ErrorEjecucion(errores::kTipoNoValido,
-                                 QStringLiteral("Otro usuario ha borrado esta entrada del menú después de que usted "
-                                                "la abriera. No se ha grabado nada."));
+            throw ErrorEjecucion(errores::kTipoNoValido, kEntradaBorrada);
         if (!leida.isEmpty())
             if (auto cambio = cambioAjeno(c, lecturaEntrada(), {e.codigo}, leida))
                 throw RegistroCambiado(QStringLiteral("esta entrada del menú"), *cambio);

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class Conexion;
+struct CambioAjeno;
 
 namespace menus {
 
@@ -51,6 +52,10 @@ int guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos, bo
 
 // The statement (one "?": the code) that reads an entry as its editor shows it; its print is `leida`.
 QString lecturaEntrada();
+
+// The refusal of a save over an entry another user changed or deleted since the window read it: the window
+// shows the entry again through "Cancelar" and "Editar".
+QString textoEntradaCambiada(const CambioAjeno& cambio);
 
 // False, with nothing deleted, when the entry has children; otherwise deletes it with its rights rows
 // and project grants in one transaction.

@@ -286,7 +286,8 @@ TEST_F(UsuariosMenusVentana, LoEscritoEnElPanelNoSePierdeSinPreguntar)
 }
 
 // Ana edits an entry in her window; Bea saves the same entry in hers after Ana's window read it: Ana's save
-// is refused naming Bea, Bea's entry stays, and Ana's panel keeps what she typed.
+// is refused naming Bea, in words that fit this window (it has no list or card: the entry is seen again by
+// cancelling and editing it anew), Bea's entry stays, and Ana's panel keeps what she typed.
 TEST_F(MenusDosUsuarios, EntradaGrabadaPorOtroSeRechazaNombrandolo)
 {
     NARO_FR_MANTE_MENUS* deAna = nullptr;
@@ -306,10 +307,11 @@ TEST_F(MenusDosUsuarios, EntradaGrabadaPorOtroSeRechazaNombrandolo)
     });
     mensajes::limpiar();
     como(ana_, [&] { deAna->CB_GRABAR->click(); });
-    ASSERT_EQ(mensajes::textos().size(), 1);
-    EXPECT_TRUE(mensajes::textos().first().startsWith(
-        "El usuario Ana Prueba (PRUBEA) ha grabado cambios en esta entrada del menú"))
-        << mensajes::textos().first().toStdString();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El usuario Ana Prueba (PRUBEA) ha grabado cambios en esta entrada del menú después de "
+                          "que usted la abriera.\n\nNo se ha grabado nada, para no sustituir lo que grabó el otro "
+                          "usuario. Copie lo que necesite, pulse \"Cancelar\" y vuelva a pulsar \"Editar\" en esta "
+                          "entrada para ver cómo ha quedado."});
     EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502 AND DESCRIPCION = 'De Bea'"), 1);
     EXPECT_TRUE(deAna->Frame1->isVisibleTo(deAna));
     EXPECT_EQ(deAna->TX_MENU_NUEVO->text(), "De Ana, cambiada");
