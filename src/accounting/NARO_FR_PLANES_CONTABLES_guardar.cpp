@@ -131,6 +131,12 @@ void NARO_FR_PLANES_CONTABLES::CB_Eliminar_Plan_Click()
     }
     if (!planExistente_)
         return;
+    // A plan the system locked is refused before a question whose "Sí" could not be honoured; the deletion
+    // checks the stored lock again.
+    if (opt_Sistema_Plan->isChecked()) {
+        MsgBox(textoPlanBloqueado(codPlan_, agnoPlan_), Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     if (!pregunta("¿Seguro que desea eliminar el plan contable " + codPlan_ + " (" + agnoPlan_ + ")?"))
         return;
     const QString codigo = codPlan_;

@@ -174,6 +174,11 @@ void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& o
     tr.commit();
 }
 
+QString textoPlanBloqueado(const QString& codigo, const QString& agno)
+{
+    return QStringLiteral("El plan contable %1 (%2) está bloqueado por Velmo y no se puede eliminar.").arg(codigo, agno);
+}
+
 long long eliminarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno)
 {
     Transaccion tr(con);
@@ -181,9 +186,7 @@ long long eliminarPlan(Conexion& con, const Tablas& t, int idProyecto, const QSt
         "SELECT BLOQUEO_SISTEMA FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ? FOR UPDATE",
         {codigo, agno, idProyecto});
     if (bloqueo.RecordCount() > 0 && entero(bloqueo.valor(0, 0)) != 0)
-        throw PlanRechazado(errores::kTipoNoValido,
-                            QStringLiteral("El plan contable %1 (%2) está bloqueado por Velmo y no se puede eliminar.")
-                                .arg(codigo, agno));
+        throw PlanRechazado(errores::kTipoNoValido, textoPlanBloqueado(codigo, agno));
     const long long n = con.ejecuta("DELETE FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ?",
                                     {codigo, agno, idProyecto});
     Recordset otros =

@@ -78,6 +78,9 @@ public:
 // ErrorEjecucion (for instance when the new code already exists) with nothing written.
 void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& origen, const Plan& nuevo);
 
+// The refusal of a deletion of a plan locked by the system.
+QString textoPlanBloqueado(const QString& codigo, const QString& agno);
+
 // Deletes the plan row of code and year and, when no other year keeps that code, every row of the plan in
 // the other eight tables. One transaction. Returns the plan rows deleted (0: the plan was not there).
 // Raises PlanRechazado, deleting nothing, for a plan locked by the system (the shipped plans every new

@@ -575,7 +575,8 @@ TEST_F(VentanaPlanes, NuevoConElCodigoDeOtroPlanNoLoReemplaza)
 }
 
 // A plan locked by the system (the shipped general plans every project takes its plan from) is refused by
-// "Eliminar" even after "Sí": it stays with its accounts.
+// "Eliminar" at once, with no question whose "Sí" would then be refused: it stays with its accounts. The
+// server's check refuses it too, to a caller that never asked the window.
 TEST_F(VentanaPlanes, UnPlanBloqueadoPorVelmoNoSeElimina)
 {
     const auto c = crearPlan(false);
@@ -588,7 +589,8 @@ TEST_F(VentanaPlanes, UnPlanBloqueadoPorVelmoNoSeElimina)
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     v->CB_Eliminar_Plan->click();
-    EXPECT_EQ(mensajes::textos().last(), "El plan contable PT (2007) está bloqueado por Velmo y no se puede eliminar.");
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El plan contable PT (2007) está bloqueado por Velmo y no se puede eliminar."});
     EXPECT_EQ(nombreGuardado("PT"), "Plan de prueba");
     EXPECT_EQ(estado(c), antes);
     EXPECT_THROW(planes_contables::eliminarPlan(con(), c.tablas, planes_contables::kIdPlantillas, "PT", "2007"),
