@@ -255,6 +255,62 @@ int GridModel::columnIndex(const QString& key) const
 
 // The column at `from` takes position `to`; the columns between shift by one. Cells, styles and the
 // subtotal levels follow their column.
+namespace {
+
+// Loaded values read through a reordering of their columns: the grid's column c reads column
+// `columns[c]` of the values underneath, so that moving a column keeps the rows in their source.
+class MovedColumns final : public GridValues {
+public:
+    MovedColumns(std::shared_ptr<const GridValues> inner, std::vector<int> columns)
+        : inner_(std::move(inner)),
+          columns_(std::move(columns))
+    {
+    }
+    // `values` read with column `from` moved to `to` among its first `count` columns.
+    static std::shared_ptr<const GridValues> moved(std::shared_ptr<const GridValues> values, int count, int from,
+                                                   int to)
+    {
+        std::vector<int> columns(static_cast<size_t>(count));
+        for (int c = 0; c < count; ++c)
+            columns[static_cast<size_t>(c)] = c;
+        if (const auto* m = dynamic_cast<const MovedColumns*>(values.get())) {  // one layer, however many moves
+            columns = m->columns_;
+            columns.resize(static_cast<size_t>(count), -1);
+            values = m->inner_;
+        }
+        const int column = columns[static_cast<size_t>(from)];
+        columns.erase(columns.begin() + from);
+        columns.insert(columns.begin() + to, column);
+        return std::make_shared<MovedColumns>(std::move(values), std::move(columns));
+    }
+    QVariant value(qsizetype row, int column) const override { return inner_->value(row, at(column)); }
+    std::optional<std::int64_t> scaled(qsizetype row, int column, int scale) const override
+    {
+        return inner_->scaled(row, at(column), scale);
+    }
+    bool sameValue(qsizetype a, qsizetype b, int column) const override { return inner_->sameValue(a, b, at(column)); }
+    void scaledRows(std::span<const int> rows, int column, int scale, std::int64_t* out) const override
+    {
+        inner_->scaledRows(rows, at(column), scale, out);
+    }
+    void changesInRows(std::span<const int> rows, int column, std::uint8_t* out) const override
+    {
+        inner_->changesInRows(rows, at(column), out);
+    }
+    void changesInRange(qsizetype first, qsizetype count, int column, std::uint8_t* out) const override
+    {
+        inner_->changesInRange(first, count, at(column), out);
+    }
+
+private:
+    int at(int column) const { return columns_.at(static_cast<size_t>(column)); }
+
+    std::shared_ptr<const GridValues> inner_;
+    std::vector<int> columns_;
+};
+
+}  // namespace
+
 void GridModel::moveColumn(int from, int to)
 {
     settle();
@@ -270,7 +326,15 @@ void GridModel::moveColumn(int from, int to)
     for (int i = 0; i < n; ++i)
         newIndex[order[i]] = i;
     beginResetModel();
-    ownAllCells();
+    // Loaded rows keep reading their source, through the new column order, while no total row (whose
+    // sums and captions are kept by column) stands and both columns are loaded ones; otherwise every row
+    // takes its values into cells of its own first.
+    if (values_ && totals_.empty() && levels_.isEmpty() && from < valuesCols_ && to < valuesCols_) {
+        values_ = MovedColumns::moved(values_, valuesCols_, from, to);
+        totalSums_.clear();
+    } else {
+        ownAllCells();
+    }
     columns_.move(from, to);
     for (RowExtra& x : extras_) {
         if (x.hasCells) {

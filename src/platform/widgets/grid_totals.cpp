@@ -717,9 +717,17 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     const int k = keys.size();
     std::vector<SortKey> table(static_cast<size_t>(n) * k);
     for (int r = 0; r < n; ++r)
-        for (int j = 0; j < k; ++j)
-            table[static_cast<size_t>(r) * k + j] =
-                keyOf(cellValue(r, keys[j].first), keys[j].second, columns_[keys[j].first].type);
+        for (int j = 0; j < k; ++j) {
+            const int c = keys[j].first;
+            SortKey& key = table[static_cast<size_t>(r) * k + j];
+            // a loaded value equal to the row before's has its key (runs of one account, one date)
+            if (r > 0 && c < valuesCols_ && src_[static_cast<size_t>(r)] >= 0 &&
+                src_[static_cast<size_t>(r) - 1] >= 0 &&
+                values_->sameValue(src_[static_cast<size_t>(r)], src_[static_cast<size_t>(r) - 1], c))
+                key = table[static_cast<size_t>(r - 1) * k + j];
+            else
+                key = keyOf(cellValue(r, c), keys[j].second, columns_[c].type);
+        }
     std::vector<int> order(n);
     for (int r = 0; r < n; ++r)
         order[r] = r;
