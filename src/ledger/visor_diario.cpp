@@ -69,19 +69,39 @@ ResultadoDiario visorSelecciona(Conexion& con, const visor_versiones::VersionVis
         if (con.consulta(sql, p).Eof())
             return r;
     }
-    QString sql = o.contrapartidas
-                      ? QStringLiteral("SELECT A.NUMERO_ASIENTO, A.CONCEPTO, A.FECHA, A.CUENTA, B.DESCRIPCION, ")
-                      : QStringLiteral("SELECT A.CUENTA, B.DESCRIPCION, A.FECHA, A.NUMERO_ASIENTO, A.CONCEPTO, ");
-    QVector<QVariant> p{plan, v.proyecto, v.version, v.agno};
+    // The plan's description and parent of each line's account. One account's own lines share them: read
+    // once, they go into every line as values instead of a look-up per line; an account the plan holds
+    // more than once (under two classes) keeps the look-up, which lists its lines once per plan row.
+    QString descripcion = QStringLiteral("B.DESCRIPCION"), padre = QStringLiteral("B.CTA_PADRE");
+    QString unionPlan = QStringLiteral(
+        " LEFT JOIN PRO_CON_CUENTAS_CONTABLES B ON (B.ID_PROYECTO = A.ID_PROYECTO AND B.COD_PLAN = ? "
+        "AND B.CODIGO = A.CUENTA)");
+    QVector<QVariant> p;
+    if (conCodigo && !s.prefijo && !o.contrapartidas) {
+        Recordset cuenta = con.consulta(QStringLiteral("SELECT DESCRIPCION, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES "
+                                                       "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND CODIGO = ? LIMIT 2"),
+                                        {v.proyecto, plan, s.codigo});
+        if (cuenta.RecordCount() <= 1) {
+            descripcion = QStringLiteral("CAST(? AS CHAR(255)) AS DESCRIPCION");
+            padre = QStringLiteral("CAST(? AS CHAR(50)) AS CTA_PADRE");
+            unionPlan.clear();
+            p << (cuenta.Eof() ? QVariant() : cuenta.Fields(0)) << (cuenta.Eof() ? QVariant() : cuenta.Fields(1));
+        }
+    }
+    if (!unionPlan.isEmpty())
+        p << plan;
+    QString sql = o.contrapartidas ? QStringLiteral("SELECT A.NUMERO_ASIENTO, A.CONCEPTO, A.FECHA, A.CUENTA, %1, ")
+                                   : QStringLiteral("SELECT A.CUENTA, %1, A.FECHA, A.NUMERO_ASIENTO, A.CONCEPTO, ");
+    sql = sql.arg(descripcion);
+    p << v.proyecto << v.version << v.agno;
     QString tandaA;
     // an account's lines alone (no counterparts) are read by the account
     const QString tablaA = conCodigo && !o.contrapartidas ? visorTablaCuenta(tabla, tanda, p, tandaA) : tabla;
     sql += QStringLiteral(
                "(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO, A.IMPORTE_DEBE, A.IMPORTE_HABER, "
-               "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, B.CTA_PADRE, A.MARCA FROM %1 A "
-               "LEFT JOIN PRO_CON_CUENTAS_CONTABLES B ON (B.ID_PROYECTO = A.ID_PROYECTO AND B.COD_PLAN = ? "
-               "AND B.CODIGO = A.CUENTA) WHERE A.ID_PROYECTO = ? AND A.VERSION = ? AND A.AGNO = ?")
-               .arg(tablaA);
+               "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, %1, A.MARCA FROM %2 A%3 "
+               "WHERE A.ID_PROYECTO = ? AND A.VERSION = ? AND A.AGNO = ?")
+               .arg(padre, tablaA, unionPlan);
     sql += tandaA;  // its parameters follow the version's
     if (conCodigo) {
         if (o.contrapartidas) {

@@ -133,3 +133,58 @@ TEST_F(VisorPrueba, CuentaDeMayorSinNodosDebajoSeleccionaSusSubcuentas)
     l.sort();
     EXPECT_EQ(l.join(' '), "2:43000001 3:43000001 4:43000001");
 }
+
+namespace {
+
+// The key look-ups the session has made so far (the server's count).
+long long visorLecturasDeClave()
+{
+    return VisorPrueba::filas("SHOW SESSION STATUS WHERE Variable_name = 'Handler_read_key'")
+        .value(0)
+        .section(' ', 1)
+        .toLongLong();
+}
+
+}  // namespace
+
+// One account's own lines carry the plan's description and parent account as a look-up of each line
+// would give them: an account outside the plan with none, one the plan holds under two classes once per
+// plan row. The plan is read once for the account, not once per line.
+TEST_F(VisorPrueba, LineasDeUnaCuentaConLaDescripcionDelPlanLeidaUnaVez)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (ID_PROYECTO, COD_PLAN, CODIGO, CLASE_CTA, DESCRIPCION, CTA_PADRE) "
+        "VALUES (4201, 'PV', '57200001', 'M', 'Banco 1 (mayor)', '57')");
+    const struct {
+        const char* cuenta;
+        const char* lineas;  // "entry|description|parent|balance", sorted
+    } casos[] = {
+        {"43000001", "2|Cliente A|430|121.00 3|Cliente A|430|-121.00 4|Cliente A|430|50.00"},
+        {"10000001", "1|||-1000.00"},
+        {"57200001",
+         "1|Banco 1 (mayor)|57|1000.00 1|Banco 1|572|1000.00 3|Banco 1 (mayor)|57|121.00 3|Banco 1|572|121.00 "
+         "5|Banco 1 (mayor)|57|-10.00 5|Banco 1|572|-10.00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuenta);
+        const ResultadoDiario r = selecciona(con(), {kVisorHijo, 2009, 1}, "PV", {c.cuenta, false}, {});
+        ASSERT_EQ(r.estado, Estado::Lineas);
+        QStringList l;
+        for (Recordset rs = r.filas; !rs.Eof(); rs.MoveNext())
+            l << rs.Fields(3).toString() + "|" + rs.Fields(1).toString() + "|" + rs.Fields(11).toString() + "|" +
+                     rs.Fields(5).toString();
+        l.sort();
+        EXPECT_EQ(l.join(' '), c.lineas);
+    }
+    // 400 lines more on one account of the plan
+    for (int i = 0; i < 400; ++i)
+        linea(100 + i, 100 + i, "70000001", "0", "1.00", "NOR");
+    const auto lecturas = [](const char* cuenta) {
+        const long long antes = visorLecturasDeClave();
+        const ResultadoDiario r = selecciona(con(), {kVisorHijo, 2009, 1}, "PV", {cuenta, false}, {});
+        EXPECT_EQ(r.estado, Estado::Lineas);
+        return visorLecturasDeClave() - antes;
+    };
+    const long long pocas = lecturas("43000001"), muchas = lecturas("70000001");
+    EXPECT_LT(muchas - pocas, 100) << pocas << " look-ups for 3 lines, " << muchas << " for 402";
+}
