@@ -1,6 +1,7 @@
 // Ledger viewer on a client-sized journal: the busiest account opened from the tree (its lines selected,
 // loaded into the grid, sorted and totalled by sub-account with the grand total) against the `mariadb`
-// client's --quick fetch of the same lines, interleaved in one run; and the whole-version summary.
+// client's --quick fetch of the same lines (the version's current load, read through the account index as
+// the viewer reads it), interleaved in one run; and the whole-version summary.
 //   VELMO_TEST_SOCKET=... build/bench/visor_bench [lines=1000000] [repetitions=5] [reutilizar]
 // The journal comes from our own deterministic generator (generador_diario.h), loaded and committed as a
 // version by the ledger import. Every run is checked: the grid holds every line of the account and its
@@ -11,6 +12,7 @@
 #include "core/progreso.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
+#include "core/tanda_diario.h"
 #include "core/usuario.h"
 #include "diario_importado.h"
 #include "generador_diario.h"
@@ -115,11 +117,16 @@ int main(int argc, char** argv)
     if (v->LB_VERSION->text() != QString::number(version))
         visorBenchFalla("la versión operativa no se eligió");
     std::vector<double> resumen, nuestro, cliente;
+    // The client reads the version's lines the cheapest fair way: those of its current load, through the
+    // account index the journal keeps for that read.
+    const qint64 tanda = tanda_diario::actual(c, 1, 2009, version);
     const QString sqlCliente = QStringLiteral(
                                    "SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
-                                   "CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA FROM PRO_CON_DATOS_ASIENTOS "
-                                   "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = %1 AND CUENTA = '%2'")
+                                   "CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA FROM "
+                                   "PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND "
+                                   "VERSION = %1 AND TANDA = %2 AND CUENTA = '%3'")
                                    .arg(version)
+                                   .arg(tanda)
                                    .arg(cuenta);
     for (int r = 0; r < reps; ++r) {
         t.restart();
