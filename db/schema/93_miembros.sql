@@ -121,6 +121,9 @@ BEGIN
   -- out of the journal's views, and what shows them alone.
   DECLARE sinPendientes TEXT DEFAULT '';
   DECLARE pendientes TEXT DEFAULT NULL;
+  -- The same, read by the keys of the line's own version alone: what the view written through asks.
+  DECLARE sinPendientesPorClave TEXT DEFAULT '';
+  DECLARE retiradas TEXT;
   DECLARE filtroCabecera TEXT;
   DECLARE filtroPropio TEXT;
   DECLARE filtroTareas TEXT;
@@ -210,30 +213,43 @@ BEGIN
       ' COALESCE((SELECT P.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P',
       ' WHERE P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
-    -- With no line waiting anywhere (most of the time) the first test, read once per statement, spares every
-    -- line the look-ups; with none waiting in the line's version (whatever waits in other projects and
-    -- versions) the second, one look-up of the marks' key that the server keeps for the same version, spares
-    -- it the two below: a reader, or a load, pays nothing for a version waiting elsewhere. The statements
-    -- that write through the view and read these marks (the commit of an import) read in READ COMMITTED,
-    -- which takes no lock on what they read, and a deadlock's victim is done again whole.
+    -- For the readers (the journal read by account, which nothing writes through): with no line waiting
+    -- anywhere (most of the time) the first test, read once per statement, spares every line the look-ups;
+    -- with none waiting in the line's version (whatever waits in other projects and versions) the second,
+    -- one look-up of the marks' key that the server keeps for the same version, spares it the two below.
+    -- Both read marks of every project: a statement that writes reads them with a shared lock, which it
+    -- keeps until its transaction ends, and a commit of another project's load, which takes its own mark
+    -- off, would wait for it.
     SET sinPendientes = CONCAT(' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES`)',
                                ' OR (`PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`, `PRO_CON_DATOS_ASIENTOS`.`AGNO`,',
                                ' `PRO_CON_DATOS_ASIENTOS`.`VERSION`) NOT IN (SELECT P.ID_PROYECTO, P.AGNO, P.VERSION',
                                ' FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P) OR NOT ', pendientes, ')');
+    -- For the journal's view, which the loads and commits write through: the line's own version's mark,
+    -- looked up by its key, the only mark such a statement reads and locks (none when the version has
+    -- none: the writers read in READ COMMITTED, which locks no gap). The first look-up, kept by the server
+    -- for the same version, spares a line of a version with no mark the two below.
+    SET sinPendientesPorClave = CONCAT(' AND ((SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P',
+                                       ' WHERE P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`',
+                                       ' AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+                                       ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`) IS NULL',
+                                       ' OR NOT ', pendientes, ')');
     SET pendientes = CONCAT(' AND ', pendientes);
   END IF;
   -- The lines a commit took out of their version (PRO_ASIENTOS_RETIRADOS) until they are deleted: left out
-  -- of the journal's views. As above, with no such line anywhere, or none in the line's version, the first
-  -- tests spare every line the look-up.
+  -- of the journal's views. For the readers as above, with no such line anywhere, or none in the line's
+  -- version, the first tests spare every line the look-up; the journal's view looks up the version's row
+  -- alone.
   IF EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = datos AND UPPER(TABLE_NAME) = 'PRO_ASIENTOS_RETIRADOS') THEN
+    SET retiradas = CONCAT(' `PRO_CON_DATOS_ASIENTOS`.`ID` >',
+      ' COALESCE((SELECT R.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R',
+      ' WHERE R.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND R.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+      ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
     SET sinPendientes = CONCAT(sinPendientes,
       ' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS`)',
       ' OR (`PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`, `PRO_CON_DATOS_ASIENTOS`.`AGNO`, `PRO_CON_DATOS_ASIENTOS`.`VERSION`)',
       ' NOT IN (SELECT R.ID_PROYECTO, R.AGNO, R.VERSION FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R)',
-      ' OR `PRO_CON_DATOS_ASIENTOS`.`ID` >',
-      ' COALESCE((SELECT R.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R',
-      ' WHERE R.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND R.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
-      ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0))');
+      ' OR', retiradas, ')');
+    SET sinPendientesPorClave = CONCAT(sinPendientesPorClave, ' AND', retiradas);
   END IF;
   -- The cells of a linked model: those of the headers the same rule shows.
   SET filtroCabecera = REPLACE(REPLACE(REPLACE(REPLACE(filtro, ' WHERE (',
@@ -268,7 +284,7 @@ BEGIN
                                   ELSE REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
                                                        IF(deProyecto = 'PROYECTO' OR UPPER(tabla) IN
                                                           ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_FUSIONADOS'), '1', '0')),
-                                               '{MAS}', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS', sinPendientes, '')) END);
+                                               '{MAS}', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS', sinPendientesPorClave, '')) END);
     EXECUTE IMMEDIATE vSql;
     IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
       SET columnasDiario = columnas;

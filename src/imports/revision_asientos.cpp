@@ -559,10 +559,20 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
              // the load's lines are the version's from this commit on; the former ones carry another load
              asientos_pendientes::fijaTanda(con, v.proyecto, v.agno, v.version, *pendientes, deLaCarga);
              retiradas = antes;
-             // none is numbered after the load's (no entry is written into a version waiting for its commit)
-             return antes + con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
-                                            " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID > ?",
-                                        claveVersion(v) + QVector<QVariant>{pendientes->hasta});
+             // None is numbered after the load's (no entry is written into a version waiting for its commit).
+             // Counted first, without a lock, and deleted only when there are some, no more than counted: a
+             // deletion by a range of identifiers locks the first line past its range, the next version's or
+             // the next project's, which another project's load may be writing.
+             const QVector<QVariant> despues = claveVersion(v) + QVector<QVariant>{pendientes->hasta};
+             const QString tras = " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID > ?";
+             const long long sobran =
+                 con.consulta("SELECT COUNT(*) FROM " + asientos_pendientes::kDiario + tras, despues)
+                     .Fields(0)
+                     .toLongLong();
+             return antes + (sobran > 0 ? con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario + tras +
+                                                          " LIMIT " + QString::number(sobran),
+                                                      despues)
+                                        : 0);
          })
                     : [&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS"); },
          [&](long long n) {
@@ -678,9 +688,9 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
                                                             progreso ? *progreso : sinProgreso());
         if (progreso)
             progreso->fin();
-        // The commit reads through the journal's views without locking what it reads (the version's lines
-        // and marks are its own, under the locks above and the mark it takes): another project's marks,
-        // which those views read, are never held by it.
+        // The commit locks no gap (READ COMMITTED): what it writes through the journal's view reads, and
+        // locks, the version's own mark and retirement row alone (the version's lines and marks are its own,
+        // under the locks above and the mark it takes), never another project's.
         asientos_pendientes::AislamientoDeCarga aislamiento(con);
         const qsizetype antes = log.size();
         for (int intento = 1;; ++intento) {

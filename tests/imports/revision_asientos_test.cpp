@@ -1070,7 +1070,8 @@ TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
 
 // The progress of an import on a thread of its own: it keeps every text it is shown, and the first time
 // the rows start to go (every lock the load's transaction takes before its rows is held by then) it runs
-// `alGrabar`, which holds the import there until the case has the other import where it wants it.
+// `alGrabar`, which holds the import there until the case has the other import where it wants it; once
+// they have gone (the load's transaction still open) it runs `alEnviar` the same way.
 struct ImportacionEnHilo : Progreso {
     void inicio(const QString& t, qint64) override
     {
@@ -1078,15 +1079,26 @@ struct ImportacionEnHilo : Progreso {
             std::lock_guard<std::mutex> l(m);
             textos << t;
         }
-        if (t.startsWith("Grabando") && alGrabar) {
-            const auto f = std::move(alGrabar);
-            alGrabar = nullptr;
-            f();
+        if (t.startsWith("Grabando")) {
+            enviando = true;
+            if (alGrabar) {
+                const auto f = std::move(alGrabar);
+                alGrabar = nullptr;
+                f();
+            }
         }
     }
     bool paso(qint64) override { return true; }
-    void fin() override {}
-    std::function<void()> alGrabar;
+    void fin() override
+    {
+        if (enviando && alEnviar) {
+            const auto f = std::move(alEnviar);
+            alEnviar = nullptr;
+            f();
+        }
+    }
+    std::function<void()> alGrabar, alEnviar;
+    bool enviando = false;
     std::mutex m;
     QStringList textos;
 };
@@ -1235,6 +1247,142 @@ TEST_F(RevisionDeFichero, ImportacionesDeUnProyectoEsperanYDeDosNuncaChocan)
                 }
             }
     }
+    quitaOtro();
+}
+
+// Two auditors, each an ordinary member of his own project. Y's import has loaded its lines and waits for
+// its commit; X's import into the other project has sent its lines meanwhile and holds its transaction
+// open, with its lines alone or with its mark written too (a spread load held at the version's lock
+// before its commit). Y's commit, of a new version and of one replacing a committed version, ends
+// whole before X goes on: a lock of X that it needed would end it with the server's lock wait timeout.
+// Then X commits; each version gives its own file's trial balance to the cent.
+TEST_F(RevisionDeFichero, ConfirmacionNoEsperaLaCargaDeOtroProyecto)
+{
+    constexpr int kOtroProyecto = 4103;
+    struct Auditor {
+        int id;
+        QString codigo;
+        int proyecto;
+        CLS_USUARIO usuario;
+        Conexion con;
+    };
+    // X's project numbered after Y's: X's lines are the journal's next ones after Y's version
+    Auditor x{4195, "PRUIMPX", kOtroProyecto, {}, {}}, y{4196, "PRUIMPY", kProyecto_revisionasientos, {}, {}};
+    const auto quitaOtro = [&] {
+        borraProyecto(kOtroProyecto, {"PRO_RESUMEN_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                                      "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES",
+                                      "PRO_IMPORTACIONES_EN_CURSO"});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kOtroProyecto});
+    };
+    const auto quitaAuditores = [&] {
+        for (Auditor* a : {&x, &y}) {
+            a->con.cerrar();
+            quitarCuenta(usuarios::cuentaDe(a->codigo));
+            con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {a->id});
+        }
+    };
+    quitaOtro();
+    quitaAuditores();
+    for (Auditor* a : {&x, &y})
+        a->usuario = altaAuditor(con(), a->id, a->codigo, a->codigo + ".Clave1");
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = ? WHERE ID = ?",
+                  {QString::number(y.id), kProyecto_revisionasientos});
+    for (Auditor* a : {&x, &y})
+        a->con.abrir(Parametros_Conexion(servidor(), {}, a->usuario.Codigo_Real, a->usuario.Password, nombreBase()));
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    const QString deX = "430000001 1500 1126458.30 0.00;700000001 1500 0.00 1126458.30";
+    const QString deY = "430000001 15 121.05 0.00;700000001 15 0.00 121.05";
+    const QString ficheroX = fichero(diarioDe(asientosDe(3000))), ficheroY = fichero(diarioDe(asientosDe(30)));
+    // a wait of Y's commit on X ends it with the server's error
+    y.con.ejecuta("SET SESSION innodb_lock_wait_timeout = 5");
+    for (const bool reemplaza : {false, true})
+        for (const bool conMarca : {false, true}) {
+            SCOPED_TRACE(QString("%1, %2")
+                             .arg(reemplaza ? "sobre una versión grabada" : "versión nueva",
+                                  conMarca ? "la otra con su marca" : "la otra con sus líneas")
+                             .toStdString());
+            quitaOtro();
+            con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL, USUARIOS_PERMITIDOS) "
+                          "VALUES (?, 'P4103', 'PI', ?)",
+                          {kOtroProyecto, QString::number(x.id)});
+            // Y's load, waiting for its commit
+            auto py = parametrosDe(y.proyecto, ficheroY, y.codigo);
+            py.rutaRechazados.clear();
+            if (reemplaza) {
+                importacion::ParametrosCarga previa;
+                py.versionSobrescrita = grabada(m, previa, diarioDe(asientosDe(3000))).version;
+            }
+            const auto cargaY = importacion::importarFichero(y.con, m, py, sinProgreso());
+            ASSERT_TRUE(cargaY.carga.cargado);
+            const Version vy{y.proyecto, 2009, cargaY.carga.version};
+            // X's load held with its transaction open: after its lines went, or at the version's lock its
+            // spread load takes after its mark and before its commit (held here; X's is the project's
+            // first version)
+            std::optional<CargaRepartidaDePrueba> repartida;
+            Conexion cerrojoDe = con().otra();
+            std::optional<asientos_pendientes::CerrojoVersion> cerrojo;
+            if (conMarca) {
+                repartida.emplace(3);
+                cerrojo.emplace(cerrojoDe, x.proyecto, 2009, 1, 0);
+                ASSERT_TRUE(cerrojo->tomado());
+            }
+            const long long sesionX = x.con.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+            Encuentro enviadas;
+            std::promise<void> sigue;
+            ImportacionEnHilo progresoX;
+            if (!conMarca)
+                progresoX.alEnviar = [&, s = sigue.get_future().share()] {
+                    enviadas.llega();
+                    s.wait();
+                };
+            importacion::ResultadoImportacion rx;
+            QString falloX;
+            std::thread hiloX([&] {
+                try {
+                    auto px = parametrosDe(x.proyecto, ficheroX, x.codigo);
+                    px.rutaRechazados.clear();
+                    rx = importacion::importarFichero(x.con, m, px, progresoX);
+                } catch (const ErrorEjecucion& e) {
+                    falloX = e.error().descripcion;
+                } catch (const importacion::ErrorImportacion& e) {
+                    falloX = e.texto();
+                }
+            });
+            const bool retenida = conMarca ? BaseDePrueba::esperaSentenciaEnCurso(sesionX, "velmo_diario_", 60000)
+                                           : enviadas.llega();
+            // Y's commit, whole, while X holds its transaction
+            QList<Linea> logY;
+            QString falloY;
+            bool grabadoY = false;
+            if (retenida) {
+                try {
+                    grabadoY = grabarAsientos(y.con, vy, {}, logY, 0, nullptr, y.codigo);
+                } catch (const ErrorEjecucion& e) {
+                    falloY = e.error().descripcion;
+                }
+            }
+            sigue.set_value();
+            cerrojo.reset();
+            hiloX.join();
+            repartida.reset();
+            ASSERT_TRUE(retenida);
+            QStringList textos;
+            for (const Linea& l : logY)
+                textos << l.texto;
+            EXPECT_EQ(falloY, "");
+            EXPECT_TRUE(grabadoY) << textos.join('\n').toStdString();
+            EXPECT_EQ(lectores(vy), deY);
+            // then X's
+            EXPECT_EQ(falloX, "");
+            ASSERT_TRUE(rx.carga.cargado);
+            QList<Linea> logX;
+            const Version vx{x.proyecto, 2009, rx.carga.version};
+            EXPECT_TRUE(grabarAsientos(x.con, vx, {}, logX, 0, nullptr, x.codigo));
+            EXPECT_EQ(lectores(vx), deX);
+            EXPECT_EQ(lectores(vy), deY);
+            asientos_pendientes::esperaRetiradas();
+        }
+    quitaAuditores();
     quitaOtro();
 }
 
