@@ -103,7 +103,18 @@ std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int ve
 
 void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
 {
-    con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID BETWEEN ? AND ?", {proyecto, agno, version, p.desde, p.hasta});
+    quitaTramo(con, proyecto, agno, version, QStringLiteral(" AND ID BETWEEN ? AND ?"), {p.desde, p.hasta});
+}
+
+qint64 quitaTramo(Conexion& con, int proyecto, int agno, int version, const QString& condicion,
+                  const QVector<QVariant>& valores)
+{
+    const QVector<QVariant> todos = QVector<QVariant>{proyecto, agno, version} + valores;
+    const qint64 hay =
+        con.consulta("SELECT COUNT(*) FROM " + kDiario + kClave + condicion, todos).Fields(0).toLongLong();
+    if (hay <= 0)
+        return 0;
+    return con.ejecuta("DELETE FROM " + kDiario + kClave + condicion + " LIMIT " + QString::number(hay), todos);
 }
 
 int sesionesDeCarga(Conexion& con, qint64 registros)

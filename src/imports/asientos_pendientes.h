@@ -5,6 +5,8 @@
 // in one transaction: the lines are written once, never copied from a staging table nor deleted from it.
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 
 #include <atomic>
@@ -73,6 +75,13 @@ void quitaRestos(Conexion& con, int proyecto, int agno);
 void quitaRegistroEnEspera(Conexion& con, int proyecto, int agno, int version);
 // Removes the lines `p` names, once their mark is off.
 void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+// Deletes the version's journal lines that `condicion` (" AND ID > ?", its values `valores`) keeps, as the
+// caller's transaction sees them through the journal's view; the lines deleted. They are counted first,
+// without a lock, and no more than counted are deleted, none when there are none: a deletion by a range of
+// identifiers that read on to the end of its range would lock the first line past it, the next version's
+// or the next project's, which another project's load may be writing.
+qint64 quitaTramo(Conexion& con, int proyecto, int agno, int version, const QString& condicion,
+                  const QVector<QVariant>& valores);
 // The journal lines a commit takes out of their version (asientos retirados): the version's lines with
 // identifiers up to `hasta` leave every reader's view with the caller's transaction and are deleted after
 // it (quitaRetiradas), so a version replaced over the same number costs its commit no row-by-row delete.

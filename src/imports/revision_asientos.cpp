@@ -559,20 +559,9 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
              // the load's lines are the version's from this commit on; the former ones carry another load
              asientos_pendientes::fijaTanda(con, v.proyecto, v.agno, v.version, *pendientes, deLaCarga);
              retiradas = antes;
-             // None is numbered after the load's (no entry is written into a version waiting for its commit).
-             // Counted first, without a lock, and deleted only when there are some, no more than counted: a
-             // deletion by a range of identifiers locks the first line past its range, the next version's or
-             // the next project's, which another project's load may be writing.
-             const QVector<QVariant> despues = claveVersion(v) + QVector<QVariant>{pendientes->hasta};
-             const QString tras = " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID > ?";
-             const long long sobran =
-                 con.consulta("SELECT COUNT(*) FROM " + asientos_pendientes::kDiario + tras, despues)
-                     .Fields(0)
-                     .toLongLong();
-             return antes + (sobran > 0 ? con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario + tras +
-                                                          " LIMIT " + QString::number(sobran),
-                                                      despues)
-                                        : 0);
+             // none is numbered after the load's (no entry is written into a version waiting for its commit)
+             return antes + asientos_pendientes::quitaTramo(con, v.proyecto, v.agno, v.version,
+                                                            QStringLiteral(" AND ID > ?"), {pendientes->hasta});
          })
                     : [&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS"); },
          [&](long long n) {
