@@ -23,8 +23,20 @@ CREATE TABLE IF NOT EXISTS VELMO_CUENTAS (
 -- CADUCADA: the account was locked because no dated row of its user is in force (VELMO_CUENTAS_VIGENCIA),
 -- and opens again when one is.
 ALTER TABLE VELMO_CUENTAS ADD COLUMN IF NOT EXISTS CADUCADA TINYINT NOT NULL DEFAULT 0;
+-- CLAVE_LENTA: the account's password is of the program's derived form ("V1$" and the base64 of an Argon2id
+-- derivation of what the user types), so the digest the server stores costs an Argon2id per guess. Every
+-- routine that gives an account a password sets it from the password's form (VELMO_CUENTA_CLAVE_LENTA);
+-- accounts of earlier versions hold the typed password itself until their user's next session changes it.
+-- Only a marked account's digest is ever handed out (VELMO_CUENTA_AUTENTICACION).
+ALTER TABLE VELMO_CUENTAS ADD COLUMN IF NOT EXISTS CLAVE_LENTA TINYINT NOT NULL DEFAULT 0;
 
 DELIMITER $$
+
+DROP FUNCTION IF EXISTS VELMO_CUENTA_CLAVE_LENTA$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_CLAVE_LENTA(pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TINYINT
+DETERMINISTIC NO SQL SQL SECURITY DEFINER
+RETURN COALESCE(pPassword REGEXP '^V1[$][A-Za-z0-9+/]{43}=$', 0)$$
 
 -- Refuses a name the application cannot have made.
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_NOMBRE_VALIDO(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
@@ -99,6 +111,7 @@ END$$
 
 -- A new account holding only the role of its kind. A name the server already has is refused, never
 -- taken over.
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_CREAR$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_CREAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
 SQL SECURITY DEFINER
 BEGIN
@@ -117,11 +130,13 @@ BEGIN
       EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', QUOTE(pCuenta), '@''%''');
       RESIGNAL;
     END;
-    INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (pCuenta, IF(pAdministrador, 1, 0));
+    INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR, CLAVE_LENTA)
+      VALUES (pCuenta, IF(pAdministrador, 1, 0), VELMO_CUENTA_CLAVE_LENTA(pPassword));
     CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
   END;
 END$$
 
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_PASSWORD$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_PASSWORD(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 SQL SECURITY DEFINER
 BEGIN
@@ -130,6 +145,7 @@ BEGIN
   CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
   SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
+  UPDATE VELMO_CUENTAS SET CLAVE_LENTA = VELMO_CUENTA_CLAVE_LENTA(pPassword) WHERE CUENTA = pCuenta;
 END$$
 
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_BLOQUEAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pBloquear TINYINT)
@@ -241,6 +257,7 @@ BEGIN
   CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
   SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
+  UPDATE VELMO_CUENTAS SET CLAVE_LENTA = VELMO_CUENTA_CLAVE_LENTA(pPassword) WHERE CUENTA = pCuenta;
   IF pHash IS NOT NULL THEN
     EXECUTE IMMEDIATE CONCAT('UPDATE `', DATABASE(), '_datos`.`USU_USUARIOS` SET PASSWORD = ?',
                              ' WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY ?')
@@ -254,6 +271,7 @@ END$$
 -- the right to grant the roles). An account locked by an earlier retirement (see VELMO_CUENTA_RETIRAR)
 -- serves no database any more: whatever role it kept goes, and it opens again with `pPassword`, the first
 -- password of the new database. Rights an older installation gave it of its own go too.
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_ADOPTAR$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_CUENTA_ADOPTAR(IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 SQL SECURITY INVOKER
 BEGIN
@@ -296,11 +314,15 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('ALTER USER ''Admin''@''%''', identificacion, ' ACCOUNT UNLOCK');
   END IF;
   INSERT IGNORE INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES ('Admin', 1);
+  IF bloqueada = 'true' THEN
+    UPDATE VELMO_CUENTAS SET CLAVE_LENTA = VELMO_CUENTA_CLAVE_LENTA(pPassword) WHERE CUENTA = 'Admin';
+  END IF;
 END$$
 
 -- The shipped 'Admin' leaves this database once the installation's own administrator exists: it loses
 -- this database's role. While it still serves another database of the server it keeps its password
 -- there; once it serves none it gets `pPassword` (one nobody uses) and is locked.
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_RETIRAR$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_RETIRAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 SQL SECURITY DEFINER
 BEGIN
@@ -319,6 +341,7 @@ BEGIN
                   WHERE ((User = pCuenta AND Host = '%') OR (BINARY pCuenta = BINARY 'Admin' AND User = 'VELMO_ADMIN_BASES' AND Host = ''))
                     AND Role REGEXP '^VELMO_[A-Z0-9_]+_(ADMINISTRADOR|USUARIO)$') THEN
     EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion, ' ACCOUNT LOCK');
+    UPDATE VELMO_CUENTAS SET CLAVE_LENTA = VELMO_CUENTA_CLAVE_LENTA(pPassword) WHERE CUENTA = pCuenta;
   END IF;
 END$$
 
@@ -329,7 +352,10 @@ DELIMITER ;
 -- VELMO_CUENTA_AUTENTICACION hands it out for an account of this database, VELMO_CUENTA_COPIAR gives it
 -- to the same account here, made when missing, with the role of its kind. Only the authentication kinds
 -- these routines make are taken, and the stored text is checked to be the plain digest those kinds keep.
+-- Only the digest of a derived password goes out (CLAVE_LENTA): a digest of the typed password itself is a
+-- fast guess of it. The copy of such a digest is marked derived in turn.
 DELIMITER $$
+DROP FUNCTION IF EXISTS VELMO_CUENTA_AUTENTICACION$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_AUTENTICACION(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 RETURNS TEXT CHARACTER SET utf8mb4
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
@@ -339,6 +365,9 @@ BEGIN
   IF BINARY pCuenta = BINARY 'Admin' THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta Admin no se copia';
   END IF;
+  IF NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta AND CLAVE_LENTA = 1) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La password de la cuenta es de una versión anterior de VELMO y no se copia';
+  END IF;
   SELECT CONCAT(JSON_VALUE(G.Priv, '$.plugin'), ' ', JSON_VALUE(G.Priv, '$.authentication_string'), ' ', C.ADMINISTRADOR)
     INTO resultado
     FROM mysql.global_priv G, VELMO_CUENTAS C
@@ -346,6 +375,7 @@ BEGIN
   RETURN resultado;
 END$$
 
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_COPIAR$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_COPIAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTipo VARCHAR(64) CHARACTER SET utf8mb4, IN pAutenticacion VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
 SQL SECURITY DEFINER
 BEGIN
@@ -360,6 +390,7 @@ BEGIN
   IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
     CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
     EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
+    UPDATE VELMO_CUENTAS SET CLAVE_LENTA = 1 WHERE CUENTA = pCuenta;
     CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
   ELSE
     EXECUTE IMMEDIATE CONCAT('CREATE USER ', QUOTE(pCuenta), '@''%''', identificacion);
@@ -370,7 +401,7 @@ BEGIN
         EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', QUOTE(pCuenta), '@''%''');
         RESIGNAL;
       END;
-      INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (pCuenta, IF(pAdministrador, 1, 0));
+      INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR, CLAVE_LENTA) VALUES (pCuenta, IF(pAdministrador, 1, 0), 1);
       CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
     END;
   END IF;
@@ -476,6 +507,7 @@ BEGIN
     -- Only the names the account routines make reach the statement.
     CALL VELMO_CUENTA_NOMBRE_VALIDO(vCuenta);
     SET vIdentificacion = VELMO_CUENTA_IDENTIFICACION(vCuenta, SHA2(CONCAT(UUID(), RAND(), SYSDATE(6), CONNECTION_ID()), 256));
+    -- Its row stays as it was (CLAVE_LENTA too): the digest of a random password is no guess of anyone's.
     EXECUTE IMMEDIATE CONCAT('CREATE USER ', QUOTE(vCuenta), '@''%''', vIdentificacion);
     CALL VELMO_CUENTA_PONER_ROL(vCuenta, vAdministrador);
     SET @velmo_cuentas_rehechas = CONCAT_WS(' ', @velmo_cuentas_rehechas, vCuenta);
@@ -491,7 +523,8 @@ DELIMITER ;
 -- account: `pTipo` and `pAutenticacion` must be the authentication the server stores for it (what the
 -- account's own session shows of itself once its password opened it, or what the firm's central server
 -- holds for that user), so whoever adopts it knew it already. Its password stays; it loses the roles of
--- the databases that no longer exist, gets the role of its kind here and is listed as this database's.
+-- the databases that no longer exist, gets the role of its kind here and is listed as this database's,
+-- marked derived (CLAVE_LENTA) as `pClaveLenta` says: the proof's digest does not show the password's form.
 DELIMITER $$
 -- Where an account name stands: 0 the server has no such account, 1 this database lists it, 2 the server
 -- holds it and this database does not list it (another database of the server made it).
@@ -555,7 +588,7 @@ BEGIN
 END$$
 
 DROP PROCEDURE IF EXISTS VELMO_CUENTA_ADOPTAR_USUARIO$$
-CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_ADOPTAR_USUARIO(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTipo VARCHAR(64) CHARACTER SET utf8mb4, IN pAutenticacion VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_ADOPTAR_USUARIO(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTipo VARCHAR(64) CHARACTER SET utf8mb4, IN pAutenticacion VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT, IN pClaveLenta TINYINT)
 SQL SECURITY DEFINER
 BEGIN
   DECLARE vMotivo TEXT CHARACTER SET utf8mb4 DEFAULT VELMO_CUENTA_AJENA(pCuenta);
@@ -585,7 +618,8 @@ BEGIN
       EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(r), ' FROM ', QUOTE(pCuenta), '@''%''');
     END;
   END WHILE;
-  INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (pCuenta, IF(pAdministrador, 1, 0));
+  INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR, CLAVE_LENTA)
+    VALUES (pCuenta, IF(pAdministrador, 1, 0), IF(pClaveLenta, 1, 0));
   CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
 END$$
 

@@ -337,9 +337,9 @@ QString cuentaDe(const QString& codigo)
     return sufijo == QStringLiteral("-999") ? sufijo : c + sufijo;
 }
 
-QString passwordDeCuenta(const QString& tecleada)
+QString passwordDeCuenta(const QString& cuenta, const QString& tecleada)
 {
-    return contrasenas::formaDeCuenta(tecleada);
+    return contrasenas::passwordDeServidor(cuenta, tecleada);
 }
 
 namespace {
@@ -367,10 +367,19 @@ QString letrasSinMayusculaEnServidor(Conexion& c, const QString& codigo)
 
 }  // namespace
 
+namespace {
+QString textoSinPasswordNueva()
+{
+    return QStringLiteral("Al cambiar el código de usuario se requiere una password nueva.");
+}
+}  // namespace
+
 std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual)
 {
     const bool nuevo = !actual;
-    const bool conPassword = nuevo || !f.password.isEmpty() || !f.confirmacion.isEmpty();
+    // An account's password is derived from its name too: another name needs the password typed again.
+    const bool otraCuenta = !nuevo && cuentaDe(f.codigo) != cuentaDe(actual->codigo);
+    const bool conPassword = nuevo || otraCuenta || !f.password.isEmpty() || !f.confirmacion.isEmpty();
     if (f.id <= 0)
         return Fallo{QStringLiteral("Se requiere ID de usuario."), Campo::Usuario};
     if (f.codigo.isEmpty())
@@ -379,6 +388,8 @@ std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<Fi
         return Fallo{QStringLiteral("El código de usuario no puede contener el carácter '$'"), Campo::Usuario};
     if (const QString problema = cuentas_bd::problemaCodigo(f.codigo); !problema.isEmpty())
         return Fallo{problema, Campo::Usuario};
+    if (otraCuenta && f.password.isEmpty())
+        return Fallo{textoSinPasswordNueva(), Campo::Password};
     if (conPassword && f.password.isEmpty())
         return Fallo{QStringLiteral("Se requiere password de usuario."), Campo::Password};
     if (conPassword && !cuentas_bd::problemaPassword(f.password).isEmpty())
@@ -497,7 +508,7 @@ void Guardado::escribirFilas() const
 void Guardado::cambiarCuenta(Deshacer& d) const
 {
     if (nuevo) {
-        cuentas_bd::crear(c, cuenta, passwordDeCuenta(f.password), base, adminAhora);
+        cuentas_bd::crear(c, cuenta, passwordDeCuenta(cuenta, f.password), base, adminAhora);
         d.agregar([this] { cuentas_bd::borrar(c, cuenta); });
         if (f.estado == 3)
             cuentas_bd::bloquear(c, cuenta);
@@ -521,7 +532,7 @@ void Guardado::cambiarCuenta(Deshacer& d) const
     }
     // The stored hash follows the account's password, once the server holds it.
     if (passwordNueva) {
-        cuentas_bd::cambiarPassword(c, cuenta, passwordDeCuenta(f.password));
+        cuentas_bd::cambiarPassword(c, cuenta, passwordDeCuenta(cuenta, f.password));
         cuentas_bd::ponerHash(c, f.id, hash);
     }
 }
@@ -540,6 +551,8 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
     if (g.passwordNueva)
         g.hash = contrasenas::hashDeUsuario(f.password);
     g.cuentaVieja = g.nuevo ? g.cuenta : cuentaValida(actual->codigo);
+    if (g.cuenta != g.cuentaVieja && !g.passwordNueva)
+        throw ErrorEjecucion(errores::kTipoNoValido, textoSinPasswordNueva());
     g.adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
     g.adminAntes = !g.nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);
     g.base = baseActual(c);
@@ -571,7 +584,8 @@ void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
                              QStringLiteral("Solo se puede cambiar la password propia desde la sesión del usuario."));
     // A user may not write the users table: the account routine changes the account and the stored hash
     // of the session's own rows together.
-    cuentas_bd::cambiarPasswordPropia(c, passwordDeCuenta(password), contrasenas::hashDeUsuario(password));
+    cuentas_bd::cambiarPasswordPropia(c, passwordDeCuenta(rs.Fields("CUENTA").toString(), password),
+                                      contrasenas::hashDeUsuario(password));
 }
 
 void darDeBaja(Conexion& c, int id, const QString& codigo)

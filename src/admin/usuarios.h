@@ -76,8 +76,9 @@ QStringList columnasLegibles(Conexion& c);
 
 // The account of a code ("-999" when the code gives none, which no writer accepts).
 QString cuentaDe(const QString& codigo);
-// The password the login sends to the server for what the user types.
-QString passwordDeCuenta(const QString& tecleada);
+// The password the login sends to the server of account `cuenta` for what the user types: the derived
+// one (contrasenas::passwordDeServidor), which every password an account gets here is.
+QString passwordDeCuenta(const QString& cuenta, const QString& tecleada);
 
 enum class Campo { Usuario, Password, Confirmar, Nombre, Apellido1, Iniciales, Nif, Estado, Perfil, Categoria };
 struct Fallo {

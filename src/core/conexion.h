@@ -35,6 +35,12 @@ public:
     std::optional<ParametrosConexion> parametrosEn(const QString& servidor, const QString& baseDatos) const;
     // This one's own parameters (nothing when it is not open), for opening another on another thread.
     std::optional<ParametrosConexion> parametros() const { return parametros_; }
+    // The session changed its own account's password: otra and otraEn open with the new one.
+    void passwordCambiada(const QString& password)
+    {
+        if (parametros_)
+            parametros_->password = password;
+    }
     void cerrar() noexcept;
     bool abierta() const;
     // True when a call found the server gone (the session was killed, the server stopped).

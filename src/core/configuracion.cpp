@@ -240,6 +240,7 @@ bool IniciaAplicacion(QString& ruta)
     G_Usuario.NIVEL = 0;
     G_Usuario.Base_Datos_Origen.clear();
     G_Usuario.Password.clear();
+    G_Usuario.Password_Anterior.clear();
 
     traza(QStringLiteral("IniciaAplicacion (2)"));
     if (ruta.isEmpty())

@@ -180,7 +180,15 @@ Autenticacion autenticacion(Conexion& c, const QString& cuenta)
     if (partes.size() != 3)
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("La cuenta %1 no tiene identificación en el servidor").arg(cuenta));
-    return {partes[0], partes[1], partes[2] == QLatin1String("1")};
+    return {partes[0], partes[1], partes[2] == QLatin1String("1"), true};
+}
+
+bool esPasswordAnterior(const ErrorEjecucion& e)
+{
+    for (const ErrorProveedor& p : e.error().proveedor)
+        if (p.numero == 1644 && p.descripcion == QString::fromUtf8(kPasswordAnterior))
+            return true;
+    return false;
 }
 
 void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a)
@@ -200,8 +208,8 @@ QString motivoAjena(Conexion& c, const QString& cuenta)
 void adoptarUsuario(Conexion& c, const QString& cuenta, const Autenticacion& a)
 {
     exigeNombre(cuenta);
-    llamar(c, QStringLiteral("CALL VELMO_CUENTA_ADOPTAR_USUARIO(?, ?, ?, ?)"),
-           {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0}, a.digest);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_ADOPTAR_USUARIO(?, ?, ?, ?, ?)"),
+           {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0, a.derivada ? 1 : 0}, a.digest);
 }
 
 void soltar(Conexion& c, const QString& cuenta)

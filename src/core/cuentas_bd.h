@@ -9,6 +9,7 @@
 #include <QString>
 
 class Conexion;
+class ErrorEjecucion;
 
 namespace cuentas_bd {
 
@@ -44,13 +45,20 @@ QString problemaCodigo(const QString& codigo);
 
 // How the server of `c` authenticates an account of the application ("tipo digest administrador": the
 // authentication kind, the stored digest and 1 for an administrator), for copying the account to another
-// installation's server; no password is known or sent. Needs the administrator role.
+// installation's server; no password is known or sent. Needs the administrator role. The server hands out
+// only the digest of a derived password (contrasenas::claveDeServidor): for an account that still holds
+// the password of an earlier version it refuses with kPasswordAnterior.
 struct Autenticacion {
     QString tipo;
     QString digest;
     bool administrador = false;
+    bool derivada = false;  // the digest is of a derived password
 };
 Autenticacion autenticacion(Conexion& c, const QString& cuenta);
+inline constexpr const char* kPasswordAnterior =
+    "La password de la cuenta es de una versión anterior de VELMO y no se copia";
+// True when `e` is that refusal.
+bool esPasswordAnterior(const ErrorEjecucion& e);
 // Gives the account the same authentication on the server of `c` (made when missing, with the role of
 // its kind), so it opens there with the same password.
 void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a);
@@ -62,8 +70,8 @@ void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a);
 QString motivoAjena(Conexion& c, const QString& cuenta);
 // Takes such an account over as this database's, with the role of `a`'s kind, on proof that `a` is the
 // authentication the server stores for it (the account's own session showed it, or the firm's central
-// server holds it for that user); its password stays. Refused, changing nothing, otherwise. Needs the
-// administrator role.
+// server holds it for that user); its password stays, marked derived as `a.derivada` says. Refused,
+// changing nothing, otherwise. Needs the administrator role.
 void adoptarUsuario(Conexion& c, const QString& cuenta, const Autenticacion& a);
 // Undoes an adoption of this database: the account leaves its list and roles, never dropped.
 void soltar(Conexion& c, const QString& cuenta);

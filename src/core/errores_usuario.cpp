@@ -33,9 +33,8 @@ QString nombreColumna(const QString& columna)
 namespace {
 const QString kFin = QStringLiteral("\r\n");
 
-// Server errors of a refused account: access denied, denied through a socket's authentication, account
-// locked, account blocked after too many wrong passwords in a row, no access to the database.
-constexpr long kAccesoDenegado = 1045;
+// Server errors of a refused account: access denied (kAccesoDenegado), denied through a socket's
+// authentication, account locked, account blocked after too many wrong passwords in a row, no access to the database.
 constexpr long kAccesoDenegadoSocket = 1698;
 constexpr long kCuentaCerrada = 4151;
 constexpr long kCuentaBloqueadaPorErrores = 4150;

@@ -26,6 +26,8 @@ struct Motivo {
 // The server's error for a session it closes at its first statement, once logged in: the statement it runs
 // for every new session refused it (the shipped Admin from anywhere but the server's socket).
 constexpr long kSesionRechazada = 1184;
+// Access denied: an unknown account or a wrong password.
+constexpr long kAccesoDenegado = 1045;
 
 // The reason of `e` in the user's words, or Clase::Ninguna.
 Motivo motivo(const ErrorVelmo& e);

@@ -16,6 +16,9 @@ struct CLS_USUARIO {
     QString ID;  // the user's identifier in text form
     QString Descripcion_Perfil;
     QString Codigo_Real;  // the database account
+    // The typed password in the login's form, which the accounts of earlier versions hold (Password is the
+    // derived one the server gets): entrada_cuenta::abrir gives another server's such account the derived one.
+    QString Password_Anterior;
 };
 
 extern CLS_USUARIO G_Usuario;

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/direccion_servidor.h"
+#include "core/entrada_cuenta.h"
 #include "core/errores.h"
 #include "core/esquema.h"
 #include "core/utilidades.h"
@@ -130,7 +131,7 @@ QString maquina(const QString& direccion, const QString& ip)
 }
 
 Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,
-                  QString& motivo)
+                  QString& motivo, const QString& anterior)
 {
     motivo.clear();
     // Names the server could not take are told in the user's words, before the server's own text.
@@ -147,7 +148,8 @@ Conexion conectar(const QString& servidor, const QString& baseDatos, const QStri
     }
     Conexion c;
     try {
-        c.abrir(Parametros_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed()));
+        entrada_cuenta::abrir(
+            c, Parametros_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed()), anterior);
     } catch (const ErrorEjecucion& e) {
         motivo = e.error().descripcion;  // the connection's reason in the user's words, as the login shows it
         return c;
@@ -167,7 +169,7 @@ Conexion conectarComoUsuario(const QString& servidor, const QString& baseDatos, 
         return {};
     }
     const login::Cuenta cuenta = login::cuentaDeLogin(codigo, password);
-    return conectar(servidor, baseDatos, cuenta.cuenta, cuenta.password, motivo);
+    return conectar(servidor, baseDatos, cuenta.cuenta, cuenta.password, motivo, cuenta.tecleada);
 }
 
 bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QString& error)

@@ -61,9 +61,10 @@ Conexion conectarComoUsuario(const QString& servidor, const QString& baseDatos, 
 
 // Opens a connection for a check. On failure `motivo` says why (in the user's words, as the login says it,
 // or a server that does not fold table names to lower case) and the returned connection is closed. The
-// password goes only to the driver.
+// password goes only to the driver; `anterior`, when given, is an application user's typed password for an
+// account of an earlier version (entrada_cuenta::abrir).
 Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,
-                  QString& motivo);
+                  QString& motivo, const QString& anterior = {});
 
 // The read check: ten passes over every row of app_textos_documentos_dinamicos, reading TEXTO.
 // `progreso` receives the percentage done after each row. False, with the error text, on failure (an

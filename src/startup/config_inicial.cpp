@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
+#include "core/entrada_cuenta.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
@@ -52,9 +53,9 @@ QString textoCuentaDeOtraBase(const QString& cuenta, const QString& motivo)
 
 // The account of the administrator being made exists on the server, made by a database of it that no longer
 // exists (this machine's database made again): the password typed here proves it is his, when the server
-// opens the account with it; then this database takes it, with its password as it is. Empty when taken;
-// otherwise why not, for the user.
-QString adoptaCuenta(const QString& cuenta, const QString& password)
+// opens the account with it (derived, or as an earlier version made it: `tecleada`); then this database
+// takes it, with its password as it is. Empty when taken; otherwise why not, for the user.
+QString adoptaCuenta(const QString& cuenta, const QString& password, const QString& tecleada)
 {
     try {
         if (const QString motivo = cuentas_bd::motivoAjena(G_Conexion, cuenta); !motivo.isEmpty())
@@ -68,8 +69,9 @@ QString adoptaCuenta(const QString& cuenta, const QString& password)
         cuentas_bd::Autenticacion a;
         try {
             Conexion suya;
-            suya.abrir(*p);
+            const bool derivada = entrada_cuenta::abrir(suya, *p, tecleada);
             a = cuentas_bd::autenticacionPropia(suya);
+            a.derivada = derivada;
         } catch (const ErrorEjecucion&) {
             return QStringLiteral("no abre con la password escrita");
         }
@@ -251,17 +253,18 @@ bool Guarda_Usuario(const Administrador& d, bool* tomada)
     // The account: made, or, when a database of this server that no longer exists made it, taken over on the
     // proof of its password. A taken account is given back, never dropped, when a later step fails.
     bool adoptada = false;
-    const QString formaCuenta = contrasenas::formaDeCuenta(d.password);
+    const QString tecleada = contrasenas::formaDeCuenta(d.password);
+    const QString password = contrasenas::passwordDeServidor(cuenta, tecleada);
     try {
         if (cuentas_bd::situacion(G_Conexion, cuenta) == cuentas_bd::Situacion::DeOtraBase) {
-            if (const QString motivo = adoptaCuenta(cuenta, formaCuenta); !motivo.isEmpty()) {
+            if (const QString motivo = adoptaCuenta(cuenta, password, tecleada); !motivo.isEmpty()) {
                 fallo(textoCuentaDeOtraBase(cuenta, motivo));
                 deshacerFilas(*id);
                 return false;
             }
             adoptada = true;
         } else {
-            cuentas_bd::crear(G_Conexion, cuenta, formaCuenta, baseDatos, true);
+            cuentas_bd::crear(G_Conexion, cuenta, password, baseDatos, true);
         }
     } catch (const ErrorEjecucion& e) {
         fallo(passwordRechazada(e.error())

@@ -2,9 +2,11 @@
 
 #include "core/conexion.h"
 #include "core/conexion_explicita.h"
-#include "core/cuentas_bd.h"
 #include "core/configuracion.h"
+#include "core/contrasenas.h"
+#include "core/cuentas_bd.h"
 #include "core/direccion_servidor.h"
+#include "core/entrada_cuenta.h"
 #include "core/errores_usuario.h"
 #include "core/esquema.h"
 #include "core/identificadores.h"
@@ -40,7 +42,8 @@ Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long
     cifrado = false;
     motivo.clear();
     try {
-        c.abrir(Parametros_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
+        entrada_cuenta::abrir(c, Parametros_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos),
+                              cuenta.tecleada);
         estado = 1;
     } catch (const ErrorEjecucion& e) {
         rechazado = errores_usuario::cuentaRechazada(e.error());
@@ -69,9 +72,11 @@ Cuenta cuentaDeLogin(const QString& codigo, const QString& password)
 {
     const QString c = codigo.trimmed();
     if (c == "Admin")
-        return {c, password.trimmed(), c};
+        return {c, password.trimmed(), c, password.trimmed()};
     const QString usado = c.toUpper();
-    return {usado, password.trimmed().toUpper(), usado + Dame_Cadena_Usuario_BBDD(usado)};
+    const QString cuenta = usado + Dame_Cadena_Usuario_BBDD(usado);
+    const QString tecleada = contrasenas::formaDeCuenta(password);
+    return {usado, contrasenas::passwordDeServidor(cuenta, tecleada), cuenta, tecleada};
 }
 
 std::optional<Servidor> servidorElegido(int codigo)
@@ -224,6 +229,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     }
     G_Usuario.CODIGO = cuenta.codigo;
     G_Usuario.Password = cuenta.password;
+    G_Usuario.Password_Anterior = cuenta.tecleada;
     G_Usuario.Codigo_Real = cuenta.cuenta;
     G_Usuario.ID = valorO(rs, "ID", "SIN ID");
     G_Usuario.Perfil = valorO(rs, "PERFIL", "-1");
@@ -393,6 +399,7 @@ void Limpia_Variable_G_Usuario()
 {
     G_Usuario.CODIGO.clear();
     G_Usuario.Password.clear();
+    G_Usuario.Password_Anterior.clear();
     G_Usuario.Nombre.clear();
     G_Usuario.Perfil.clear();
     G_Usuario.Base_Datos_Origen.clear();

@@ -13,10 +13,12 @@ struct Cuenta {
     QString codigo;    // the user code used
     QString password;  // the password sent to the server
     QString cuenta;    // the database account
+    QString tecleada;  // the typed password in the login's form, which accounts of earlier versions hold
 };
 
-// "Admin" exactly is the shipped administrator; any other code is trimmed and upper-cased, its password
-// upper-cased, and its account is the code followed by the account suffix.
+// "Admin" exactly is the shipped administrator, its password the typed one trimmed; any other code is
+// trimmed and upper-cased, its password trimmed and upper-cased, and its account is the code followed by
+// the account suffix, whose server password is derived from it (contrasenas::passwordDeServidor).
 Cuenta cuentaDeLogin(const QString& codigo, const QString& password);
 
 struct Servidor {

@@ -1,13 +1,15 @@
 #include "sync/conexiones_sinc.h"
 
 #include "core/conexion_explicita.h"
-#include "core/direccion_servidor.h"
-#include "core/errores_usuario.h"
-#include "core/errores.h"
 #include "core/configuracion.h"
-#include "core/proyecto.h"
+#include "core/direccion_servidor.h"
+#include "core/entrada_cuenta.h"
+#include "core/errores.h"
+#include "core/errores_usuario.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/usuario.h"
 #include "core/utilidades.h"
 
 namespace sinc {
@@ -77,7 +79,14 @@ QString consejo(long numero)
 Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo, long* numero)
 {
     try {
-        return G_Conexion.otraEn(direccion, baseDatos);
+        const std::optional<ParametrosConexion> p = G_Conexion.parametrosEn(direccion, baseDatos);
+        if (!p)
+            throw ErrorEjecucion(errores::kConexionPerdida, QStringLiteral("La conexión no está abierta"));
+        // The session's own password; a server whose account is still of an earlier version takes the typed
+        // one as the login formed it, and the account gets the derived one.
+        Conexion c;
+        entrada_cuenta::abrir(c, *p, G_Usuario.Password_Anterior);
+        return c;
     } catch (const ErrorEjecucion& e) {
         const long n = errores_usuario::cuentaRechazada(e.error()) ? errores_usuario::cuentaRechazada(e.error())
                                                                    : e.error().nativo();

@@ -523,7 +523,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
             const CuentasCopiadas cuentas = Copia_Usuarios(ctx, alcance.todo);
             // Each user is told apart when not every account could simply be made: made, adopted from the
             // database this machine had before, or left without one, with the reason and the step to take.
-            if (!cuentas.sinCuenta.isEmpty() || !cuentas.adoptadas.isEmpty()) {
+            if (!cuentas.sinCuenta.isEmpty() || !cuentas.adoptadas.isEmpty() || !cuentas.sinConvertir.isEmpty()) {
                 const QString sangria = kCrlf + QStringLiteral("   ");
                 QString texto;
                 if (!cuentas.hechas.isEmpty())
@@ -536,12 +536,20 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                                             "password que en el servidor central y ahora es de esta base de datos:") +
                              sangria + cuentas.adoptadas.join(sangria) + kCrlf + kCrlf;
                 if (!cuentas.sinCuenta.isEmpty())
-                    texto += QStringLiteral("Estos usuarios no tienen cuenta para entrar en esta máquina: el servidor "
-                                            "de base de datos de esta máquina ya tiene una cuenta de su nombre que es de "
-                                            "otra base de datos, y la sincronización no la toma ni la cambia:") +
-                             sangria + cuentas.sinCuenta.join(sangria) + kCrlf + kCrlf + pasoSinCuenta();
-                MsgBox(texto.trimmed(), Boton::Aceptar,
-                       cuentas.sinCuenta.isEmpty() ? Icono::Informacion : Icono::Exclamacion);
+                    texto += QStringLiteral(
+                                 "Estos usuarios no tienen cuenta para entrar en esta máquina: el servidor "
+                                 "de base de datos de esta máquina ya tiene una cuenta de su nombre que es de "
+                                 "otra base de datos, y la sincronización no la toma ni la cambia:") +
+                             sangria + cuentas.sinCuenta.join(sangria) + kCrlf + kCrlf + pasoSinCuenta() + kCrlf +
+                             kCrlf;
+                if (!cuentas.sinConvertir.isEmpty())
+                    texto += QStringLiteral(
+                                 "Estos usuarios no tienen cuenta para entrar en esta máquina: su password "
+                                 "del servidor central es de una versión anterior de VELMO, que no se "
+                                 "copia:") +
+                             sangria + cuentas.sinConvertir.join(sangria) + kCrlf + kCrlf + pasoSinConvertir();
+                const bool faltan = !cuentas.sinCuenta.isEmpty() || !cuentas.sinConvertir.isEmpty();
+                MsgBox(texto.trimmed(), Boton::Aceptar, faltan ? Icono::Exclamacion : Icono::Informacion);
             }
         } catch (const ErrorEjecucion& e) {
             MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +

@@ -6,6 +6,7 @@
 #include "sync/copia_filas.h"
 
 #include <QSet>
+#include <optional>
 
 namespace sinc {
 namespace {
@@ -61,8 +62,22 @@ namespace {
 struct Hecho {
     enum Tipo { Creada, Cambiada, Adoptada } tipo;
     QString cuenta;
-    cuentas_bd::Autenticacion antes;  // of a changed account
+    std::optional<cuentas_bd::Autenticacion> antes;  // of a changed account, when the server hands it out
 };
+
+// The authentication of an account of `c`; none when its password is of an earlier version, whose digest the
+// server never hands out.
+std::optional<cuentas_bd::Autenticacion> autenticacionDe(Conexion& c, const QString& cuenta)
+{
+    try {
+        return cuentas_bd::autenticacion(c, cuenta);
+    } catch (const ErrorEjecucion& e) {
+        if (!cuentas_bd::esPasswordAnterior(e))
+            throw;
+        c.limpiarErrores();
+        return std::nullopt;
+    }
+}
 
 // Puts back what the copy did to the accounts, newest first; what cannot be put back stays as it is (the
 // copy's own error is the one the user reads).
@@ -75,7 +90,9 @@ void deshacer(Conexion& destino, const QList<Hecho>& hechos)
                 cuentas_bd::borrar(destino, it->cuenta);
                 break;
             case Hecho::Cambiada:
-                cuentas_bd::copiar(destino, it->cuenta, it->antes);
+                // An account of an earlier version keeps the origin's password, the same user's.
+                if (it->antes)
+                    cuentas_bd::copiar(destino, it->cuenta, *it->antes);
                 break;
             case Hecho::Adoptada:
                 cuentas_bd::soltar(destino, it->cuenta);
@@ -107,6 +124,14 @@ QString pasoSinCuenta()
         "sincronización inicial, que hace la cuenta con la password del servidor central. Si la base de datos se "
         "sigue usando, esta ha de estar en un servidor de base de datos propio. Mientras tanto esos usuarios no "
         "pueden entrar ni sincronizar en esta máquina.");
+}
+
+QString pasoSinConvertir()
+{
+    return QStringLiteral(
+        "Para que entren en esta máquina: cada uno de ellos entra una vez en VELMO conectado al servidor central, "
+        "lo que pone su password en la forma actual, y después se repite esta sincronización inicial. Mientras "
+        "tanto no pueden entrar ni sincronizar en esta máquina.");
 }
 
 CuentasCopiadas Copia_Usuarios(Contexto& ctx, bool conCuentas)
@@ -151,10 +176,15 @@ CuentasCopiadas Copia_Usuarios(Contexto& ctx, bool conCuentas)
             if (codigo.trimmed().isEmpty() || cuenta == QLatin1String("-999"))
                 continue;
             const QString nombrado = codigo + QStringLiteral(" (cuenta ") + cuenta + QLatin1Char(')');
-            const cuentas_bd::Autenticacion suya = cuentas_bd::autenticacion(*ctx.origen, cuenta);
+            const std::optional<cuentas_bd::Autenticacion> origenSuya = autenticacionDe(*ctx.origen, cuenta);
+            if (!origenSuya) {
+                resultado.sinConvertir << nombrado;
+                continue;
+            }
+            const cuentas_bd::Autenticacion& suya = *origenSuya;
             const cuentas_bd::Situacion aqui = cuentas_bd::situacion(*ctx.destino, cuenta);
             if (aqui == cuentas_bd::Situacion::DeEstaBase) {
-                const cuentas_bd::Autenticacion antes = cuentas_bd::autenticacion(*ctx.destino, cuenta);
+                const std::optional<cuentas_bd::Autenticacion> antes = autenticacionDe(*ctx.destino, cuenta);
                 cuentas_bd::copiar(*ctx.destino, cuenta, suya);
                 hechos << Hecho{Hecho::Cambiada, cuenta, antes};
                 resultado.hechas << codigo;

@@ -11,6 +11,9 @@ struct CuentasCopiadas {
     QStringList hechas;     // made, or given the origin's password, as this database's
     QStringList adoptadas;  // "CODE (cuenta X)": left by a database of the server that no longer exists, same password
     QStringList sinCuenta;  // "CODE (cuenta X): why", each with the step to take (pasoSinCuenta)
+    // "CODE (cuenta X)" whose account on the origin still holds the password of an earlier version, which is
+    // never copied: the user logs in once on the origin, which gives it the derived one (pasoSinConvertir)
+    QStringList sinConvertir;
 };
 
 // Makes the destination's users (USU_USUARIOS, all but the shipped "Admin") equal to the origin's and
@@ -29,6 +32,8 @@ CuentasCopiadas Copia_Usuarios(Contexto& ctx, bool conCuentas);
 
 // The step that gives a user named in CuentasCopiadas::sinCuenta an account here, in the user's words.
 QString pasoSinCuenta();
+// The same for a user named in CuentasCopiadas::sinConvertir.
+QString pasoSinConvertir();
 
 // Why an initial synchronisation run by this session must not start, in the user's words and saying what to
 // do; empty when it may. The copy of the users makes this machine's users those of the origin as the

@@ -135,7 +135,7 @@ TEST_F(UsuariosVentana, AltaCamposYGuardar)
             std::swap(G_Conexion, sesion);
         const auto fila = usuarios::filaVigente(con(), id);
         ASSERT_TRUE(fila);
-        EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1234"), hashes(id).value(0)));
+        EXPECT_TRUE(contrasenas::verifica(contrasenas::formaDeCuenta("Alta1234"), hashes(id).value(0)));
         EXPECT_EQ(fila->estado, 1);
         EXPECT_TRUE(entra(codigo, "Alta1234"));
     }

@@ -26,7 +26,8 @@ Conexion alta(int id, const QString& codigo, const QString& nombre)
     usuarios::guardar(G_Conexion, f, std::nullopt, usuarios::Filas::Nuevo);
     Conexion c;
     c.abrir(Parametros_Conexion(BaseDePrueba::servidor(), {}, usuarios::cuentaDe(codigo),
-                                usuarios::passwordDeCuenta(f.password), BaseDePrueba::nombreBase()));
+                                usuarios::passwordDeCuenta(usuarios::cuentaDe(codigo), f.password),
+                                BaseDePrueba::nombreBase()));
     return c;
 }
 

@@ -62,8 +62,8 @@ void UsuariosBase::fila(int id, const QString& codigo, const QDate& inicio, cons
 Conexion UsuariosBase::conectar(const QString& codigo, const QString& password)
 {
     Conexion c;
-    c.abrir(Parametros_Conexion(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
-                                nombreBase()));
+    c.abrir(Parametros_Conexion(servidor(), {}, usuarios::cuentaDe(codigo),
+                                usuarios::passwordDeCuenta(usuarios::cuentaDe(codigo), password), nombreBase()));
     return c;
 }
 
@@ -86,8 +86,9 @@ bool UsuariosBase::entra(const QString& codigo, const QString& password)
 {
     long estado = 0;
     QString proveedor;
-    Conexion c = Conecta_ADO_CONEX(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
-                                   nombreBase(), estado, proveedor);
+    Conexion c = Conecta_ADO_CONEX(servidor(), {}, usuarios::cuentaDe(codigo),
+                                   usuarios::passwordDeCuenta(usuarios::cuentaDe(codigo), password), nombreBase(),
+                                   estado, proveedor);
     return estado == 1 && c.abierta();
 }
 

@@ -808,14 +808,16 @@ TEST_F(Derechos, AdministradorRecorreAltaCambiosBajaYPermisos)
                   cuentas_bd::rol(nombreBase(), true));
     }
 
-    f = ficha(903, "PRUCAMBIO", "");
+    // A new code takes a new password: the account's password is derived from its name too.
+    f = ficha(903, "PRUCAMBIO", "Cambio123");
     f.perfil = 2;
     f.estado = 3;
     usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
-    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2345"));  // renamed and locked
+    EXPECT_FALSE(entra("PRUCAMBIO", "Cambio123"));  // renamed and locked
     f.estado = 1;
+    f.password = f.confirmacion = "";
     usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
-    EXPECT_TRUE(entra("PRUCAMBIO", "Otra2345"));
+    EXPECT_TRUE(entra("PRUCAMBIO", "Cambio123"));
 
     permisos::Matriz m = permisos::cargarUsuario(a, 903);
     ASSERT_FALSE(m.entradas.isEmpty());

@@ -45,7 +45,7 @@ protected:
         const QStringList h = hashes(id);
         ASSERT_FALSE(h.isEmpty());
         for (const QString& x : h)
-            EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta(password), x)) << x.toStdString();
+            EXPECT_TRUE(contrasenas::verifica(contrasenas::formaDeCuenta(password), x)) << x.toStdString();
     }
 };
 

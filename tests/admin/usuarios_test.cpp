@@ -2,6 +2,7 @@
 #include "admin/historico_usuarios.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
+#include "core/entrada_cuenta.h"
 #include "datos_usuarios.h"
 
 namespace {
@@ -54,20 +55,37 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
 
     const QString hash = hashes(901).value(0);
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Cl'ave ñ"), hash));
+    EXPECT_TRUE(contrasenas::verifica(contrasenas::formaDeCuenta("Cl'ave ñ"), hash));
     const QString g = grants("PRU.Ñ-X");
     EXPECT_TRUE(g.contains(cuentas_bd::rol(nombreBase(), false))) << g.toStdString();
     EXPECT_FALSE(g.contains("ALL PRIVILEGES")) << g.toStdString();
     EXPECT_FALSE(g.contains(" ON `")) << g.toStdString();  // no right of its own on any database
     EXPECT_TRUE(entra("PRU.Ñ-X", "Cl'ave ñ"));
     EXPECT_FALSE(entra("PRU.Ñ-X", "otra"));
+    // The server holds a derived password, whose digest costs an Argon2id per guess: the typed password in
+    // the login's form, whose digest would be a fast guess of it, does not open the account; the digest of
+    // the derived one is what the administrator reads for a copy.
+    const QString cuenta = usuarios::cuentaDe("PRU.Ñ-X");
+    Conexion tecleada;
+    EXPECT_THROW(tecleada.abrir(
+                     Parametros_Conexion(servidor(), {}, cuenta, contrasenas::formaDeCuenta("Cl'ave ñ"), nombreBase())),
+                 ErrorEjecucion);
+    Conexion suya = conectar("PRU.Ñ-X", "Cl'ave ñ");
+    EXPECT_EQ(cuentas_bd::autenticacion(con(), cuenta).digest, cuentas_bd::autenticacionPropia(suya).digest);
+    // What the login opens with what the user types.
+    Conexion entrada;
+    EXPECT_TRUE(entrada_cuenta::abrir(
+        entrada,
+        Parametros_Conexion(servidor(), {}, cuenta, usuarios::passwordDeCuenta(cuenta, "Cl'ave ñ"), nombreBase()),
+        contrasenas::formaDeCuenta("Cl'ave ñ")));
     EXPECT_EQ(permisos(901), (QStringList{"1S", "100L", "10000N"}));  // codes not in the menu are not copied
 }
 
 TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabajan)
 {
     // As the first-run set-up makes it: the administrator role, which runs the account routines.
-    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"), usuarios::passwordDeCuenta("Clave1234"), nombreBase(), true);
+    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"),
+                      usuarios::passwordDeCuenta(usuarios::cuentaDe("PRUEBA"), "Clave1234"), nombreBase(), true);
     {
         Conexion administrador = conectar("PRUEBA", "Clave1234");
         usuarios::guardar(administrador, ficha(902, "PRUOTRO", "Otra1234"), std::nullopt, Filas::Nuevo);
@@ -137,7 +155,7 @@ TEST_F(UsuariosGuardar, CambioDePasswordYPasswordVaciaQueLaConserva)
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), hashes(901).value(0)));
+    EXPECT_TRUE(contrasenas::verifica(contrasenas::formaDeCuenta("Nueva2345"), hashes(901).value(0)));
 }
 
 TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
@@ -163,7 +181,7 @@ TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
         }
     }
     EXPECT_EQ(despues.Fields("GRABADO_POR").toString(), "PRUEBA");
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), hashes(901).value(0)));
+    EXPECT_TRUE(contrasenas::verifica(contrasenas::formaDeCuenta("Nueva2345"), hashes(901).value(0)));
     EXPECT_EQ(permisos(901), QStringList{"2S"});
 }
 
@@ -299,10 +317,15 @@ TEST_F(UsuariosGuardar, CambioDeCodigoRenombraLaCuentaYAlineaLasFilas)
 {
     const usuarios::FilaActual a = alta(ficha(901, "PRUEBA"));
     fila(901, "PRUEBA", QDate(2010, 1, 1), QDate(2019, 12, 31), 3);
+    // The account's password is derived from its name too: the renamed account would open with none.
     usuarios::Ficha f = ficha(901, "PRUNUEVO", "");
+    EXPECT_THROW(usuarios::guardar(con(), f, a, Filas::EnSitio), ErrorEjecucion);
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND CODIGO = 'PRUEBA'"), 2);
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
+    f.password = f.confirmacion = "Nueva2345";
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND CODIGO = 'PRUNUEVO'"), 2);
-    EXPECT_TRUE(entra("PRUNUEVO", "Clave1234"));
+    EXPECT_TRUE(entra("PRUNUEVO", "Nueva2345"));
     EXPECT_FALSE(cuentas_bd::existe(con(), usuarios::cuentaDe("PRUEBA")));
 }
 
@@ -486,7 +509,8 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
          true, Campo::Usuario, "El código de usuario solo puede tener letras, cifras y los signos '_', '.' y '-'."},
         // Letters whose capital the server's collation does not know: the account would reach no project.
         {"letra sin mayuscula en el servidor", [](auto& f) { f.codigo = "ꞵETA"; }, false, Campo::Usuario,
-         "El código de usuario tiene letras (ꞵ) cuya mayúscula no conoce el servidor de base de datos: su cuenta no "
+         "El código de usuario tiene letras (ꞵ) cuya mayúscula no conoce el servidor de base de datos: su cuenta "
+         "no "
          "se podría relacionar con sus proyectos. Use otras letras."},
         {"otra letra sin mayuscula en el servidor", [](auto& f) { f.codigo = "ʂol"; }, false, Campo::Usuario,
          "El código de usuario tiene letras (ʂ) cuya mayúscula no conoce el servidor de base de datos: su cuenta no "
@@ -494,6 +518,25 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
         {"letras que el servidor pone en mayuscula", [](auto& f) { f.codigo = "josé.ñu"; }, false, std::nullopt, ""},
         {"password corta", [](auto& f) { f.password = f.confirmacion = "Corta12"; }, false, Campo::Password,
          "La password debe tener al menos 8 caracteres."},
+        // The account's password is derived from its name: a new code needs the password typed again.
+        {"codigo nuevo sin password nueva",
+         [](auto& f) {
+             f.id = 901;
+             f.codigo = "PRUNUEVO";
+             f.password = f.confirmacion = "";
+             f.iniciales = "I901";
+             f.nif = "N901";
+         },
+         true, Campo::Password, "Al cambiar el código de usuario se requiere una password nueva."},
+        {"mismo codigo en minusculas sin password nueva",
+         [](auto& f) {
+             f.id = 901;
+             f.codigo = "prueba";
+             f.password = f.confirmacion = "";
+             f.iniciales = "I901";
+             f.nif = "N901";
+         },
+         true, std::nullopt, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -509,12 +552,13 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
     }
     // An existing user may not take another user's code.
     alta(ficha(902, "PRUOTRO"));
-    usuarios::Ficha f = ficha(901, "pruotro", "");
+    usuarios::Ficha f = ficha(901, "pruotro");
     f.iniciales = "I901";
     f.nif = "N901";
     const auto fallo = usuarios::validar(con(), f, usuarios::filaVigente(con(), 901));
     ASSERT_TRUE(fallo);
     EXPECT_EQ(fallo->campo, usuarios::Campo::Password);
+    EXPECT_EQ(fallo->mensaje, "El código de usuario utilizado ya se encuentra registrado para otro usuario.");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ inline CLS_USUARIO altaAuditor(Conexion& con, int id, const QString& codigo, con
     CLS_USUARIO u;
     u.CODIGO = codigo;
     u.Codigo_Real = usuarios::cuentaDe(codigo);
-    u.Password = usuarios::passwordDeCuenta(clave);
+    u.Password = usuarios::passwordDeCuenta(u.Codigo_Real, clave);
     u.ID = QString::number(id);
     u.Perfil = QString::number(*f.perfil);
     u.Nombre = rs.Fields("NOMBRE").toString();

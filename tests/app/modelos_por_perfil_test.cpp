@@ -81,8 +81,9 @@ protected:
     static Conexion suya(int perfil)
     {
         Conexion c;
-        c.abrir(Parametros_Conexion(servidor(), {}, usuarios::cuentaDe(codigo(perfil)),
-                                    usuarios::passwordDeCuenta(QString::fromLatin1(kClave)), nombreBase()));
+        c.abrir(Parametros_Conexion(
+            servidor(), {}, usuarios::cuentaDe(codigo(perfil)),
+            usuarios::passwordDeCuenta(usuarios::cuentaDe(codigo(perfil)), QString::fromLatin1(kClave)), nombreBase()));
         return c;
     }
     static int nivel(int perfil)

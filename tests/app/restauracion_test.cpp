@@ -279,8 +279,9 @@ protected:
         cuentas_bd::cambiarPassword(admin, kAdministrador, QStringLiteral("Nueva.Admin1"));
         Entradas e{nuevo.conecta(kAdministrador, QStringLiteral("Nueva.Admin1")), {}};
         cuentas_bd::cambiarPassword(e.administrador, usuarios::cuentaDe(kAuditor),
-                                    usuarios::passwordDeCuenta("Nueva.Clave1"));
-        e.auditor = nuevo.conecta(usuarios::cuentaDe(kAuditor), usuarios::passwordDeCuenta("Nueva.Clave1"));
+                                    usuarios::passwordDeCuenta(usuarios::cuentaDe(kAuditor), "Nueva.Clave1"));
+        e.auditor = nuevo.conecta(usuarios::cuentaDe(kAuditor),
+                                  usuarios::passwordDeCuenta(usuarios::cuentaDe(kAuditor), "Nueva.Clave1"));
         return e;
     }
 };

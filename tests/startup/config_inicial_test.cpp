@@ -40,6 +40,8 @@ protected:
         BaseDePrueba::TearDown();
     }
     static QString cuentaAna() { return "ANA" + Dame_Cadena_Usuario_BBDD("ANA"); }
+    // The server password the set-up gives Ana's account.
+    static QString claveAna() { return contrasenas::claveDeServidor(cuentaAna(), "Clave.Ana1"); }
     static QVariant hashDeAdmin()
     {
         return con()
@@ -144,7 +146,7 @@ TEST_F(ConfigInicial, CuentaQueElServidorYaTieneDeOtraBase)
     bool tomada = true;
     EXPECT_TRUE(config_inicial::Guarda_Usuario(ana(), &tomada)) << mensajes::textos().join("\n").toStdString();
     EXPECT_FALSE(tomada);
-    EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+    EXPECT_TRUE(entra(cuentaAna(), claveAna()));
 }
 
 // The same, when the former database is gone and the account opens with the password typed: the account is
@@ -205,7 +207,7 @@ TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)
         ASSERT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
         EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 1);
         EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 950"), 0);
-        EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+        EXPECT_TRUE(entra(cuentaAna(), claveAna()));
         EXPECT_FALSE(entra(cuentaAna(), "VIEJA1234"));
         EXPECT_FALSE(entra("Admin", secretos::passwordAdminInicial()));
         // Back to a first start for the next case.
@@ -232,7 +234,7 @@ TEST_F(ConfigInicial, ComoLaCuentaAdminDelServidor)
     const bool hecho = config_inicial::Guarda_Usuario(ana());
     std::swap(G_Conexion, admin);
     ASSERT_TRUE(hecho) << mensajes::textos().join("\n").toStdString();
-    EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+    EXPECT_TRUE(entra(cuentaAna(), claveAna()));
     EXPECT_FALSE(entra("Admin", secretos::passwordAdminInicial()));
     EXPECT_TRUE(contrasenas::verificaDeUsuario("Clave.Ana1", con()
                                                                  .consulta("SELECT PASSWORD FROM `" + nombreBase() +

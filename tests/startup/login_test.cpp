@@ -2,6 +2,7 @@
 
 #include "core/bd_datos.h"
 #include "core/configuracion.h"
+#include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
@@ -107,8 +108,14 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
     const login::Cuenta cuentaAna = login::cuentaDeLogin("ana", "Clave.Ana1");
     cuentasCreadas_ << cuentaAna.cuenta;
     EXPECT_EQ(cuentaAna.codigo, "ANA");
-    EXPECT_EQ(cuentaAna.password, "CLAVE.ANA1");
+    EXPECT_EQ(cuentaAna.tecleada, "CLAVE.ANA1");
+    EXPECT_EQ(cuentaAna.password, contrasenas::claveDeServidor(cuentaAna.cuenta, "Clave.Ana1"));
     EXPECT_TRUE(cuentaAna.cuenta.startsWith("ANA$"));
+    // Its server password is the derived one: the typed password itself does not open it.
+    Conexion tecleada;
+    EXPECT_THROW(
+        tecleada.abrir(Parametros_Conexion(servidor(), {}, cuentaAna.cuenta, cuentaAna.tecleada, nombreBase())),
+        ErrorEjecucion);
 
     // Stored passwords are Argon2id hashes; no table holds one in clear.
     // Read by the server's own administrator in the companion's table: no account's view shows them.
@@ -295,6 +302,68 @@ TEST_F(Login, CuentaBloqueadaOSinAccesoALaBaseLoDicen)
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos()[0].startsWith("La cuenta está bloqueada por demasiados intentos"))
         << mensajes::textos()[0].toStdString();
+}
+
+// An account made by an earlier version holds the typed password in the login's form, whose digest is a fast
+// guess of it: the server hands that digest to nobody. Its user still enters with what he types, and from that
+// login on the account holds the derived password, which alone opens it and whose digest may be copied.
+TEST_F(Login, CuentaDeVersionAnteriorEntraYQuedaConLaPasswordDerivada)
+{
+    admin().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+        "(53, 'EVA', 'Eva', 2, '2000-01-01', '2222-12-31')");
+    const login::Cuenta eva = login::cuentaDeLogin(" eva ", " Clave.Eva1 ");
+    cuentasCreadas_ << eva.cuenta;
+    EXPECT_EQ(eva.tecleada, "CLAVE.EVA1");
+    EXPECT_NE(eva.password, eva.tecleada);
+    cuentas_bd::crear(admin(), eva.cuenta, eva.tecleada, nombreBase(), false);
+    cuentas_bd::ponerHash(admin(), 53, contrasenas::hashDeUsuario(" Clave.Eva1 "));
+    const auto abre = [&](const QString& password) {
+        try {
+            Conexion c;
+            c.abrir(Parametros_Conexion(servidor(), {}, eva.cuenta, password, nombreBase()));
+            return true;
+        } catch (const ErrorEjecucion&) {
+            return false;
+        }
+    };
+    const auto derivada = [&] {
+        return admin().consulta("SELECT CLAVE_LENTA FROM VELMO_CUENTAS WHERE CUENTA = ?", {eva.cuenta}).valor(0, 0);
+    };
+    const auto digestRechazado = [&] {
+        try {
+            cuentas_bd::autenticacion(admin(), eva.cuenta);
+            return false;
+        } catch (const ErrorEjecucion& e) {
+            admin().limpiarErrores();
+            return cuentas_bd::esPasswordAnterior(e);
+        }
+    };
+    EXPECT_EQ(derivada(), QVariant(0));
+    EXPECT_TRUE(digestRechazado());
+
+    // A wrong password opens neither form and leaves the account as it was.
+    login::Login mal = nuevoLogin();
+    EXPECT_EQ(entrar(mal, "eva", "Clave.Eva2"), std::optional<bool>(false));
+    EXPECT_EQ(mensajes::textos(), QStringList("El usuario o la password no son correctos."));
+    EXPECT_TRUE(abre(eva.tecleada));
+
+    login::Login l = nuevoLogin();
+    mensajes::limpiar();
+    EXPECT_EQ(entrar(l, "EVA", "clave.eva1"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(G_Usuario.CODIGO, "EVA");
+    // The session's further connections (the synchronisation's) use the password the account has now.
+    EXPECT_EQ(G_Conexion.parametros()->password, eva.password);
+    EXPECT_NO_THROW(G_Conexion.otra());
+    EXPECT_FALSE(abre(eva.tecleada));
+    EXPECT_TRUE(abre(eva.password));
+    EXPECT_EQ(derivada(), QVariant(1));
+    EXPECT_FALSE(digestRechazado());
+    EXPECT_TRUE(contrasenas::verificaDeUsuario(
+        "Clave.Eva1", admin()
+                          .consulta("SELECT MAX(PASSWORD) FROM `" + nombreBase() + "_datos`.USU_USUARIOS WHERE ID = 53")
+                          .valor(0, 0)
+                          .toString()));
 }
 
 TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)

@@ -45,7 +45,8 @@ protected:
             quitarCuenta(cuenta);
             admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
             admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
-            cuentas_bd::crear(admin2(), cuenta, QStringLiteral("Copia.Clave.1"), base2(), false);
+            cuentas_bd::crear(admin2(), cuenta, usuarios::passwordDeCuenta(cuenta, QStringLiteral("Copia.Clave.1")),
+                              base2(), false);
         }
         // The server: project 71 (child of 70) on which the auditor works, and 72 he does not see; a
         // client whose texts carry the separators and quotes of a transfer file, and a NULL.
@@ -179,8 +180,9 @@ TEST_F(CopiaProyecto, AuditorNoRecibeSueldosNiOtrosProyectos)
 {
     admin2().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '952' WHERE ID = 71");
     Conexion servidor;
-    servidor.abrir(Parametros_Conexion(servidor2(), {}, usuarios::cuentaDe(QStringLiteral("SINCAUD")),
-                                       QStringLiteral("Copia.Clave.1"), base2()));
+    const QString cuenta = usuarios::cuentaDe(QStringLiteral("SINCAUD"));
+    servidor.abrir(Parametros_Conexion(servidor2(), {}, cuenta,
+                                       usuarios::passwordDeCuenta(cuenta, QStringLiteral("Copia.Clave.1")), base2()));
     Conexion local = conectaLocal();
     for (const auto modo : {sinc::ModoCopia::Proyecto, sinc::ModoCopia::Inicial}) {
         sinc::Contexto ctx{&servidor, &local, 71, true, QStringLiteral("SINCADM")};

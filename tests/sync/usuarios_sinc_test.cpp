@@ -2,6 +2,7 @@
 #include "admin/usuarios.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
+#include "core/entrada_cuenta.h"
 #include "sync/dos_servidores.h"
 #include "sync/ejecucion.h"
 
@@ -12,24 +13,32 @@ namespace {
 using UsuariosSinc = DosServidores;
 
 // Users of the server come with their accounts: each logs in here with the password it has there and
-// holds here only the rights of its role; a user the server no longer has loses rows and account.
+// holds here only the rights of its role; a user the server no longer has loses rows and account. An account
+// the server still holds with the password of an earlier version (the typed one, whose digest is a fast guess
+// of it) is not copied until its user has logged in there once.
 TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
 {
     const QString cuenta = usuarios::cuentaDe(QStringLiteral("SINCAUD1"));
     const QString sobra = usuarios::cuentaDe(QStringLiteral("SINCSOLO"));
-    const QString password = QStringLiteral("CLAVE.SINC.1");
-    quitarCuenta(cuenta);
+    const QString vieja = usuarios::cuentaDe(QStringLiteral("SINCVIEJA"));
+    const QString tecleada = QStringLiteral("Clave.Sinc.1");
+    const QString password = usuarios::passwordDeCuenta(cuenta, tecleada);
+    for (const QString& c : {cuenta, vieja}) {
+        quitarCuenta(c);
+        admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(c) + "@'%'");
+        admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {c});
+    }
     quitarCuenta(sobra);
-    admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
-    admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
     const QString alta =
         QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, ?, 3, ?)");
     admin2().ejecuta(
         alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana | O'Brien\\ \n"), QStringLiteral("2024-01-01")});
     admin2().ejecuta(alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana"), QStringLiteral("2025-01-01")});
+    admin2().ejecuta(alta, {905, QStringLiteral("SINCVIEJA"), QStringLiteral("Vieja"), QStringLiteral("2024-01-01")});
     cuentas_bd::crear(admin2(), cuenta, password, base2(), false);
+    cuentas_bd::crear(admin2(), vieja, contrasenas::formaDeCuenta(tecleada), base2(), false);
     // The user's stored hash, which no view shows: it goes from one account routine to the other.
-    const QString hash = contrasenas::hashDeUsuario(password);
+    const QString hash = contrasenas::hashDeUsuario(tecleada);
     cuentas_bd::ponerHash(admin2(), 901, hash);
     G_Conexion.ejecuta(alta,
                        {902, QStringLiteral("SINCSOLO"), QStringLiteral("Solo aquí"), QStringLiteral("2024-01-01")});
@@ -38,7 +47,12 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     Conexion remota = conectaSinc();
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
-    sinc::Copia_Usuarios(ctx, true);
+    const sinc::CuentasCopiadas copiadas = sinc::Copia_Usuarios(ctx, true);
+    EXPECT_EQ(copiadas.hechas, QStringList{QStringLiteral("SINCAUD1")});
+    EXPECT_EQ(copiadas.sinConvertir, QStringList{QStringLiteral("SINCVIEJA (cuenta ") + vieja + QLatin1Char(')')});
+    EXPECT_TRUE(copiadas.sinCuenta.isEmpty());
+    EXPECT_FALSE(cuentas_bd::existe(G_Conexion, vieja));
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCVIEJA'"), 1);
 
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCAUD1'"), 2);
     EXPECT_EQ(G_Conexion.consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901 AND FECHA_INICIO = '2024-01-01'")
@@ -54,8 +68,10 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
               hash);
     EXPECT_FALSE(cuentas_bd::existe(G_Conexion, sobra));
 
+    // The login here opens the copy with what the user types, at the first try.
     Conexion usuario;
-    usuario.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()));
+    EXPECT_TRUE(entrada_cuenta::abrir(usuario, Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()),
+                                      contrasenas::formaDeCuenta(tecleada)));
     EXPECT_GE(usuario.consulta("SELECT COUNT(*) FROM USU_PROYECTOS").valor(0, 0).toInt(), 0);
     EXPECT_THROW(usuario.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('X_SINC', '1')"),
                  ErrorEjecucion);
@@ -64,14 +80,26 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     EXPECT_THROW(malo.abrir(Parametros_Conexion(servidor(), {}, cuenta, QStringLiteral("otra.clave.9"), nombreBase())),
                  ErrorEjecucion);
 
-    // A second copy with nothing changed writes nothing and keeps the account working.
-    sinc::Copia_Usuarios(ctx, true);
+    // The earlier version's user logs in once on the server, which gives his account the derived password;
+    // the next copy brings it, and keeps the other account working.
+    const QString suya = usuarios::passwordDeCuenta(vieja, tecleada);
+    {
+        Conexion alli;
+        EXPECT_TRUE(entrada_cuenta::abrir(alli, Parametros_Conexion(servidor2(), {}, vieja, suya, base2()),
+                                          contrasenas::formaDeCuenta(tecleada)));
+    }
+    EXPECT_EQ(sinc::Copia_Usuarios(ctx, true).sinConvertir, QStringList());
     Conexion otraVez;
     otraVez.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()));
-    quitarCuenta(cuenta);
-    admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
-    admin2().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 901");
-    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 901");
+    Conexion convertida;
+    EXPECT_NO_THROW(convertida.abrir(Parametros_Conexion(servidor(), {}, vieja, suya, nombreBase())));
+    for (const QString& c : {cuenta, vieja}) {
+        quitarCuenta(c);
+        admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(c) + "@'%'");
+        admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {c});
+    }
+    admin2().ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (901, 905)");
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID IN (901, 905)");
 }
 
 // Another database of this machine's server made an account of the same name as a user of the origin (two
@@ -81,7 +109,8 @@ TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
 {
     const QString ajena = usuarios::cuentaDe(QStringLiteral("SINCAJENA"));
     const QString propia = usuarios::cuentaDe(QStringLiteral("SINCAUD2"));
-    const QString password = QStringLiteral("CLAVE.SINC.2");
+    const QString password = usuarios::passwordDeCuenta(propia, QStringLiteral("Clave.Sinc.2"));
+    const QString deAjena = usuarios::passwordDeCuenta(ajena, QStringLiteral("Clave.Sinc.2"));
     const QString suya = QStringLiteral("Otra.Base.22");
     for (const QString& c : {ajena, propia}) {
         quitarCuenta(c);
@@ -92,7 +121,7 @@ TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
         QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, ?, 3, ?)");
     admin2().ejecuta(alta, {903, QStringLiteral("SINCAJENA"), QStringLiteral("Ajena"), QStringLiteral("2024-01-01")});
     admin2().ejecuta(alta, {904, QStringLiteral("SINCAUD2"), QStringLiteral("Propia"), QStringLiteral("2024-01-01")});
-    cuentas_bd::crear(admin2(), ajena, password, base2(), false);
+    cuentas_bd::crear(admin2(), ajena, deAjena, base2(), false);
     cuentas_bd::crear(admin2(), propia, password, base2(), false);
     // The other database's account on this machine's server, with a password of its own.
     G_Conexion.ejecuta("CREATE USER " + G_Conexion.literal(ajena) + "@'%' IDENTIFIED BY " + G_Conexion.literal(suya));
@@ -114,7 +143,7 @@ TEST_F(UsuariosSinc, CuentaDeOtraBaseNiSeTomaNiSeCambia)
     Conexion suyaSigue;
     EXPECT_NO_THROW(suyaSigue.abrir(Parametros_Conexion(servidor(), {}, ajena, suya, {})));
     Conexion tomada;
-    EXPECT_THROW(tomada.abrir(Parametros_Conexion(servidor(), {}, ajena, password, {})), ErrorEjecucion);
+    EXPECT_THROW(tomada.abrir(Parametros_Conexion(servidor(), {}, ajena, deAjena, {})), ErrorEjecucion);
     Conexion usuario;
     EXPECT_NO_THROW(usuario.abrir(Parametros_Conexion(servidor(), {}, propia, password, nombreBase())));
 
