@@ -655,7 +655,9 @@ BEGIN
       EXECUTE IMMEDIATE vSql;
     END;
     IF tipo = 'VIEW' THEN
-      SET vSql = CONCAT('GRANT SELECT ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' TO ', rolUsuario, ', ', rolAdmin);
+      -- the view an import's load writes through proves each line itself (VELMO_INSTALA_VISTAS)
+      SET vSql = CONCAT('GRANT SELECT', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS_CARGA', ', INSERT', ''), ' ON ',
+                        VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' TO ', rolUsuario, ', ', rolAdmin);
       EXECUTE IMMEDIATE vSql;
     ELSEIF clase IS NULL THEN
       SET vSql = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON ', VELMO_NOMBRE_SQL(base), '.', VELMO_NOMBRE_SQL(tabla), ' TO ', rolAdmin);

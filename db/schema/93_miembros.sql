@@ -322,6 +322,29 @@ BEGIN
                              ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)',
                              REPLACE(filtroDiario, '{MAS}', sinPendientes));
   END IF;
+  -- Where an import's load writes its lines: each line names its load (TANDA, the load's first
+  -- identifier) and passes only under a proof of the writing session (VELMO_PRUEBA_CARGA) that still holds
+  -- its lock, for the line's version, load and identifier. The check is made here, for each line by the
+  -- proof's key, within the statement; the journal's insert trigger then takes a line that names its load
+  -- as proved and spares it its own statements. No other view that accounts may write shows TANDA.
+  IF columnasDiario IS NOT NULL
+     AND EXISTS (SELECT 1 FROM information_schema.COLUMNS C
+                  WHERE C.TABLE_SCHEMA = datos AND UPPER(C.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
+                    AND UPPER(C.COLUMN_NAME) = 'TANDA')
+     AND EXISTS (SELECT 1 FROM information_schema.TABLES
+                  WHERE TABLE_SCHEMA = datos AND UPPER(TABLE_NAME) = 'VELMO_CARGAS_PROBADAS') THEN
+    EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
+                             ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_CARGA` AS SELECT ',
+                             columnasDiario, ', `TANDA` FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
+                             ' WHERE EXISTS (SELECT 1 FROM `', datos, '`.`VELMO_CARGAS_PROBADAS` P',
+                             ' WHERE P.SESION = CONNECTION_ID()',
+                             ' AND P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`',
+                             ' AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+                             ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`',
+                             ' AND P.ID_DESDE = `PRO_CON_DATOS_ASIENTOS`.`TANDA`',
+                             ' AND `PRO_CON_DATOS_ASIENTOS`.`ID` BETWEEN P.ID_DESDE AND P.ID_HASTA',
+                             ' AND IS_USED_LOCK(P.CERROJO) = CONNECTION_ID()) WITH CASCADED CHECK OPTION');
+  END IF;
   -- The lines waiting for their commit, alone: what the review of an imported version reads.
   IF columnasDiario IS NOT NULL AND pendientes IS NOT NULL THEN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
@@ -493,10 +516,12 @@ BEGIN
                             ' (SELECT T.TANDA FROM PRO_ASIENTOS_TANDAS T WHERE T.ID_PROYECTO = NEW.ID_PROYECTO',
                             ' AND T.AGNO = NEW.AGNO AND T.VERSION = NEW.VERSION), 0)'),
                      NULL);
+      -- A line that already names its load (TANDA) came through the load's view, whose check proves it
+      -- for the session within the statement (VELMO_INSTALA_VISTAS); the accounts write TANDA through no
+      -- other view, and the table itself only the installation's routines write.
       SET alta = CASE WHEN UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL AND tanda IS NOT NULL
-                        THEN CONCAT('BEGIN DECLARE vCarga BIGINT; SET vCarga = ', VELMO_CARGA_PROBADA_TEXTO(), '; ',
-                                    'IF vCarga IS NOT NULL THEN SET NEW.TANDA = vCarga;',
-                                    ' ELSE ', nuevo, '; ', tanda, '; END IF; END')
+                        THEN CONCAT('IF NEW.TANDA = 0 THEN SET NEW.TANDA = COALESCE(', VELMO_CARGA_PROBADA_TEXTO(), ', 0);',
+                                    ' IF NEW.TANDA = 0 THEN ', nuevo, '; ', tanda, '; END IF; END IF')
                       WHEN UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' AND clave IS NOT NULL
                         THEN CONCAT('IF ', VELMO_CARGA_PROBADA_TEXTO(), ' IS NULL THEN ', nuevo, '; END IF')
                       WHEN tanda IS NOT NULL THEN CONCAT('BEGIN ', nuevo, '; ', tanda, '; END')

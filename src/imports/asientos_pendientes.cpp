@@ -134,26 +134,28 @@ int sesionesDeCarga(Conexion& con, qint64 registros)
     return int(std::min<qint64>(sesiones, registros));
 }
 
-void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta, bool probar)
+bool pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta, bool probar)
 {
     try {
         if (probar)
             con.ejecuta("CALL VELMO_PRUEBA_CARGA(?, ?, ?, ?, ?)", {proyecto, agno, version, desde, hasta});
         else
             con.ejecuta("CALL VELMO_PRUEBA_CARGA(NULL, NULL, NULL, NULL, NULL)");
+        return probar;
     } catch (const ErrorEjecucion& e) {
         // 1305: no such routine (a database not converted yet); 1370: not granted yet
         const long n = e.error().nativo();
         if (n != 1305 && n != 1370)
             throw;
         con.limpiarErrores();
+        return false;
     }
 }
 
 PruebaCarga::PruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta)
     : con_(con)
 {
-    pruebaCarga(con, proyecto, agno, version, desde, hasta);
+    probada_ = pruebaCarga(con, proyecto, agno, version, desde, hasta);
 }
 
 PruebaCarga::~PruebaCarga()

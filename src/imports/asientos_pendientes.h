@@ -5,6 +5,7 @@
 // in one transaction: the lines are written once, never copied from a staging table nor deleted from it.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <QtGlobal>
@@ -24,6 +25,20 @@ inline const QString kVista = QStringLiteral("PRO_CON_DATOS_ASIENTOS_PENDIENTES"
 inline const QString kDiarioPorCuenta = QStringLiteral("PRO_CON_DATOS_ASIENTOS_POR_CUENTA");
 // Where the lines are loaded: the journal's own view, before the mark hides them.
 inline const QString kDiario = QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+// Where a session that proved its load (pruebaCarga) loads it: each line names its load (kColumnaTanda, the
+// load's first identifier), and the view lets it through only under that session's proof.
+inline const QString kDiarioCarga = QStringLiteral("PRO_CON_DATOS_ASIENTOS_CARGA");
+inline const QString kColumnaTanda = QStringLiteral("TANDA");
+// Where a journal load's lines go, and with which columns: kDiarioCarga with kColumnaTanda last for a
+// session that proved its load, else `destino` with `columnas`.
+inline QString destinoDeCarga(const QString& destino, bool probada)
+{
+    return probada ? kDiarioCarga : destino;
+}
+inline QStringList columnasDeCarga(const QStringList& columnas, bool probada)
+{
+    return probada ? columnas + QStringList{kColumnaTanda} : columnas;
+}
 
 struct Pendientes {
     qint64 desde = 0, hasta = 0;  // the lines' identifiers
@@ -117,20 +132,21 @@ int sesionesDeCarga(Conexion& con, qint64 registros);
 // rows of this session without the read-only test of each one. A read-only member of the project is
 // refused here with the server's words, as each row would be; so is a range the account did not reserve
 // and a version another load waits in. The proof holds while the session lasts and the account keeps its
-// right. A database whose routine is missing or not granted yet leaves the test to each row. With
-// `probar` false the session's proof is only taken off.
-void pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta,
-                 bool probar = true);
+// right. A database whose routine is missing or not granted yet leaves the test to each row: false, and
+// the lines then go through kDiario. With `probar` false the session's proof is only taken off.
+bool pruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta, bool probar = true);
 // pruebaCarga on a session that goes on after the load: the proof is taken off the session as this goes.
 class PruebaCarga {
 public:
     PruebaCarga(Conexion& con, int proyecto, int agno, int version, qint64 desde, qint64 hasta);
     ~PruebaCarga();
+    bool probada() const { return probada_; }
     PruebaCarga(const PruebaCarga&) = delete;
     PruebaCarga& operator=(const PruebaCarga&) = delete;
 
 private:
     Conexion& con_;
+    bool probada_ = false;
 };
 
 // The lines the journal holds in the identifiers `p` names (by the journal's primary key): fewer than

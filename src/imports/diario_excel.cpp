@@ -734,19 +734,24 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     // the right proved once for the load's lines (which then carry it as their load), taken off after
     const asientos_pendientes::PruebaCarga prueba(con, p.proyecto, agno, r.version, primerId,
                                                   primerId + c.escritas - 1);
-    const qint64 cargadas = con.cargaMasiva(tabla, columnas, [&](QVector<QVariant>& fila) {
-        if (i >= c.escritas)
-            return false;
-        if ((i & 1023) == 0)
-            progreso.avanza(i);
-        fila.resize(columnas.size());
-        fila[0] = siguienteId++;
-        fila[1] = p.proyecto;
-        fila[2] = r.version;
-        fila[3] = agno;
-        c.valores(i++, fila, 4);
-        return true;
-    });
+    const bool probada = prueba.probada();
+    const qint64 cargadas =
+        con.cargaMasiva(asientos_pendientes::destinoDeCarga(tabla, probada),
+                        asientos_pendientes::columnasDeCarga(columnas, probada), [&](QVector<QVariant>& fila) {
+                            if (i >= c.escritas)
+                                return false;
+                            if ((i & 1023) == 0)
+                                progreso.avanza(i);
+                            fila.resize(columnas.size());
+                            fila[0] = siguienteId++;
+                            fila[1] = p.proyecto;
+                            fila[2] = r.version;
+                            fila[3] = agno;
+                            c.valores(i++, fila, 4);
+                            if (probada)
+                                fila << primerId;
+                            return true;
+                        });
     progreso.fin();
     if (cargadas != c.escritas)
         throw importacion::ErrorImportacion("Se han cargado " + QString::number(cargadas) +

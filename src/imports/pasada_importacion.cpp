@@ -595,9 +595,9 @@ private:
             // the journal's check of each row reads the waiting marks with shared locks; in READ COMMITTED
             // they lock no gap, so the main session can still write this load's mark before the parts commit
             p.con.ejecuta("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-            if (proyecto_ > 0)
-                asientos_pendientes::pruebaCarga(p.con, proyecto_, agno_, version_, primerId_,
-                                                 primerId_ + registros_ - 1);
+            const bool probada =
+                proyecto_ > 0 && asientos_pendientes::pruebaCarga(p.con, proyecto_, agno_, version_, primerId_,
+                                                                  primerId_ + registros_ - 1);
             p.con.BeginTrans();
             abierta = true;
             LectorRegistros lector(ruta_);
@@ -613,7 +613,9 @@ private:
                     ++enBlanco;
             }
             qint64 id = primerId_ + (p.desde - 1 - enBlanco);
-            p.cargadas = p.con.cargaMasiva(destino_, pas.nombres(), [&](QVector<QVariant>& fila) {
+            const QString destino = asientos_pendientes::destinoDeCarga(destino_, probada);
+            const QStringList columnas = asientos_pendientes::columnasDeCarga(pas.nombres(), probada);
+            p.cargadas = p.con.cargaMasiva(destino, columnas, [&](QVector<QVariant>& fila) {
                 while (!parar_ && r < p.hasta && lector.siguienteBruto(l, largo)) {
                     ++r;
                     // a record the one session would not send ends the part: the main reading refuses the file
@@ -627,6 +629,8 @@ private:
                     fuera.mensajes.clear();
                     if (colId_ >= 0)
                         fila[colId_] = id++;
+                    if (probada)
+                        fila << primerId_;
                     ++enviadas_;
                     return true;
                 }
@@ -931,10 +935,17 @@ private:
             // the journal's lines of one session: the right proved once for them, taken off the session after
             std::optional<asientos_pendientes::PruebaCarga> prueba;
             if (alDiario_ && total_ > 0)
-                prueba.emplace(*con_, p_->proyecto, p_->fechaDatos.year(), version_, primerId_,
-                               primerId_ + total_ - 1);
-            cargadas = con_->cargaMasiva(destino_, pas_.nombres(),
-                                         [&](QVector<QVariant>& fila) { return avanza(&fila); });
+                prueba.emplace(*con_, p_->proyecto, p_->fechaDatos.year(), version_, primerId_, primerId_ + total_ - 1);
+            const bool probada = prueba && prueba->probada();
+            cargadas = con_->cargaMasiva(asientos_pendientes::destinoDeCarga(destino_, probada),
+                                         asientos_pendientes::columnasDeCarga(pas_.nombres(), probada),
+                                         [&](QVector<QVariant>& fila) {
+                                             if (!avanza(&fila))
+                                                 return false;
+                                             if (probada)
+                                                 fila << primerId_;
+                                             return true;
+                                         });
         }
         while (avanza(nullptr)) {
         }

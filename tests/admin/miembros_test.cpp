@@ -111,6 +111,21 @@ protected:
                                  return true;
                              });
     }
+    // Lines through the view an import's load writes by, each naming its load `tanda`.
+    static long long cargarProbadas(Conexion& u, long long primero, const QVector<QVariant>& proyectos, long long tanda,
+                                    int version = 1)
+    {
+        int n = 0;
+        return u.cargaMasiva("PRO_CON_DATOS_ASIENTOS_CARGA",
+                             {"ID", "ID_PROYECTO", "AGNO", "VERSION", "IMPORTE_DEBE", "TANDA"},
+                             [&](QVector<QVariant>& f) {
+                                 if (n == proyectos.size())
+                                     return false;
+                                 f = {primero + n, proyectos[n], 2025, version, "2", tanda};
+                                 ++n;
+                                 return true;
+                             });
+    }
     static void rechazada(Conexion& u, const QString& sql, const QVector<QVariant>& parametros = {})
     {
         SCOPED_TRACE(sql.toStdString());
@@ -649,6 +664,86 @@ TEST_F(Miembros, LaPruebaDeUnaCargaSoloPasaLasFilasDeEsaCargaYAcabaConElDerecho)
     EXPECT_EQ(suyas(desde), 5);
     con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID BETWEEN ? AND ?",
                   {kPropio, desde, desde + 99});
+}
+
+// The view a proved load writes through lets a line name its load only under the writing session's own
+// proof, still held, of that line's project, year, version, load and identifier; the journal's trigger
+// trusts such a line. Nothing else lets an account name a line's load.
+TEST_F(Miembros, LaVistaDeLaCargaSoloPasaLasLineasQueSuSesionProbo)
+{
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const long long hasta =
+        u.consulta("CALL VELMO_RESERVA_IDS(?, 1, 10)", {QString("PRO_CON_DATOS_ASIENTOS#%1").arg(kPropio)})
+            .valor(0, 0)
+            .toLongLong();
+    const long long desde = hasta - 9;
+    const auto suyas = [&] {
+        return contarFilas(
+            "PRO_CON_DATOS_ASIENTOS",
+            QStringLiteral("ID_PROYECTO = %1 AND ID BETWEEN %2 AND %3").arg(kPropio).arg(desde).arg(hasta));
+    };
+    const auto refusa = [](Conexion& c, long long id, const QVector<QVariant>& proyectos, long long tanda,
+                           int version) {
+        EXPECT_THROW(cargarProbadas(c, id, proyectos, tanda, version), ErrorEjecucion);
+        c.limpiarErrores();
+    };
+    {
+        SCOPED_TRACE("sin prueba");
+        refusa(u, desde, {kPropio}, desde, 1);
+    }
+    u.ejecuta("CALL VELMO_PRUEBA_CARGA(?, 2025, 1, ?, ?)", {kPropio, desde, hasta});
+    struct Caso {
+        const char* nombre;
+        long long id;
+        int proyecto, version;
+        long long tanda;
+    };
+    for (const Caso& c :
+         {Caso{"otra carga", desde, kPropio, 1, desde + 1}, Caso{"fuera del rango", hasta + 1, kPropio, 1, desde},
+          Caso{"otra versión", desde, kPropio, 2, desde}, Caso{"otro proyecto", desde, kAjeno, 1, desde}}) {
+        SCOPED_TRACE(c.nombre);
+        refusa(u, c.id, {c.proyecto}, c.tanda, c.version);
+    }
+    EXPECT_EQ(suyas(), 0);
+    // the proved lines pass, with their load; one line of the statement outside the proof stops it whole
+    refusa(u, desde, {kPropio, kAjeno}, desde, 1);
+    ASSERT_EQ(cargarProbadas(u, desde, {kPropio, kPropio}, desde), 2);
+    EXPECT_EQ(con()
+                  .consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? "
+                            "AND ID BETWEEN ? AND ? AND TANDA = ?",
+                            {kPropio, desde, hasta, desde})
+                  .valor(0, 0)
+                  .toLongLong(),
+              2);
+    // the readers' view of the load does not write it
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS_POR_CUENTA (ID, ID_PROYECTO, AGNO, VERSION, TANDA) VALUES (?, ?, "
+              "2025, 1, ?)",
+              {desde + 2, kPropio, desde});
+    {
+        // another session of his, given his session's number and its proof, does not hold the proof's lock
+        SCOPED_TRACE("otra sesión con su número");
+        Conexion otra = conectar("PRUUSU", "Usu12345");
+        const auto sesion = [](Conexion& c) { return c.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong(); };
+        ejecutaEnDatos(con(), QStringLiteral("UPDATE VELMO_CARGAS_PROBADAS SET SESION = %1 WHERE SESION = %2")
+                                  .arg(sesion(otra))
+                                  .arg(sesion(u)));
+        refusa(otra, desde + 3, {kPropio}, desde, 1);
+        ejecutaEnDatos(con(), QStringLiteral("UPDATE VELMO_CARGAS_PROBADAS SET SESION = %1 WHERE SESION = %2")
+                                  .arg(sesion(u))
+                                  .arg(sesion(otra)));
+    }
+    ASSERT_EQ(cargarProbadas(u, desde + 4, {kPropio}, desde), 1);
+    // set to "Solo lectura": his next statement writes nothing
+    ponEstado(kPropio, proyectos::kSoloLectura);
+    {
+        SCOPED_TRACE("solo lectura");
+        refusa(u, desde + 5, {kPropio}, desde, 1);
+    }
+    ponEstado(kPropio, proyectos::kPermitido);
+    EXPECT_EQ(suyas(), 3);
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID BETWEEN ? AND ?",
+                  {kPropio, desde, hasta});
 }
 
 // The proof of an administrator's load ends when his account stops being one: read-only in the project's
