@@ -25,16 +25,16 @@ namespace asientos_pendientes {
 namespace {
 // Where a journal's load starts to be spread over several sessions, and over how many: the server writes
 // each session's lines into the journal's indexes side by side. Four sessions took 0.74-0.81x one
-// session's time at 100,000 lines and gained nothing at 30,000. Each session keeps two cores busy, one
-// in this program reading and converting its part of the file and one in the server writing it, so a
-// machine gets one session per two cores, three at most: on a quiet eight-core machine three sessions
-// took a 1M-line journal to trial balance in the time six did, for a quarter less CPU (the program's and
-// the server's), which the server's other users get instead; on one busy with other work the load takes
-// longer with fewer sessions (1M lines: 1.46x `ledger`'s time with three, 1.04x with six, in two runs of
-// such a machine, about the same CPU). VELMO_CARGA_REPARTIDA_DESDE (records) and VELMO_CARGA_SESIONES
-// set them for a run.
+// session's time at 100,000 lines and gained nothing at 30,000. Nearly all of a load's CPU is the server's
+// (a 1M-line journal: about 45-57 CPU-s in the server, 7-9 in this program), so the count follows the
+// server's processors, which may be another machine's: three sessions for every four of them, six at
+// most. On an eight-processor server a 1M-line journal went to trial balance in 0.75-0.8x the time with six
+// sessions that it took with three (two runs of each, one after the other), for 1.15-1.2x the CPU; eight
+// sessions took no less time than six, for more CPU. The server gives its processor
+// count as the thread pool's default size; a server that does not say is taken to have this machine's.
+// VELMO_CARGA_REPARTIDA_DESDE (records) and VELMO_CARGA_SESIONES set them for a run.
 constexpr qint64 kRepartirDesde = 100000;
-constexpr int kSesionesMaximas = 3;
+constexpr int kSesionesMaximas = 6;
 const QString kClave = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?");
 }
 
@@ -124,12 +124,21 @@ int sesionesDeCarga(Conexion& con, qint64 registros)
     if (!ok || desde <= 0)
         desde = kRepartirDesde;
     int sesiones = qEnvironmentVariableIntValue("VELMO_CARGA_SESIONES", &ok);
-    if (!ok || sesiones <= 0)
-        sesiones = std::min(kSesionesMaximas, QThread::idealThreadCount() / 2);
-    if (registros < desde || sesiones < 2)
+    if (registros < desde)
         return 1;
     // The parts write in READ COMMITTED, which a server that logs statements (not rows) refuses.
-    if (con.consulta("SELECT @@log_bin = 0 OR @@binlog_format <> 'STATEMENT'").Fields(0).toInt() != 1)
+    Recordset rs = con.consulta("SELECT @@log_bin = 0 OR @@binlog_format <> 'STATEMENT', (SELECT MAX(VARIABLE_VALUE)"
+                                " FROM information_schema.GLOBAL_VARIABLES WHERE VARIABLE_NAME = 'THREAD_POOL_SIZE')");
+    if (rs.Fields(0).toInt() != 1)
+        return 1;
+    if (!ok || sesiones <= 0) {
+        bool conocido = false;
+        int procesadores = rs.Fields(1).toInt(&conocido);
+        if (!conocido || procesadores <= 0)
+            procesadores = QThread::idealThreadCount();
+        sesiones = std::min(kSesionesMaximas, procesadores * 3 / 4);
+    }
+    if (sesiones < 2)
         return 1;
     return int(std::min<qint64>(sesiones, registros));
 }

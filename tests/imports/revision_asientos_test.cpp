@@ -877,12 +877,16 @@ TEST_F(RevisionDeFichero, DiarioSeEscribeUnaVezYSeReemplazaEntero)
 }
 
 
-// The journal's load spread over `sesiones` sessions from the first record while it lives.
+// The journal's load spread over `sesiones` sessions (0: as many as the server's processors give) from
+// the first record while it lives.
 struct CargaRepartidaDePrueba {
     explicit CargaRepartidaDePrueba(int sesiones, qint64 desde = 1)
     {
         qputenv("VELMO_CARGA_REPARTIDA_DESDE", QByteArray::number(desde));
-        qputenv("VELMO_CARGA_SESIONES", QByteArray::number(sesiones));
+        if (sesiones > 0)
+            qputenv("VELMO_CARGA_SESIONES", QByteArray::number(sesiones));
+        else
+            qunsetenv("VELMO_CARGA_SESIONES");
     }
     ~CargaRepartidaDePrueba()
     {
@@ -950,10 +954,11 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString ruta = fichero(diarioDe(caso.lineas));
-        QString texto[2], lineas[2];
-        QByteArray log[2];
-        for (int repartida = 0; repartida < 2; ++repartida) {
-            CargaRepartidaDePrueba forzada(4, repartida ? 1 : 1000000000);
+        // one session; four; as many as the server's processors give
+        QString texto[3], lineas[3];
+        QByteArray log[3];
+        for (int repartida = 0; repartida < 3; ++repartida) {
+            CargaRepartidaDePrueba forzada(repartida == 2 ? 0 : 4, repartida ? 1 : 1000000000);
             auto p = parametrosDe(kProyecto_revisionasientos, ruta, "Prueba");
             QFile::remove(p.rutaRechazados);
             const auto r = importacion::importarFichero(con(), m, p, sinProgreso());
@@ -963,9 +968,11 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
             if (f.open(QIODevice::ReadOnly))
                 log[repartida] = f.readAll();
         }
-        EXPECT_EQ(texto[1], texto[0]);
-        EXPECT_EQ(lineas[1], lineas[0]);
-        EXPECT_EQ(log[1], log[0]);
+        for (int repartida = 1; repartida < 3; ++repartida) {
+            EXPECT_EQ(texto[repartida], texto[0]);
+            EXPECT_EQ(lineas[repartida], lineas[0]);
+            EXPECT_EQ(log[repartida], log[0]);
+        }
         EXPECT_EQ(QByteArrayView(caso.nombre) == "limpio" || QByteArrayView(caso.nombre) == "mixto",
                   !lineas[0].isEmpty());
     }
