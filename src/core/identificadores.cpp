@@ -58,8 +58,12 @@ ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& p
                 true};
     if (t == QLatin1String("USU_USUARIO_MENU_PROYECTO"))
         return {QStringLiteral("SELECT MAX(ID_PROYECTO) + 1  AS MAX_ID FROM ") + tabla.trimmed(), {}, t};
+    // The journals' views test each line (its version's lines waiting for a commit, or retired by one), so
+    // the server cannot take the maximum from the project's identifier index: MAX(ID) would read every
+    // line of the project. Read from the largest identifier down, the first line the view shows ends it.
     if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS") || t == QLatin1String("PRO_CON_DATOS_ASIENTOS_ESPECIALES"))
-        return {base + QStringLiteral(" WHERE ID_PROYECTO = ?"),
+        return {QStringLiteral("SELECT ID + 1 AS MAX_ID FROM ") + tabla.trimmed() +
+                    QStringLiteral(" WHERE ID_PROYECTO = ? ORDER BY ID DESC LIMIT 1"),
                 {proyectoComoValor(proyecto)},
                 t + QLatin1Char('#') + proyecto.trimmed()};
     return {base + QStringLiteral(" WHERE ID < 2000000"), {}, t, true};

@@ -193,30 +193,29 @@ QVector<Linea> lineasDeFilas(const QVector<FilaAsiento>& filas)
 namespace {
 
 // Largest entry number of a version over both tables. With `bloqueo` each table is read as it is
-// committed now (a locking read), not as the transaction's first snapshot saw it.
+// committed now (a locking read), not as the transaction's first snapshot saw it. Each table is read
+// from its largest number down through the entry index: the journals' views test each line, which keeps
+// the server from taking MAX() from the index, and a version of a large journal would be read whole.
 int asientosMayorNumero(Conexion& con, const Version& v, bool bloqueo)
 {
     const QVector<QVariant> clave{v.proyecto, v.agno, v.version};
     const auto mayor = [](const Recordset& r) {
         return r.RecordCount() == 0 || r.valor(0, 0).isNull() ? 0 : r.valor(0, 0).toInt();
     };
+    const QString deTabla = QStringLiteral(
+        "SELECT NUMERO_ASIENTO FROM %1 WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+        "AND NUMERO_ASIENTO IS NOT NULL ORDER BY NUMERO_ASIENTO DESC LIMIT 1");
     if (bloqueo) {
         int n = 0;
         for (const QString& tabla : {kTablaAsientos, kTablaEspeciales})
-            n = std::max(n,
-                         mayor(con.consulta(QStringLiteral("SELECT MAX(NUMERO_ASIENTO) FROM %1 WHERE ID_PROYECTO = ? "
-                                                           "AND AGNO = ? AND VERSION = ? LOCK IN SHARE MODE")
-                                                .arg(tabla),
-                                            clave)));
+            n = std::max(n, mayor(con.consulta(deTabla.arg(tabla) + QStringLiteral(" LOCK IN SHARE MODE"), clave)));
         return n;
     }
-    return mayor(
-        con.consulta(QStringLiteral("SELECT MAX(ASIENTO) AS MAX_ASIENTO FROM ("
-                                    "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
-                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? Union All "
-                                    "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
-                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?) H"),
-                     clave + clave));
+    return mayor(con.consulta(QStringLiteral("SELECT MAX(NUMERO_ASIENTO) AS MAX_ASIENTO FROM ((") +
+                                  deTabla.arg(kTablaAsientos) + QStringLiteral(") UNION ALL (") +
+                                  deTabla.arg(kTablaEspeciales) +
+                                  QStringLiteral(")) H"),
+                              clave + clave));
 }
 
 void asientosInsertaLineas(Conexion& con, const QString& tabla, const Asiento& a, int numero)

@@ -119,6 +119,18 @@ TEST_F(Identificadores, SiguienteIdPorTabla)
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join("\n").toStdString();
 }
 
+// The journal's next identifier reads the project's largest one, not every line of the project: a
+// project with a large journal would otherwise wait on each import and each entry typed by hand.
+TEST_F(Identificadores, SiguienteIdDelDiarioNoLeeTodasLasLineasDelProyecto)
+{
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) "
+                  "SELECT seq, 7601, 2024, 1 + seq MOD 3 FROM seq_1_to_5000");
+    G_Proyecto.ID = QStringLiteral("7601");
+    const long long antes = filasLeidasPorLaSesion();
+    EXPECT_EQ(Dame_Max_Id("PRO_CON_DATOS_ASIENTOS"), 5001);
+    EXPECT_LT(filasLeidasPorLaSesion() - antes, 500);
+}
+
 // Dame_Max_Id and Dame_Max_Id_Proyecto on one table never hand out the same number, whichever comes first.
 TEST_F(Identificadores, ConYSinLimiteSobreLaMismaTablaNoRepiten)
 {

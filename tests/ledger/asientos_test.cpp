@@ -216,6 +216,22 @@ TEST_F(ConAsientos, NumeraSobreAmbasTablasYReutilizaElMayorBorrado)
     EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), {kProyectoAsientos, 2021, 1}), 1);
 }
 
+// The next entry number of a large version reads the largest numbers, not every line; lines with no
+// number do not count.
+TEST_F(ConAsientos, NumeroSiguienteDeUnaVersionGrandeSinLeerlaEntera)
+{
+    const asientos::Version v = version();
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA) "
+                  "SELECT seq, ?, ?, ?, IF(seq > 4990, NULL, seq DIV 2), '43000001' FROM seq_1_to_5000",
+                  {v.proyecto, v.agno, v.version});
+    const long long antes = filasLeidasPorLaSesion();
+    EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), v), 2496);
+    EXPECT_LT(filasLeidasPorLaSesion() - antes, 500);
+    EXPECT_EQ(asientos::Graba_Asiento(
+                  con(), asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)})),
+              2496);
+}
+
 TEST_F(ConAsientos, LineasGrabadasConFechaImportesExactosYNulos)
 {
     auto a = asiento("NOR", {{"43000001", "Cobro", 10, 0, "57000001", "F-1"}, {"57000001", "Cobro", 0, 10, {}, {}}});

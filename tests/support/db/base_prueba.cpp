@@ -145,6 +145,15 @@ long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
     return G_Conexion.consulta(sql).valor(0, 0).toLongLong();
 }
 
+long long BaseDePrueba::filasLeidasPorLaSesion()
+{
+    return G_Conexion
+        .consulta("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS "
+                  "WHERE VARIABLE_NAME LIKE 'HANDLER\\_READ\\_%'")
+        .valor(0, 0)
+        .toLongLong();
+}
+
 void construyeBaseAnterior(Conexion& admin, const QString& nombre)
 {
     admin.ejecuta("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");

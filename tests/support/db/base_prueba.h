@@ -37,6 +37,9 @@ protected:
     void TearDown() override;
     static Conexion& con() { return G_Conexion; }
     static long contarFilas(const QString& tabla, const QString& donde = {});
+    // The rows the test connection's session has read from its tables so far (the server's handler
+    // counters): what a statement read is the difference before and after it.
+    static long long filasLeidasPorLaSesion();
     // The session as before any login, no current project and no end marked normal; every test starts
     // and ends with it.
     static void reiniciaSesion();
