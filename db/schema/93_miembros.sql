@@ -321,6 +321,18 @@ BEGIN
                              ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
                              ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)',
                              REPLACE(filtroDiario, '{MAS}', sinPendientes));
+    -- The accounts of each load of a version, as the trial balance splits its read among its readers.
+    -- Only the project's rule tests the rows: a test of the line's identifier (the waiting and retired
+    -- lines) would make the server read every line, where the account index gives it each account of a
+    -- load from one jump. The waiting and retired lines are loads of their own; the accounts of those
+    -- are what a member reads of them through the waiting lines' view and read before.
+    IF columnaTanda <> '' THEN
+      EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE DEFINER = ''VELMO_INSTALACION''@''localhost''',
+                               ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_CUENTAS` AS',
+                               ' SELECT DISTINCT `ID_PROYECTO`, `AGNO`, `VERSION`, `TANDA`, `CUENTA`',
+                               ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
+                               REPLACE(REPLACE(filtroDiario, '{MAS}', ''), ' WITH CASCADED CHECK OPTION', ''));
+    END IF;
   END IF;
   -- Where an import's load writes its lines: each line names its load (TANDA, the load's first
   -- identifier) and passes only under a proof of the writing session (VELMO_PRUEBA_CARGA) that still holds

@@ -344,20 +344,21 @@ SaldosVersion trabajoLeeTanda(Conexion& con, const ConjuntoDatos& d, int lectore
     // Other connections would not see the lines that an open transaction of `con` has written.
     if (con.enTransaccion())
         lectores = 1;
-    // The version's distinct accounts, in the column's order: the prefix columns in the select list let
-    // the server jump from account to account in the index instead of reading every line.
+    // The load's distinct accounts, in the column's order, from the view that lists them: the server
+    // jumps from account to account in the index instead of reading every line. They only bound the
+    // readers' ranges, which cover every account whatever the bounds, so an account of a line the
+    // balances' view leaves out changes no sum.
     QVector<QVariant> cuentas;
     if (lectores > 1) {
-        Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA "
-                                                   "FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA "
+        Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA FROM PRO_CON_DATOS_ASIENTOS_CUENTAS "
                                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
                                         tanda_diario::kCondicion + QStringLiteral(" ORDER BY CUENTA"),
                                     {d.idProyecto, d.agno.toInt(), d.version, tanda});
         if (rs.Eof())
             return total;  // a version without lines (an empty previous year)
         for (; !rs.Eof(); rs.MoveNext())
-            if (!rs.Fields(4).isNull())
-                cuentas.append(rs.Fields(4));
+            if (!rs.Fields(0).isNull())
+                cuentas.append(rs.Fields(0));
     }
     const int trozos = int(std::min<qsizetype>(qsizetype(lectores) * kTrabajoTrozosPorLector, cuentas.size()));
     if (lectores <= 1 || trozos < 2) {

@@ -163,6 +163,19 @@ TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
     EXPECT_EQ(vistas(a, kAjeno), std::make_pair(3LL, QString("30.75")));
     EXPECT_EQ(vistas(a, kAjeno, "PRO_CON_DATOS_ASIENTOS_POR_CUENTA"), std::make_pair(3LL, QString("30.75")));
     EXPECT_EQ(vistas(con(), kAjeno).first, 3);
+
+    // The list of a version's accounts that the trial balance splits its read by: the same projects.
+    const auto cuentas = [](Conexion& c, int proyecto) {
+        return c
+            .consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_CUENTAS WHERE ID_PROYECTO = ? AND AGNO = 2025 "
+                      "AND VERSION = 1",
+                      {proyecto})
+            .valor(0, 0)
+            .toLongLong();
+    };
+    EXPECT_EQ(cuentas(u, kPropio), 1);
+    EXPECT_EQ(cuentas(u, kAjeno), 0);
+    EXPECT_EQ(cuentas(a, kAjeno), 1);
 }
 
 // An account of the application that this database does not list (its row gone: a copy restored without

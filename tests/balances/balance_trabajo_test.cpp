@@ -347,6 +347,27 @@ TEST_F(BalanceTrabajo, LecturaPorRangosIgualQueUnaPasada)
     EXPECT_EQ(balance_trabajo::Lee_Saldos_Version(con(), d, 3).cuentas.value("abc"), 375);
 }
 
+// A large version read by several connections: the calling one lists the version's accounts from the
+// account index, one jump per account, not by reading every line; the sums are those of one pass.
+TEST_F(BalanceTrabajo, VersionGrandeSinLeerCadaLineaParaRepartirla)
+{
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+                  "IMPORTE_DEBE, IMPORTE_HABER) SELECT 10000 + seq, ?, 2009, 1, 1000 + seq, CONCAT('4300000', seq MOD 10), "
+                  "IF(seq MOD 2 = 0, 1.01, 0), IF(seq MOD 2 = 1, 0.99, 0) FROM seq_1_to_5000",
+                  {db::kProyecto});
+    // The server refreshes the table's statistics itself after so large a change, in the background; the
+    // test does not wait for it.
+    ejecutaEnDatos(con(), "ANALYZE TABLE PRO_CON_DATOS_ASIENTOS");
+    const auto d = parametros().actual;
+    const auto una = balance_trabajo::Lee_Saldos_Version(con(), d, 1);
+    const long long antes = filasLeidasPorLaSesion();
+    const auto varias = balance_trabajo::Lee_Saldos_Version(con(), d, 3);
+    EXPECT_LT(filasLeidasPorLaSesion() - antes, 500);
+    EXPECT_EQ(varias.cuentas, una.cuentas);
+    EXPECT_EQ(una.cuentas.value("43000000"), 50500);   // 500 even lines of 1.01
+    EXPECT_EQ(una.cuentas.value("43000001"), -49500);  // 500 odd lines of 0.99
+}
+
 // A reader whose statement fails (its connection does not see the journal: the calling connection
 // reads a temporary copy in its place) reaches the caller as the server's error, with every reader
 // stopped; an account the server lets open no second session reads alone, with the same result.
