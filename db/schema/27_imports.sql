@@ -58,8 +58,13 @@ CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_PENDIENTES (
   ID_HASTA INT NOT NULL,
   LINEAS BIGINT NOT NULL,
   ID_REGISTRO INT NOT NULL,
+  ENTERA TINYINT NOT NULL DEFAULT 0,
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+-- ENTERA: the load that wrote the mark saw every one of its LINEAS lines committed, each naming its load
+-- (TANDA = ID_DESDE); with 0 the review and the commit count them. A load spread over several sessions
+-- commits its mark before its parts and sets it once they are all in: a program that ended between leaves 0.
+ALTER TABLE PRO_ASIENTOS_PENDIENTES ADD COLUMN IF NOT EXISTS ENTERA TINYINT NOT NULL DEFAULT 0;
 
 -- The journal lines a commit took out of a version: the lines of version VERSION with identifiers up to
 -- ID_HASTA are no longer the version's. The journal's views leave them out from the commit on, and they are

@@ -46,14 +46,14 @@ std::optional<Pendientes> de(Conexion& con, int proyecto, int agno, int version,
         "P.VERSION AND R.TIPO = 'DIARIO')");
     Recordset rs = con.consulta(
         "SELECT P.ID_DESDE, P.ID_HASTA, P.LINEAS, P.ID_REGISTRO, (SELECT COUNT(*) FROM PRO_IMPORT_EXPORT" + registro +
-            " + (SELECT COUNT(*) FROM " + importacion::kRegistroEnEspera + registro + " FROM " + kTabla +
+            " + (SELECT COUNT(*) FROM " + importacion::kRegistroEnEspera + registro + ", P.ENTERA FROM " + kTabla +
             " P WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ?" +
             (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
         {proyecto, agno, version});
     if (rs.Eof())
         return std::nullopt;
     return Pendientes{rs.Fields(0).toLongLong(), rs.Fields(1).toLongLong(), rs.Fields(2).toLongLong(),
-                      rs.Fields(3).toInt(), rs.Fields(4).toInt() > 0};
+                      rs.Fields(3).toInt(), rs.Fields(4).toInt() > 0, rs.Fields(5).toInt() == 1};
 }
 
 std::optional<Autor> autor(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
@@ -89,8 +89,14 @@ QString ajenaEnRevision(Conexion& con, int proyecto, int agno, int version, cons
 void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
 {
     con.ejecuta("INSERT INTO " + kTabla +
-                    " (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {proyecto, agno, version, p.desde, p.hasta, p.lineas, p.registro});
+                    " (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO, ENTERA) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {proyecto, agno, version, p.desde, p.hasta, p.lineas, p.registro, p.entera ? 1 : 0});
+}
+
+void marcaEntera(Conexion& con, int proyecto, int agno, int version, qint64 desde)
+{
+    con.ejecuta("UPDATE " + kTabla + " SET ENTERA = 1" + kClave + " AND ID_DESDE = ?", {proyecto, agno, version, desde});
 }
 
 std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int version)
@@ -276,10 +282,10 @@ void quitaRestos(Conexion& con, int proyecto, int agno)
         Transaccion t(con);
         const auto p = de(con, proyecto, agno, version, true);
         // counted where they wait: the journal's view leaves them out while the mark is on
-        if (!p || (p->vigentes && con.consulta("SELECT COUNT(*) FROM " + kVista + kClave + " AND ID BETWEEN ? AND ?",
+        if (!p || (p->vigentes && (p->entera || con.consulta("SELECT COUNT(*) FROM " + kVista + kClave + " AND ID BETWEEN ? AND ?",
                                                {proyecto, agno, version, p->desde, p->hasta})
                                               .Fields(0)
-                                              .toLongLong() == p->lineas))
+                                              .toLongLong() == p->lineas)))
             continue;
         con.ejecuta("DELETE FROM " + kTabla + kClave, {proyecto, agno, version});
         quitaLineas(con, proyecto, agno, version, *p);

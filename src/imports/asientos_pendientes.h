@@ -46,6 +46,9 @@ struct Pendientes {
     int registro = 0;  // the register row of the load
     // The version's register row is still the load's: no other load of the version came since.
     bool vigentes = false;
+    // The load saw every one of its lines committed, each naming the load (asientos_pendientes::kColumnaTanda
+    // is `desde`): nothing need count them.
+    bool entera = false;
 };
 
 // The lines of the version waiting for their commit, if any (stale ones too); with `bloquear`, the mark
@@ -72,6 +75,9 @@ QString ajenaEnRevision(Conexion& con, int proyecto, int agno, int version, cons
 // Marks the lines just loaded (identifiers `desde` to `hasta`, register row `registro`) as waiting.
 // Inside the load's transaction.
 void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+// Says on the mark of the load from `desde` that every one of its lines is committed and names the load:
+// what a load spread over several sessions writes once its parts are all in, its mark committed before.
+void marcaEntera(Conexion& con, int proyecto, int agno, int version, qint64 desde);
 
 // Takes the mark off inside the caller's transaction: this session sees the lines in the journal from
 // then on; the others when the transaction commits. Returns the lines it marked.

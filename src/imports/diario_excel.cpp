@@ -773,9 +773,10 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     reg.tamagno = QFileInfo(camino).size();
     reg.registros = c.escritas;
     const int registro = importacion::registraVersion(con, reg);
-    // from the commit of this transaction on, the readers leave the lines out until the version's commit
+    // from the commit of this transaction on, the readers leave the lines out until the version's commit;
+    // the lines commit with their mark
     asientos_pendientes::marca(con, p.proyecto, agno, r.version,
-                               {primerId, primerId + cargadas - 1, cargadas, registro});
+                               {primerId, primerId + cargadas - 1, cargadas, registro, false, probada});
     t.commit();
     r.filas = cargadas;
     return r;

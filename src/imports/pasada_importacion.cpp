@@ -574,6 +574,11 @@ public:
     // Commits every part, in order (after the main session's commit of the mark that covers them all).
     // False when one could not commit: the mark then names more lines than the journal holds.
     bool confirma() { return termina(true); }
+    // Every part wrote its lines under its proof, each naming the load.
+    bool probadas() const
+    {
+        return std::all_of(partes_.begin(), partes_.end(), [](const auto& p) { return p->probada; });
+    }
 
 private:
     struct Parte {
@@ -581,6 +586,7 @@ private:
         Conexion con;
         std::optional<Pasada> pas;
         std::thread hilo;
+        bool probada = false;    // its session proved the load: its rows name it
         bool cargada = false;    // its rows are sent, or it failed
         qint64 cargadas = 0;
         std::exception_ptr fallo;
@@ -598,6 +604,7 @@ private:
             const bool probada =
                 proyecto_ > 0 && asientos_pendientes::pruebaCarga(p.con, proyecto_, agno_, version_, primerId_,
                                                                   primerId_ + registros_ - 1);
+            p.probada = probada;
             p.con.BeginTrans();
             abierta = true;
             LectorRegistros lector(ruta_);
@@ -937,6 +944,7 @@ private:
             if (alDiario_ && total_ > 0)
                 prueba.emplace(*con_, p_->proyecto, p_->fechaDatos.year(), version_, primerId_, primerId_ + total_ - 1);
             const bool probada = prueba && prueba->probada();
+            probada_ = probada;
             cargadas = con_->cargaMasiva(asientos_pendientes::destinoDeCarga(destino_, probada),
                                          asientos_pendientes::columnasDeCarga(pas_.nombres(), probada),
                                          [&](QVector<QVariant>& fila) {
@@ -1032,8 +1040,10 @@ private:
             resumen_->graba(con, p_->proyecto, reg.agno, version_, registro);
         // From the commit of this transaction on, the readers leave the lines out until the version's commit.
         if (alDiario_ && cargadas > 0)
-            asientos_pendientes::marca(con, p_->proyecto, reg.agno, version_,
-                                       {primerId_, primerId_ + total_ - 1, cargadas, registro});
+            asientos_pendientes::marca(
+                con, p_->proyecto, reg.agno, version_,
+                // the lines of one session commit with their mark
+                {primerId_, primerId_ + total_ - 1, cargadas, registro, false, !repartida_ && probada_});
         return reg.agno;
     }
 
@@ -1059,6 +1069,16 @@ private:
             quita.commit();
             throw ErrorImportacion(QStringLiteral("No se han podido grabar todas las líneas del fichero. No se "
                                                   "importarán los datos"));
+        }
+        // Every part is in, each line naming the load, and a commit of the version still waits on the lock:
+        // the mark says so, and the review and the commit do not count the lines again. A mark left without
+        // it (the program ended first, the statement failed) is counted as before.
+        if (repartida_ && alDiario_ && repartida_->probadas()) {
+            try {
+                asientos_pendientes::marcaEntera(*con_, p_->proyecto, agno, version_, primerId_);
+            } catch (const ErrorEjecucion&) {
+                con_->limpiarErrores();
+            }
         }
     }
 
@@ -1088,6 +1108,7 @@ private:
     int colId_ = -1, colAsiento_ = -1, colCuenta_ = -1, colDebe_ = -1, colHaber_ = -1;
     std::optional<resumen_diario::Acumulador> resumen_;
     std::optional<CargaRepartida> repartida_;
+    bool probada_ = false;  // this session's load proved: its rows name their load
     bool primeraTitulos_ = false;  // the first record was refused, and reads as a row of column titles
     bool comprobando_;             // a wrong field kind ends the check and the reading
     bool cargando_;

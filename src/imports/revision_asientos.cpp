@@ -86,7 +86,7 @@ QVector<QVariant> claveVersion(const Version& v)
 std::optional<std::pair<qint64, qint64>> cargaIncompleta(Conexion& con, const Version& v)
 {
     const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
-    if (!p || !p->vigentes)
+    if (!p || !p->vigentes || p->entera)
         return std::nullopt;
     using Marca = std::tuple<QString, int, int, int, qint64, qint64, qint64, int>;
     static QMutex candado;
@@ -510,9 +510,10 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
             log << Linea{asientos_pendientes::kVersionOcupada.arg(v.version).arg(v.agno), true};
             return false;
         }
-        // Lines that all carry their load are all there; the count by the primary key only otherwise.
-        deLaCarga =
-            asientos_pendientes::lineasDeLaCarga(con, v.proyecto, v.agno, v.version, *pendientes) == pendientes->lineas;
+        // A load that saw its lines all committed said so on its mark; lines that all carry their load are
+        // all there; the count by the primary key only otherwise.
+        deLaCarga = pendientes->entera || asientos_pendientes::lineasDeLaCarga(con, v.proyecto, v.agno, v.version,
+                                                                               *pendientes) == pendientes->lineas;
         const qint64 hay = deLaCarga
                                ? pendientes->lineas
                                : asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);

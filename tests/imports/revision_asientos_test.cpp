@@ -978,6 +978,36 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
     }
 }
 
+// A load that saw every line committed, by one session or spread, says so on its mark: its review and
+// its commit do not count its lines again, and a version's figures are the same either way.
+TEST_F(RevisionDeFichero, CargaEnteraNoSeCuentaOtraVez)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    const QString ruta = fichero(diarioDe(asientosDe(6000)));
+    for (int repartida : {0, 1}) {
+        SCOPED_TRACE(repartida);
+        CargaRepartidaDePrueba forzada(4, repartida ? 1 : 1000000000);
+        auto p = parametrosDe(kProyecto_revisionasientos, ruta, "Prueba");
+        const auto r = importacion::importarFichero(con(), m, p, sinProgreso());
+        ASSERT_TRUE(r.carga.cargado);
+        EXPECT_EQ(r.carga.sesiones, repartida ? 4 : 1);
+        EXPECT_EQ(filas("SELECT ENTERA FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"1"});
+        const Version v{kProyecto_revisionasientos, 2009, r.carga.version};
+        const long long antes = filasLeidasPorLaSesion();
+        QStringList revision;
+        EXPECT_TRUE(validaCuentas(con(), v, revision, sinProgreso()));
+        QList<Linea> log;
+        ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+        const long long leidas = filasLeidasPorLaSesion() - antes;
+        EXPECT_LT(leidas, 6000);
+        EXPECT_EQ(filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                             "PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? "
+                             "GROUP BY CUENTA ORDER BY CUENTA",
+                             {v.proyecto, v.version}),
+                  (QStringList{"430000001 3000 4502936.85 0.00", "700000001 3000 0.00 4502936.85"}));
+    }
+}
+
 // A spread load that fails in one part, or is cancelled, writes nothing: the committed version whole,
 // nothing waiting. A version whose load ended after its mark and before
 // every part (the program killed between) is refused at its commit, its lines discarded, and a new load
@@ -1031,13 +1061,20 @@ TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
     EXPECT_THROW(carga(corta, asientosDe(200000)), Cancelado);
     EXPECT_EQ(quedan(), intactas);
 
-    // a load whose last part never committed: its mark names more lines than the journal holds
+    // a load whose last part never committed: its mark names more lines than the journal holds, and does
+    // not say that they are all in (the load says so once every part has committed)
+    const auto sinUltimaParte = [&] {
+        EXPECT_EQ(filas("SELECT ENTERA FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"1"});
+        ejecutaEnDatos(con(), QString("DELETE J FROM PRO_CON_DATOS_ASIENTOS J JOIN PRO_ASIENTOS_PENDIENTES P ON "
+                                      "P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
+                                      "WHERE J.ID_PROYECTO = %1 AND J.ID > P.ID_HASTA - 750")
+                                  .arg(kProyecto_revisionasientos));
+        ejecutaEnDatos(con(), QString("UPDATE PRO_ASIENTOS_PENDIENTES SET ENTERA = 0 WHERE ID_PROYECTO = %1")
+                                  .arg(kProyecto_revisionasientos));
+    };
     const auto nueva = carga(sinProgreso(), asientosDe(3000));
     ASSERT_TRUE(nueva.carga.cargado);
-    ejecutaEnDatos(con(), QString("DELETE J FROM PRO_CON_DATOS_ASIENTOS J JOIN PRO_ASIENTOS_PENDIENTES P ON "
-                                  "P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
-                                  "WHERE J.ID_PROYECTO = %1 AND J.ID > P.ID_HASTA - 750")
-                              .arg(kProyecto_revisionasientos));
+    sinUltimaParte();
     // the review passes no line the journal does not hold: it stops at its first check
     try {
         QStringList revision;
@@ -1058,10 +1095,7 @@ TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
     // a load that ended the same way: the next load of the version takes what it left away first, on its
     // own, and is spread as the first was
     ASSERT_TRUE(carga(sinProgreso(), asientosDe(3000)).carga.cargado);
-    ejecutaEnDatos(con(), QString("DELETE J FROM PRO_CON_DATOS_ASIENTOS J JOIN PRO_ASIENTOS_PENDIENTES P ON "
-                                  "P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
-                                  "WHERE J.ID_PROYECTO = %1 AND J.ID > P.ID_HASTA - 750")
-                              .arg(kProyecto_revisionasientos));
+    sinUltimaParte();
     // loaded again, it commits: the trial balance to the cent
     const auto otraVez = carga(sinProgreso(), asientosDe(3000));
     ASSERT_TRUE(otraVez.carga.cargado);
