@@ -96,7 +96,8 @@ void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes&
 
 void marcaEntera(Conexion& con, int proyecto, int agno, int version, qint64 desde)
 {
-    con.ejecuta("UPDATE " + kTabla + " SET ENTERA = 1" + kClave + " AND ID_DESDE = ?", {proyecto, agno, version, desde});
+    con.ejecuta("UPDATE " + kTabla + " SET ENTERA = 1" + kClave + " AND ID_DESDE = ?",
+                {proyecto, agno, version, desde});
 }
 
 std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int version)
@@ -281,11 +282,15 @@ void quitaRestos(Conexion& con, int proyecto, int agno)
     for (const int version : versiones) {
         Transaccion t(con);
         const auto p = de(con, proyecto, agno, version, true);
-        // counted where they wait: the journal's view leaves them out while the mark is on
-        if (!p || (p->vigentes && (p->entera || con.consulta("SELECT COUNT(*) FROM " + kVista + kClave + " AND ID BETWEEN ? AND ?",
-                                               {proyecto, agno, version, p->desde, p->hasta})
-                                              .Fields(0)
-                                              .toLongLong() == p->lineas)))
+        // a load that saw its lines all committed said so; else counted where they wait: the journal's view
+        // leaves them out while the mark is on
+        const auto entera = [&] {
+            return p->entera || con.consulta("SELECT COUNT(*) FROM " + kVista + kClave + " AND ID BETWEEN ? AND ?",
+                                             {proyecto, agno, version, p->desde, p->hasta})
+                                        .Fields(0)
+                                        .toLongLong() == p->lineas;
+        };
+        if (!p || (p->vigentes && entera()))
             continue;
         con.ejecuta("DELETE FROM " + kTabla + kClave, {proyecto, agno, version});
         quitaLineas(con, proyecto, agno, version, *p);

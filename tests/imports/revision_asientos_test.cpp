@@ -993,6 +993,10 @@ TEST_F(RevisionDeFichero, CargaEnteraNoSeCuentaOtraVez)
         EXPECT_EQ(r.carga.sesiones, repartida ? 4 : 1);
         EXPECT_EQ(filas("SELECT ENTERA FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"1"});
         const Version v{kProyecto_revisionasientos, 2009, r.carga.version};
+        // The server refreshes the journal's statistics itself after so large a load, in the background; the
+        // test does not wait for it (stale ones may send a read by a range of identifiers through the
+        // version's lines).
+        ejecutaEnDatos(con(), "ANALYZE TABLE PRO_CON_DATOS_ASIENTOS");
         const long long antes = filasLeidasPorLaSesion();
         QStringList revision;
         EXPECT_TRUE(validaCuentas(con(), v, revision, sinProgreso()));
