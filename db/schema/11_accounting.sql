@@ -484,9 +484,13 @@ CREATE TABLE IF NOT EXISTS PRO_CON_DATOS_ASIENTOS (
   -- the account: the lines a replaced version's commit took out, until they are deleted, and those of a
   -- load waiting for its commit lie apart from the version's current ones, which a read of the current
   -- load's lines reaches without passing them.
-  KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA),
-  KEY IX_PRO_CON_DATOS_ASIENTOS_ID (ID_PROYECTO, ID)
+  KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, TANDA, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- No index by project and line ID: every line of every load paid for it, and only the project's largest
+-- line ID was read through it, which the identifier counter reads from the primary key instead, one step
+-- per year and version (VELMO_RESERVA_IDS).
+ALTER TABLE PRO_CON_DATOS_ASIENTOS DROP INDEX IF EXISTS IX_PRO_CON_DATOS_ASIENTOS_ID;
 
 -- A journal made before the lines had their load: every line is of load 0, the version's current one
 -- while it has no PRO_ASIENTOS_TANDAS row; its account index is made again with the load in it.

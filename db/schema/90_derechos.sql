@@ -240,6 +240,7 @@ BEGIN
   DECLARE vColumna VARCHAR(20);
   DECLARE vContado TINYINT;
   DECLARE vPaso TINYINT;
+  DECLARE vDiario TINYINT;
   DECLARE vArranque DATETIME(6);
   DECLARE vBusqueda TEXT;
   DECLARE vProyecto TEXT DEFAULT '';
@@ -294,11 +295,37 @@ BEGIN
         CALL VELMO_LIMITE_CUENTA(pAmbito, vCuenta, pCantidad, IF(vBanda AND NOT vLibre, 500000, 500000000));
       END IF;
     END IF;
+    -- A project's journal lines: the floor is the project's largest line ID, whatever the caller names,
+    -- read here from the primary key, one step per year and version (the table keeps no index by project
+    -- and ID, which every line of a load would pay for). A run always starts above every line of the
+    -- project, for every account: a version's current lines are told from the former ones a commit
+    -- retired and from a load waiting for its review by their IDs alone (PRO_ASIENTOS_RETIRADOS,
+    -- PRO_ASIENTOS_PENDIENTES), so a load given IDs between the version's lines would be hidden by them.
+    SET vDiario = vTabla = 'PRO_CON_DATOS_ASIENTOS' AND NOT vLibre AND LOCATE('#', pAmbito) > 0;
+    IF vDiario THEN
+      SET vTablaSql = VELMO_TABLA_CONTADOR(vTabla, vColumna);
+    END IF;
+    IF vDiario AND vTablaSql IS NOT NULL THEN
+      -- From the last version down, one step of the key each: the version before the one just read, and
+      -- its largest ID. (The server's own jumps by a grouped MAX hang on the table's statistics, which a
+      -- large load leaves stale for a while.)
+      SET @velmo_suelo_ids = 1, @velmo_agno_ids = 2147483648, @velmo_version_ids = 0, @velmo_hay_ids = 1;
+      WHILE @velmo_hay_ids > 0 DO
+        EXECUTE IMMEDIATE CONCAT('SELECT COUNT(*), MAX(X.AGNO), MAX(X.VERSION), GREATEST(?, COALESCE(MAX(X.ID) + 1, 0))',
+                                 ' INTO @velmo_hay_ids, @velmo_agno_ids, @velmo_version_ids, @velmo_suelo_ids',
+                                 ' FROM (SELECT AGNO, VERSION, ID FROM ', vTablaSql, ' FORCE INDEX (PRIMARY)',
+                                 ' WHERE ID_PROYECTO = ', CAST(SUBSTRING_INDEX(pAmbito, '#', -1) AS SIGNED),
+                                 ' AND (AGNO < ? OR (AGNO = ? AND VERSION < ?))',
+                                 ' ORDER BY AGNO DESC, VERSION DESC, ID DESC LIMIT 1) X')
+          USING @velmo_suelo_ids, @velmo_agno_ids, @velmo_agno_ids, @velmo_version_ids;
+      END WHILE;
+      SET pSuelo = GREATEST(vActual + 1, @velmo_suelo_ids);
+    END IF;
     -- The counter's table is looked up only where its rows or its band matter: a floor above the counter,
     -- or a counter at the end of the lower band or of the whole range. Only a table whose identifier is a
     -- whole number counts (text identifiers take numbers of counters of their own).
-    IF pSuelo > vActual + 1 OR (vBanda AND NOT vLibre AND vActual + pCantidad > 1999999)
-       OR vActual + pCantidad > 2147483647 THEN
+    IF vTablaSql IS NULL AND (pSuelo > vActual + 1 OR (vBanda AND NOT vLibre AND vActual + pCantidad > 1999999)
+                              OR vActual + pCantidad > 2147483647) THEN
       SET vTablaSql = VELMO_TABLA_CONTADOR(vTabla, vColumna);
     END IF;
     IF vTablaSql IS NOT NULL THEN
@@ -325,11 +352,14 @@ BEGIN
         -- table's largest identifier the floor, one row a user stores by hand near the end of the range (or
         -- of the lower band) would move the counter there for everyone. Others take the table's largest
         -- identifier as the floor, and step over the rows as users do where no range is left above it.
-        -- A counter not kept yet starts above every row, as for everyone else.
-        SET vPaso = vContado AND VELMO_CUENTA_ORDINARIA(vCuenta);
+        -- A counter not kept yet starts above every row, as for everyone else; so does every run of a
+        -- project's journal (above).
+        SET vPaso = vContado AND VELMO_CUENTA_ORDINARIA(vCuenta) AND NOT vDiario;
         IF NOT vPaso THEN
-          EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM ', vTablaSql,
-                                   ' WHERE 1 = 1', vFiltro);
+          IF NOT vDiario THEN
+            EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM ', vTablaSql,
+                                     ' WHERE 1 = 1', vFiltro);
+          END IF;
           SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, vBase));
           SET vPaso = vContado AND pSuelo + pCantidad - 1 > vTecho;
         END IF;

@@ -58,10 +58,16 @@ ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& p
                 true};
     if (t == QLatin1String("USU_USUARIO_MENU_PROYECTO"))
         return {QStringLiteral("SELECT MAX(ID_PROYECTO) + 1  AS MAX_ID FROM ") + tabla.trimmed(), {}, t};
-    // The journals' views test each line (its version's lines waiting for a commit, or retired by one), so
-    // the server cannot take the maximum from the project's identifier index: MAX(ID) would read every
-    // line of the project. Read from the largest identifier down, the first line the view shows ends it.
-    if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS") || t == QLatin1String("PRO_CON_DATOS_ASIENTOS_ESPECIALES"))
+    // The journal's floor is the server's own: the project's largest line, read by the counter's routine
+    // from the primary key (the table has no index by project and ID, and the views test each line).
+    if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS")) {
+        proyectoComoValor(proyecto);
+        return {QString(), {}, t + QLatin1Char('#') + proyecto.trimmed()};
+    }
+    // The special entries' view tests each line, so the server cannot take the maximum from the project's
+    // identifier index: MAX(ID) would read every line of the project. Read from the largest identifier
+    // down, the first line the view shows ends it.
+    if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS_ESPECIALES"))
         return {QStringLiteral("SELECT ID + 1 AS MAX_ID FROM ") + tabla.trimmed() +
                     QStringLiteral(" WHERE ID_PROYECTO = ? ORDER BY ID DESC LIMIT 1"),
                 {proyectoComoValor(proyecto)},
@@ -79,6 +85,8 @@ long long mover(Conexion& con, const QString& ambito, long long suelo, long long
 
 long long sueloDe(Conexion& con, const ConsultaIdentificadores& c)
 {
+    if (c.sql.isEmpty())
+        return 1;
     const Recordset r = con.consulta(c.sql, c.parametros);
     if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
         return std::max(1LL, r.valor(0, 0).toLongLong());

@@ -334,6 +334,37 @@ TEST_F(Derechos, ContadorEmpujadoPorUnUsuarioNoPasaDeSusFilas)
     EXPECT_LT(identificadores::siguienteId(u, "USU_CLIENTES", {}, true), 2000000);
 }
 
+// A project's journal lines above its counter (a version a synchronisation copied in keeps the other
+// database's identifiers) are passed whole by every account's run, an ordinary user's too: a version's
+// former lines are told from a later load's by their identifiers, so a load given identifiers between
+// them would be hidden by them.
+TEST_F(Derechos, DiarioDaIdentificadoresPorEncimaDeTodasSusLineas)
+{
+    usuarioYAdministrador();
+    const ContadoresGuardados guardados{"PRO_CON_DATOS_ASIENTOS#7603"};
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 7603");
+            G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 7603");
+        }
+    } limpieza;
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (7603, 'PRUDIAR', 901, '901')");
+    con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES ('PRO_CON_DATOS_ASIENTOS#7603', 100)");
+    // the largest line is neither in the last year nor in the last version of its year
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) "
+                  "SELECT seq, 7603, 2024, 1 FROM seq_5000_to_5009 UNION ALL "
+                  "SELECT seq, 7603, 2024, 2 FROM seq_4000_to_4009 UNION ALL "
+                  "SELECT seq, 7603, 2025, 1 FROM seq_90_to_99");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    EXPECT_EQ(identificadores::reservaRango(u, "PRO_CON_DATOS_ASIENTOS", "7603", true, 10), 5010);
+    // the counter goes on from there
+    EXPECT_EQ(identificadores::siguienteId(u, "PRO_CON_DATOS_ASIENTOS", "7603", true), 5020);
+    // a line written meanwhile above the counter is passed too
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES (6000, 7603, 2023, 4)");
+    EXPECT_EQ(identificadores::reservaRango(u, "PRO_CON_DATOS_ASIENTOS", "7603", true, 5), 6001);
+}
+
 // Rows a user stores by hand with their own identifiers, at the end of the lower band or of the whole
 // range, do not use a table's identifiers up for everyone: the program's allocations for that user go on
 // from the counter and step over those rows only where they are in the way; past the end, they come from

@@ -60,29 +60,31 @@ protected:
     {
         BaseDePrueba::SetUp();
         limpia();
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4102', 'PI')",
-                      {kProyecto_revisionasientos});
-        // ledger accounts: 430 expects a debit balance, 4300 a credit one (so the winner shows), 700 credit
-        con().ejecuta(
-            "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
-            "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
-            "('PI',?,'4300','M','Clientes 2','B',-1),('PI',?,'5720','M','Bancos','A',1),"
-            "('PI',?,'700','M','Ventas','P',-1),('PI',?,'43000001','A','Viejo','A',1)",
-            {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos,
-             kProyecto_revisionasientos, kProyecto_revisionasientos});
+        alta(kProyecto_revisionasientos);
     }
     void TearDown() override
     {
         limpia();
         BaseDePrueba::TearDown();
     }
-    void limpia()
+    static void alta(int proyecto)
     {
-        borraProyecto(kProyecto_revisionasientos,
-                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
-                       "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
-                       "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"});
-        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_revisionasientos});
+        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, CONCAT('P', ?), 'PI')",
+                      {proyecto, proyecto});
+        // ledger accounts: 430 expects a debit balance, 4300 a credit one (so the winner shows), 700 credit
+        con().ejecuta(
+            "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+            "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
+            "('PI',?,'4300','M','Clientes 2','B',-1),('PI',?,'5720','M','Bancos','A',1),"
+            "('PI',?,'700','M','Ventas','P',-1),('PI',?,'43000001','A','Viejo','A',1)",
+            {proyecto, proyecto, proyecto, proyecto, proyecto});
+    }
+    static void limpia(int proyecto = kProyecto_revisionasientos)
+    {
+        borraProyecto(proyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
+                                 "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                                 "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {proyecto});
     }
     // Lines "entry account debit credit" of one version, as the load leaves them in staging.
     void staging(int version, const QStringList& lineas)
@@ -982,17 +984,27 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
 // its commit do not count its lines again, and a version's figures are the same either way.
 TEST_F(RevisionDeFichero, CargaEnteraNoSeCuentaOtraVez)
 {
+    // A project of this test alone: the lines other tests deleted from theirs, until the server purges
+    // them, make it guess that a version's range of identifiers is full, and the commit's count of the
+    // former lines then reads the version by its entry index instead.
+    constexpr int kProyecto = 4112;
+    limpia(kProyecto);
+    alta(kProyecto);
+    struct Limpieza {
+        ~Limpieza() { limpia(kProyecto); }
+    } limpieza;
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
     const QString ruta = fichero(diarioDe(asientosDe(6000)));
     for (int repartida : {0, 1}) {
         SCOPED_TRACE(repartida);
         CargaRepartidaDePrueba forzada(4, repartida ? 1 : 1000000000);
-        auto p = parametrosDe(kProyecto_revisionasientos, ruta, "Prueba");
+        auto p = parametrosDe(kProyecto, ruta, "Prueba");
         const auto r = importacion::importarFichero(con(), m, p, sinProgreso());
         ASSERT_TRUE(r.carga.cargado);
         EXPECT_EQ(r.carga.sesiones, repartida ? 4 : 1);
-        EXPECT_EQ(filas("SELECT ENTERA FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"1"});
-        const Version v{kProyecto_revisionasientos, 2009, r.carga.version};
+        EXPECT_EQ(filasTexto("SELECT ENTERA FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {kProyecto}),
+                  QStringList{"1"});
+        const Version v{kProyecto, 2009, r.carga.version};
         // The server refreshes the journal's statistics itself after so large a load, in the background; the
         // test does not wait for it (stale ones may send a read by a range of identifiers through the
         // version's lines).
