@@ -839,6 +839,8 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_ASIENTOS_RETIRADOS` TO ', rolUsuario, ', ', rolAdmin);
   -- A step of the deletion of retired journal lines, on the journal's table itself (98_retiradas.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_QUITA_RETIRADAS` TO ', rolUsuario, ', ', rolAdmin);
+  -- The count of a version's former lines a replacing load's commit takes out (98_retiradas.sql).
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_LINEAS_ANTERIORES` TO ', rolUsuario, ', ', rolAdmin);
   -- The proof of an import's load, once for the load instead of the read-only test of every row (93_miembros.sql).
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_PRUEBA_CARGA` TO ', rolUsuario, ', ', rolAdmin);
   -- The synchronisation's own rows of a run, made by its routines alone (94_sincronizacion.sql).

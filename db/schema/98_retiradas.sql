@@ -66,3 +66,48 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+DELIMITER $$
+
+-- The lines of version `pVersion` of year `pAgno` of project `pProyecto` numbered before `pDesde` that the
+-- journal's readers see (neither taken out by an earlier commit nor of a load waiting for its review): the
+-- former lines a replacing load's commit takes out, and says it took out. Counted on the journal's table by
+-- its key: through the journal's view every line pays the view's checks, and while the server has not yet
+-- purged a version's deleted lines it may read the whole version by its entry index instead. Only for a
+-- caller who may change the project (VELMO_EN_EQUIPO), who sees the same lines through the view.
+DROP PROCEDURE IF EXISTS VELMO_LINEAS_ANTERIORES$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_LINEAS_ANTERIORES(
+  IN pProyecto INT, IN pAgno INT, IN pVersion INT, IN pDesde INT)
+SQL SECURITY DEFINER READS SQL DATA
+BEGIN
+  DECLARE vDatos VARCHAR(410) DEFAULT CONCAT(VELMO_NOMBRE_SQL(IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
+                                                                 CONCAT(DATABASE(), '_datos'))), '.');
+  IF pProyecto IS NULL OR pAgno IS NULL OR pVersion IS NULL OR pDesde IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de recuento de líneas anteriores no válida';
+  END IF;
+  SET @velmo_lineas_anteriores = NULL;
+  EXECUTE IMMEDIATE CONCAT('SELECT ', vDatos, 'VELMO_EN_EQUIPO(?) INTO @velmo_lineas_anteriores') USING pProyecto;
+  IF COALESCE(@velmo_lineas_anteriores, 0) = 0 THEN
+    SET @velmo_lineas_anteriores = NULL;
+    CALL VELMO_FUERA_DEL_EQUIPO();
+  END IF;
+  -- the version's bound of lines taken out, and the range of a load waiting in it (one row each at most)
+  EXECUTE IMMEDIATE CONCAT('SELECT COALESCE((SELECT R.ID_HASTA FROM ', vDatos, 'PRO_ASIENTOS_RETIRADOS R',
+                           ' WHERE R.ID_PROYECTO = ? AND R.AGNO = ? AND R.VERSION = ?), 0),',
+                           ' COALESCE((SELECT P.ID_DESDE FROM ', vDatos, 'PRO_ASIENTOS_PENDIENTES P',
+                           ' WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ?), 0),',
+                           ' COALESCE((SELECT P.ID_HASTA FROM ', vDatos, 'PRO_ASIENTOS_PENDIENTES P',
+                           ' WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ?), -1)',
+                           ' INTO @velmo_retiradas_hasta, @velmo_pendientes_desde, @velmo_pendientes_hasta')
+    USING pProyecto, pAgno, pVersion, pProyecto, pAgno, pVersion, pProyecto, pAgno, pVersion;
+  EXECUTE IMMEDIATE CONCAT('SELECT COUNT(*) INTO @velmo_lineas_anteriores FROM ', vDatos,
+                           'PRO_CON_DATOS_ASIENTOS J FORCE INDEX (PRIMARY)',
+                           ' WHERE J.ID_PROYECTO = ? AND J.AGNO = ? AND J.VERSION = ? AND J.ID < ? AND J.ID > ?',
+                           ' AND J.ID NOT BETWEEN ? AND ?')
+    USING pProyecto, pAgno, pVersion, pDesde, @velmo_retiradas_hasta, @velmo_pendientes_desde, @velmo_pendientes_hasta;
+  SELECT @velmo_lineas_anteriores AS LINEAS;
+  SET @velmo_lineas_anteriores = NULL, @velmo_retiradas_hasta = NULL, @velmo_pendientes_desde = NULL,
+      @velmo_pendientes_hasta = NULL;
+END$$
+
+DELIMITER ;

@@ -550,8 +550,8 @@ std::optional<bool> grabaUnaVez(Conexion& con, const Version& v, const Especiale
         // this transaction and are deleted after it, on a session of their own: the user does not wait for
         // a delete of every former line.
         {pendientes ? std::function<long long()>([&] {
-             const long long antes = con.consulta("SELECT COUNT(*) FROM " + asientos_pendientes::kDiario +
-                                                      " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID < ?",
+             // counted on the journal's table by its key, as the readers see them (VELMO_LINEAS_ANTERIORES)
+             const long long antes = con.consulta("CALL VELMO_LINEAS_ANTERIORES(?, ?, ?, ?)",
                                                   claveVersion(v) + QVector<QVariant>{pendientes->desde})
                                          .Fields(0)
                                          .toLongLong();

@@ -422,6 +422,60 @@ TEST_F(Miembros, LasLineasRetiradasSoloLasQuitaQuienPuedeCambiarElProyecto)
     EXPECT_EQ(enTabla(kAjeno), 3);
     con().ejecuta("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?", {kPropio});
 }
+
+// A replacing load's commit counts the version's former lines through VELMO_LINEAS_ANTERIORES: on the
+// table, the lines the journal's view shows numbered before the load, and only for whom may change the
+// project.
+TEST_F(Miembros, LineasAnterioresSonLasQueVeElDiarioYSoloParaQuienPuedeCambiarElProyecto)
+{
+    const QString cuenta = QStringLiteral("CALL VELMO_LINEAS_ANTERIORES(?, 2025, 1, ?)");
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?", {kPropio});
+            ejecutaEnDatos(G_Conexion,
+                           QStringLiteral("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = %1").arg(kPropio));
+        }
+    } limpieza;
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const auto vistas = [&](long long desde) {
+        return u
+            .consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2025 "
+                      "AND VERSION = 1 AND ID < ?",
+                      {kPropio, desde})
+            .valor(0, 0)
+            .toLongLong();
+    };
+    struct Caso {
+        const char* que;
+        const char* antes;  // what is written first, in the data database (%2: `fila`)
+        long long fila;
+        long long desde;
+        long long esperadas;
+    };
+    const Caso casos[] = {
+        {"every line", "", 0, fila(kPropio, 3) + 1, 3},
+        {"only those before the load", "", 0, fila(kPropio, 3), 2},
+        {"not those a commit took out",
+         "INSERT INTO PRO_ASIENTOS_RETIRADOS (ID_PROYECTO, AGNO, VERSION, ID_HASTA) VALUES (%1, 2025, 1, %2)",
+         fila(kPropio, 2), fila(kPropio, 3) + 1, 1},
+        {"nor those of a load waiting",
+         "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO) "
+         "VALUES (%1, 2025, 1, %2, %2, 1, 0)",
+         fila(kPropio, 3), fila(kPropio, 3) + 1, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (*c.antes)
+            ejecutaEnDatos(con(), QString::fromLatin1(c.antes).arg(kPropio).arg(c.fila));
+        EXPECT_EQ(u.consulta(cuenta, {kPropio, c.desde}).valor(0, 0).toLongLong(), c.esperadas);
+        EXPECT_EQ(vistas(c.desde), c.esperadas);
+    }
+    rechazada(u, cuenta, {kAjeno, fila(kAjeno, 3) + 1});  // outside the team
+    ponEstado(kPropio, proyectos::kSoloLectura);
+    Conexion l = conectar("PRUUSU", "Usu12345");
+    rechazada(l, cuenta, {kPropio, fila(kPropio, 3) + 1});  // read-only
+}
 }  // namespace
 
 namespace {
