@@ -25,6 +25,24 @@ DELIMITER ;
 
 DELIMITER $$
 
+-- Refuses, with the team's rule (VELMO_FUERA_DEL_EQUIPO), a caller who may not change project `pProyecto`
+-- (VELMO_EN_EQUIPO: its team with every right, or an administrator): the routines below act on the
+-- journal's table itself for him, past the view's checks.
+DROP PROCEDURE IF EXISTS VELMO_EXIGE_EQUIPO$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_EXIGE_EQUIPO(IN pProyecto INT)
+SQL SECURITY DEFINER READS SQL DATA
+BEGIN
+  DECLARE vDatos VARCHAR(410) DEFAULT CONCAT(VELMO_NOMBRE_SQL(IF(RIGHT(DATABASE(), 6) = '_datos', DATABASE(),
+                                                                 CONCAT(DATABASE(), '_datos'))), '.');
+  SET @velmo_exige_equipo = NULL;
+  EXECUTE IMMEDIATE CONCAT('SELECT ', vDatos, 'VELMO_EN_EQUIPO(?) INTO @velmo_exige_equipo') USING pProyecto;
+  IF COALESCE(@velmo_exige_equipo, 0) = 0 THEN
+    SET @velmo_exige_equipo = NULL;
+    CALL VELMO_FUERA_DEL_EQUIPO();
+  END IF;
+  SET @velmo_exige_equipo = NULL;
+END$$
+
 -- One step of the deletion of a version's retired lines: of version `pVersion` of year `pAgno` of project
 -- `pProyecto`, the lines with identifiers up to `pHasta`, `pCuantas` at most, deleted from the journal's
 -- table itself (through the journal's view every deleted line would pay the view's checks, a fifth of the
@@ -43,12 +61,7 @@ BEGIN
      OR pCuantas < 1 OR pCuantas > 100000 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de borrado de líneas retiradas no válida';
   END IF;
-  SET @velmo_quita_retiradas = NULL;
-  EXECUTE IMMEDIATE CONCAT('SELECT ', vDatos, 'VELMO_EN_EQUIPO(?) INTO @velmo_quita_retiradas') USING pProyecto;
-  IF COALESCE(@velmo_quita_retiradas, 0) = 0 THEN
-    SET @velmo_quita_retiradas = NULL;
-    CALL VELMO_FUERA_DEL_EQUIPO();
-  END IF;
+  CALL VELMO_EXIGE_EQUIPO(pProyecto);
   SET @velmo_quita_retiradas = NULL;
   EXECUTE IMMEDIATE CONCAT('SELECT COALESCE((SELECT R.ID_HASTA >= ? FROM ', vDatos, 'PRO_ASIENTOS_RETIRADOS R',
                            ' WHERE R.ID_PROYECTO = ? AND R.AGNO = ? AND R.VERSION = ? LOCK IN SHARE MODE), 0)',
@@ -85,12 +98,7 @@ BEGIN
   IF pProyecto IS NULL OR pAgno IS NULL OR pVersion IS NULL OR pDesde IS NULL THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de recuento de líneas anteriores no válida';
   END IF;
-  SET @velmo_lineas_anteriores = NULL;
-  EXECUTE IMMEDIATE CONCAT('SELECT ', vDatos, 'VELMO_EN_EQUIPO(?) INTO @velmo_lineas_anteriores') USING pProyecto;
-  IF COALESCE(@velmo_lineas_anteriores, 0) = 0 THEN
-    SET @velmo_lineas_anteriores = NULL;
-    CALL VELMO_FUERA_DEL_EQUIPO();
-  END IF;
+  CALL VELMO_EXIGE_EQUIPO(pProyecto);
   -- the version's bound of lines taken out, and the range of a load waiting in it (one row each at most)
   EXECUTE IMMEDIATE CONCAT('SELECT COALESCE((SELECT R.ID_HASTA FROM ', vDatos, 'PRO_ASIENTOS_RETIRADOS R',
                            ' WHERE R.ID_PROYECTO = ? AND R.AGNO = ? AND R.VERSION = ?), 0),',
