@@ -18,6 +18,7 @@
 #include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
+#include "core/progreso.h"
 #include "core/proyecto.h"
 #include "core/secretos.h"
 #include "core/servidor.h"
@@ -25,6 +26,9 @@
 #include "core/usuario.h"
 #include "core/utilidades.h"
 #include "documents/papeles_rtf.h"
+#include "imports/asientos_pendientes.h"
+#include "imports/importacion.h"
+#include "imports/revision_asientos.h"
 #include "ledger/asientos.h"
 #include "projects/alta_proyecto.h"
 #include "risks/riesgos.h"
@@ -662,6 +666,133 @@ void Portatil::sincronizacionInicialDeLaAuditora()
     }
     EXPECT_TRUE(entra(luz(), kClaveLuz, 1)) << t.join("\n").toStdString() << "\n"
                                              << mensajes::textos().join("\n").toStdString();
+}
+
+// At the office, an auditor logged in to the firm's central server over the network replaces the year's
+// journal with her client's file, large enough to be loaded by several sessions at once. Every session
+// reaches the server as hers, each writes its lines under her proof (they name their load), the readers see
+// the former lines until her commit, and afterwards the version is the file's lines alone, every account to
+// the cent, the former lines deleted behind her.
+TEST_F(Portatil, DiarioDelClienteCargadoEnElServidorCentralPorVariasSesiones)
+{
+    empiezaRecorrido(QStringLiteral("D"));
+    ASSERT_NO_FATAL_FAILURE(preparaCentral());
+    const int proyecto = firma().proyecto;
+    ASSERT_TRUE(entra(eva(), kClaveEva, 0)) << mensajes::textos().join("\n").toStdString();
+    if (porLaRed()) {
+        EXPECT_FALSE(cifrado(G_Conexion).isEmpty()) << "the login's connection to the central server in clear";
+    }
+    ASSERT_EQ(lineasDelDiario(G_Conexion, proyecto), 6);
+
+    // The client's file: sales to forty customers, each amount with its cents, a line's debit and credit
+    // written with a decimal comma, as the shipped tab-separated layout reads them.
+    constexpr int kAsientos = 3000;
+    std::map<QString, long long> esperado;
+    QStringList lineas;
+    const auto importe = [](long long c) {
+        return QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+    };
+    const auto registro = [](int n, const QString& fecha, const QString& cuenta, const QString& concepto,
+                             const QString& debe, const QString& haber) {
+        return QStringList{QString::number(n), fecha, cuenta, concepto, debe, haber, QStringLiteral("F%1").arg(n)}.join(
+            QLatin1Char('\t'));
+    };
+    for (int n = 1; n <= kAsientos; ++n) {
+        const QString cliente = QStringLiteral("430%1").arg(n % 40 + 1, 5, 10, QLatin1Char('0'));
+        const long long c = 1000 + (n * 7919LL) % 2500000;
+        const QString fecha = QDate(2025, 1, 1).addDays(n * 364 / kAsientos).toString(QStringLiteral("dd/MM/yyyy"));
+        lineas << registro(n, fecha, cliente, QStringLiteral("Factura %1").arg(n), importe(c), QStringLiteral("0,00"))
+               << registro(n, fecha, QStringLiteral("70000001"), QStringLiteral("Venta %1").arg(n),
+                           QStringLiteral("0,00"), importe(c));
+        esperado[cliente] += c;
+        esperado[QStringLiteral("70000001")] -= c;
+    }
+    const QString ruta = carpeta().filePath(QStringLiteral("diario_cliente_") + recorrido() + QStringLiteral(".txt"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lineas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+
+    // Four sessions from the first record on, as a large file gets on a server with the processors for them.
+    struct Repartida {
+        Repartida()
+        {
+            qputenv("VELMO_CARGA_REPARTIDA_DESDE", "1");
+            qputenv("VELMO_CARGA_SESIONES", "4");
+        }
+        ~Repartida()
+        {
+            qunsetenv("VELMO_CARGA_REPARTIDA_DESDE");
+            qunsetenv("VELMO_CARGA_SESIONES");
+        }
+    } repartida;
+    Conexion raiz;
+    raiz.abrir(central().root(central().base));
+    const QString datos = QStringLiteral("`") + central().base + QStringLiteral("_datos`.");
+    const auto saludos = [&] {
+        return raiz.consulta(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Ssl_accepts'")).valor(0, 1).toLongLong();
+    };
+    const long long cifradasAntes = saludos();
+    importacion::ParametrosCarga p;
+    p.proyecto = proyecto;
+    p.fechaDatos = QDate(2025, 12, 31);
+    p.importadoPor = G_Usuario.CODIGO;
+    p.operativa = true;
+    p.ruta = ruta;
+    p.descripcion = QStringLiteral("Diario del cliente 2025");
+    p.versionSobrescrita = 1;
+    p.rutaRechazados = carpeta().filePath(QStringLiteral("rechazados_") + recorrido() + QStringLiteral(".txt"));
+    const importacion::ResultadoImportacion r = importacion::importarFichero(
+        G_Conexion, importacion::leeModelo(G_Conexion, QStringLiteral("DIARIO"), QStringLiteral("SEP_TAB")), p,
+        sinProgreso());
+    ASSERT_TRUE(r.carga.cargado) << r.comprobacion.criticos.join("\n").toStdString();
+    EXPECT_EQ(r.carga.aceptados, 2 * kAsientos);
+    EXPECT_EQ(r.carga.sesiones, 4);
+    if (porLaRed()) {
+        EXPECT_GE(saludos() - cifradasAntes, 4) << "the load's sessions reached the central server in clear";
+    }
+    // Until her commit the readers see the version as it was; every part's session proved the load (the
+    // waiting mark says its lines are all in).
+    EXPECT_EQ(lineasDelDiario(G_Conexion, proyecto), 6);
+    EXPECT_EQ(raiz.consulta("SELECT ENTERA FROM " + datos +
+                                "PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND AGNO = 2025 AND VERSION = 1",
+                            {proyecto})
+                  .valor(0, 0)
+                  .toInt(),
+              1);
+
+    QList<importacion::Linea> log;
+    ASSERT_TRUE(revision_asientos::grabarAsientos(G_Conexion, {proyecto, 2025, 1}, {}, log));
+    QStringList textos;
+    for (const importacion::Linea& l : log)
+        textos << l.texto;
+    EXPECT_TRUE(textos.contains(revision_asientos::kRetiradas.arg(6))) << textos.join("\n").toStdString();
+    asientos_pendientes::esperaRetiradas();
+
+    // Every account of the version, read as she reads it, to the cent.
+    std::map<QString, long long> leido;
+    for (Recordset rs = G_Conexion.consulta(
+             QStringLiteral(
+                 "SELECT CUENTA, CAST(SUM(IMPORTE_DEBE * 100 - IMPORTE_HABER * 100) AS SIGNED) FROM "
+                 "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2025 AND VERSION = 1 GROUP BY CUENTA"),
+             {proyecto});
+         !rs.Eof(); rs.MoveNext())
+        leido[rs.Fields(0).toString()] = rs.Fields(1).toLongLong();
+    EXPECT_EQ(leido, esperado);
+    // On the server's table: the file's lines alone, the former ones deleted, each line naming the load
+    // whose first identifier it shares with all the others.
+    const Recordset t = raiz.consulta(
+        "SELECT COUNT(*), COUNT(DISTINCT TANDA), MIN(TANDA) = MIN(ID), MAX(ID) - MIN(ID) + 1 "
+        "FROM " +
+            datos +
+            "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2025 "
+            "AND VERSION = 1",
+        {proyecto});
+    EXPECT_EQ(t.valor(0, 0).toLongLong(), 2 * kAsientos);
+    EXPECT_EQ(t.valor(0, 1).toLongLong(), 1);
+    EXPECT_EQ(t.valor(0, 2).toLongLong(), 1);
+    EXPECT_EQ(t.valor(0, 3).toLongLong(), 2 * kAsientos);
 }
 
 }  // namespace portatil
