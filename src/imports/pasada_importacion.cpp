@@ -33,6 +33,9 @@ namespace {
 
 using campos::Trozo;
 
+// Past this many non-critical messages the user is asked whether the import goes on.
+constexpr qint64 kNoCriticosSinPregunta = 50;
+
 enum class ClaseCampo { Texto, Numero, Fecha, Otra };
 
 struct PlanCampo {
@@ -734,6 +737,13 @@ public:
             preparaCarga();
         empiezaEnvio();
         qint64 cargadas = envia();
+        // The file is read whole while the parts of a spread load may still be writing: a file that goes
+        // on being imported gets its register row and review figures now, in the load's transaction, off
+        // the wait for the parts (a part that fails rolls them back with the rest). A file whose
+        // non-critical messages the user is asked about is registered after his answer, as one session's.
+        std::optional<int> registro;
+        if (repartida_ && ch_.correcto && !rechazable() && pas_.noCriticos <= kNoCriticosSinPregunta)
+            registro = registra(rc_.aceptados);
         const std::exception_ptr falloParte = esperaPartes(cargadas);
         cierraListas();
         if (!con_)
@@ -748,14 +758,18 @@ public:
             return res_;
         if (falloParte)
             std::rethrow_exception(falloParte);
-        if (rc_.noCriticos > 50 && (!p_->confirmarNoCriticos || !p_->confirmarNoCriticos(rc_.noCriticos))) {
+        if (rc_.noCriticos > kNoCriticosSinPregunta &&
+            (!p_->confirmarNoCriticos || !p_->confirmarNoCriticos(rc_.noCriticos))) {
             rc_.mensajes << Linea{"Importación cancelada por el usuario", false};
             return res_;
         }
         if (cargadas != rc_.aceptados)
             throw ErrorImportacion("Se han cargado " + decimal_value::formatCount(cargadas) + " de " +
                                    decimal_value::formatCount(rc_.aceptados) + " registros. No se importarán los datos");
-        const int agno = registra(cargadas);
+        if (!registro)
+            registro = registra(cargadas);
+        const int agno = p_->fechaDatos.year();
+        marcaCarga(agno, *registro, cargadas);
         confirma(agno);
         rc_.version = version_;
         rc_.sesiones = sesiones_;
@@ -987,19 +1001,22 @@ private:
     }
 
     // A file with refused records, or whose records have no tab and another separator in them (every
-    // record would go whole into its first field: an account list "430000001;Cliente" into the account),
-    // is refused, with what made its records fail in words the user can act on. True when refused.
+    // record would go whole into its first field: an account list "430000001;Cliente" into the account).
+    bool rechazable() const { return rc_.criticos > 0 || (sinTabuladores() && pas_.separador()); }
+    bool sinTabuladores() const { return pas_.registrosSinTabulador > 0 && pas_.registrosConTabulador == 0; }
+
+    // A file rechazable() is refused, with what made its records fail in words the user can act on. True when
+    // refused.
     bool rechazaFichero()
     {
-        const bool sinTabuladores = pas_.registrosSinTabulador > 0 && pas_.registrosConTabulador == 0;
-        if (rc_.criticos == 0 && !(sinTabuladores && pas_.separador()))
+        if (!rechazable())
             return false;
         rc_.mensajes << Linea{rc_.criticos > 0 ? erroresCriticos(rc_.criticos) + ". No se importarán los datos"
                                                : QStringLiteral("No se importarán los datos"),
                               true};
         if (pas_.otroSeparador > 0)
             rc_.motivos << kOtroSeparador;
-        if (sinTabuladores)
+        if (sinTabuladores())
             rc_.motivos << kSinTabuladores.arg(
                 pas_.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas_.separador())) : QString());
         if (!pas_.mascaraOtraFecha.isEmpty())
@@ -1012,9 +1029,9 @@ private:
         return true;
     }
 
-    // The version's register row, the review's figures and the waiting mark of the lines, in the load's
-    // transaction; the year.
-    int registra(qint64 cargadas)
+    // The version's register row and the review's figures of a file read whole, for `lineas` lines, in
+    // the load's transaction; the register row.
+    int registra(qint64 lineas)
     {
         Conexion& con = *con_;
         const QFileInfo fi(p_->ruta);
@@ -1033,18 +1050,23 @@ private:
         reg.fechaFichero = fi.lastModified();
         reg.tamagno = lector_.tamagno();
         reg.registros = total_;
-        reg.noCriticos = rc_.noCriticos;
+        reg.noCriticos = pas_.noCriticos;
         reg.operativa = m_.tipo == "CUENTAS" || p_->operativa;
-        const int registro = registraVersion(con, reg, registroEnEspera_ && cargadas > 0);
+        const int registro = registraVersion(con, reg, registroEnEspera_ && lineas > 0);
         if (resumen_)
             resumen_->graba(con, p_->proyecto, reg.agno, version_, registro);
-        // From the commit of this transaction on, the readers leave the lines out until the version's commit.
+        return registro;
+    }
+
+    // The waiting mark of the `cargadas` lines written, for the register row `registro`, in the load's
+    // transaction: from its commit on, the readers leave the lines out until the version's commit.
+    void marcaCarga(int agno, int registro, qint64 cargadas)
+    {
         if (alDiario_ && cargadas > 0)
             asientos_pendientes::marca(
-                con, p_->proyecto, reg.agno, version_,
+                *con_, p_->proyecto, agno, version_,
                 // the lines of one session commit with their mark
                 {primerId_, primerId_ + total_ - 1, cargadas, registro, false, !repartida_ && probada_});
-        return reg.agno;
     }
 
     // The load's transaction committed, then the parts'; a part that could not commit takes the mark and

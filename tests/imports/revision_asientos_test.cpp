@@ -1046,6 +1046,14 @@ TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
     const QString antiguas = lectores();
     ASSERT_EQ(antiguas, "1 430000001 10.00 0.00;1 700000001 0.00 10.00;2 430000001 4.00 0.00;2 700000001 0.00 4.00");
     const QString registroAntiguo = registroDe(v.version);
+    const auto resumen = [&] {
+        return filasTexto(
+                   "SELECT ID_REGISTRO, COUNT(*) FROM PRO_RESUMEN_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? "
+                   "AND AGNO = 2009 AND VERSION = ? GROUP BY ID_REGISTRO",
+                   {v.proyecto, v.version})
+            .join(';');
+    };
+    const QString resumenAntiguo = resumen();
 
     CargaRepartidaDePrueba forzada(4);
     p.versionSobrescrita = v.version;
@@ -1066,6 +1074,9 @@ TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
     EXPECT_THROW(carga(sinProgreso(), falla), ErrorEjecucion);
     ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_PARTE");
     EXPECT_EQ(quedan(), intactas);
+    // nor its register row or review figures, written once the file was read, while the parts wrote
+    EXPECT_EQ(registroDe(v.version), registroAntiguo);
+    EXPECT_EQ(resumen(), resumenAntiguo);
 
     // cancelled while the parts load
     struct CancelaCargando : Progreso {
@@ -1076,6 +1087,8 @@ TEST_F(RevisionDeFichero, CargaRepartidaEsTodoONada)
     } corta;
     EXPECT_THROW(carga(corta, asientosDe(200000)), Cancelado);
     EXPECT_EQ(quedan(), intactas);
+    EXPECT_EQ(registroDe(v.version), registroAntiguo);
+    EXPECT_EQ(resumen(), resumenAntiguo);
 
     // a load whose last part never committed: its mark names more lines than the journal holds, and does
     // not say that they are all in (the load says so once every part has committed)
