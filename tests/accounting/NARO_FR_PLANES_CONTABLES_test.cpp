@@ -606,10 +606,10 @@ TEST_F(VentanaPlanes, DosUsuariosSobreElMismoPlan)
     const auto c = crearPlan(false);
     modelos_balance::guardar(con(), modelos_balance::ambito({}, 0), "PT", "G1", "BM", "Modelo", std::nullopt,
                              {{"1", "1", "01", 0, "Activo", "", "", ""}});
-    Conexion ana = administradores_prueba::alta(941, "PRUCANA", "Ana");
-    Conexion eva = administradores_prueba::alta(942, "PRUCEVA", "Eva");
+    Conexion ana = administradores_prueba::alta(941, "PRUNANA", "Ana");
+    Conexion eva = administradores_prueba::alta(942, "PRUNEVA", "Eva");
     const administradores_prueba::EnSesion sesionDeAna(ana, 941, 942);  // the windows are Ana's
-    const QString eva_ = "El usuario Eva Prueba (PRUCEVA) ha grabado cambios en ";
+    const QString eva_ = "El usuario Eva Prueba (PRUNEVA) ha grabado cambios en ";
 
     mensajes::responder(Boton::No);
     auto* v = abrir("");

@@ -386,7 +386,7 @@ TEST_F(ConAsientos, UnaEdicionNoPisaUnNumeroQueYaEsEspecial)
 // Once the entry is no longer as her save left it, the refusal names nobody.
 TEST_F(ConAsientos, UnaCopiaAntiguaNoSustituyeLoGrabadoPorOtraSesion)
 {
-    Conexion otra = administradores_prueba::alta(913, "PRULEVA", "Eva");
+    Conexion otra = administradores_prueba::alta(913, "PRUAEVA", "Eva");
     struct Retira {
         ~Retira() { administradores_prueba::retira(G_Conexion, 913, 913); }
     } retira;
@@ -413,18 +413,18 @@ TEST_F(ConAsientos, UnaCopiaAntiguaNoSustituyeLoGrabadoPorOtraSesion)
              asientos::Graba_Asiento(otra, b);
          },
          editaTarde,
-         "El usuario Eva Prueba (PRULEVA) ha grabado cambios en el asiento 1"},
+         "El usuario Eva Prueba (PRUAEVA) ha grabado cambios en el asiento 1"},
         {"borrado y asiento nuevo con el mismo número",
          [&] {
              asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella);
              EXPECT_EQ(asientos::Graba_Asiento(otra, cuadrado(700)), 1);
          },
          editaTarde,
-         "El usuario Eva Prueba (PRULEVA) ha grabado cambios en el asiento 1"},
+         "El usuario Eva Prueba (PRUAEVA) ha grabado cambios en el asiento 1"},
         {"cambio de tipo contra borrado",
          [&] { asientos::cambiaTipo(otra, version(), 1, "AJP", asientos::leeAsiento(otra, version(), 1)->huella); },
          [&](const QByteArray& leido) { asientos::eliminaAsiento(con(), version(), 1, leido); },
-         "El usuario Eva Prueba (PRULEVA) ha grabado cambios en el asiento 1"},
+         "El usuario Eva Prueba (PRUAEVA) ha grabado cambios en el asiento 1"},
         {"su asiento cambiado después por otra vía",
          [&] {
              auto b = cuadrado(700, 1);
@@ -438,11 +438,11 @@ TEST_F(ConAsientos, UnaCopiaAntiguaNoSustituyeLoGrabadoPorOtraSesion)
         {"borrado contra edición",
          [&] { asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella); },
          editaTarde,
-         "El usuario Eva Prueba (PRULEVA) ha borrado el asiento 1"},
+         "El usuario Eva Prueba (PRUAEVA) ha borrado el asiento 1"},
         {"borrado contra cambio de tipo",
          [&] { asientos::eliminaAsiento(otra, version(), 1, asientos::leeAsiento(otra, version(), 1)->huella); },
          [&](const QByteArray& leido) { asientos::cambiaTipo(con(), version(), 1, "REP", leido); },
-         "El usuario Eva Prueba (PRULEVA) ha borrado el asiento 1"},
+         "El usuario Eva Prueba (PRUAEVA) ha borrado el asiento 1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
