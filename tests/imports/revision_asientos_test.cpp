@@ -1,6 +1,7 @@
 #include "fichero_prueba.h"
 
 #include "app/auditor_prueba.h"
+#include "carga_repartida_prueba.h"
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
@@ -877,25 +878,6 @@ TEST_F(RevisionDeFichero, DiarioSeEscribeUnaVezYSeReemplazaEntero)
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
     EXPECT_EQ(registroDe(v.version), ficheroNuevo + " 6 SI|0");
 }
-
-
-// The journal's load spread over `sesiones` sessions (0: as many as the server's processors give) from
-// the first record while it lives.
-struct CargaRepartidaDePrueba {
-    explicit CargaRepartidaDePrueba(int sesiones, qint64 desde = 1)
-    {
-        qputenv("VELMO_CARGA_REPARTIDA_DESDE", QByteArray::number(desde));
-        if (sesiones > 0)
-            qputenv("VELMO_CARGA_SESIONES", QByteArray::number(sesiones));
-        else
-            qunsetenv("VELMO_CARGA_SESIONES");
-    }
-    ~CargaRepartidaDePrueba()
-    {
-        qunsetenv("VELMO_CARGA_REPARTIDA_DESDE");
-        qunsetenv("VELMO_CARGA_SESIONES");
-    }
-};
 
 // The lines of a version waiting for their commit, each identifier counted from the mark's first one,
 // and the mark's width and count.

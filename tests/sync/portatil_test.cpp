@@ -27,6 +27,7 @@
 #include "core/utilidades.h"
 #include "documents/papeles_rtf.h"
 #include "imports/asientos_pendientes.h"
+#include "imports/carga_repartida_prueba.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "ledger/asientos.h"
@@ -715,18 +716,7 @@ TEST_F(Portatil, DiarioDelClienteCargadoEnElServidorCentralPorVariasSesiones)
     }
 
     // Four sessions from the first record on, as a large file gets on a server with the processors for them.
-    struct Repartida {
-        Repartida()
-        {
-            qputenv("VELMO_CARGA_REPARTIDA_DESDE", "1");
-            qputenv("VELMO_CARGA_SESIONES", "4");
-        }
-        ~Repartida()
-        {
-            qunsetenv("VELMO_CARGA_REPARTIDA_DESDE");
-            qunsetenv("VELMO_CARGA_SESIONES");
-        }
-    } repartida;
+    const CargaRepartidaDePrueba repartida(4);
     Conexion raiz;
     raiz.abrir(central().root(central().base));
     const QString datos = QStringLiteral("`") + central().base + QStringLiteral("_datos`.");
