@@ -520,6 +520,26 @@ qint64 LectorRegistros::cuenta()
     return n + (abierto ? 1 : 0);
 }
 
+qint64 LectorRegistros::posicion() const
+{
+    if (!abierto() || d_->utf16)
+        return -1;
+    // the buffer holds the file's bytes as they are, up to the last byte read
+    return d_->consumidos - (d_->buf.size() - d_->pos);
+}
+
+void LectorRegistros::situa(qint64 posicion)
+{
+    if (!abierto() || d_->utf16 || posicion < d_->inicio)
+        return;
+    ::lseek(d_->fd, posicion, SEEK_SET);
+    d_->consumidos = posicion;
+    d_->buf.clear();
+    d_->pos = 0;
+    d_->fin = false;
+    largoReal_ = -1;
+}
+
 bool LectorRegistros::siguiente(QString& registro, QByteArray* bruto)
 {
     const char* p;

@@ -90,6 +90,11 @@ public:
     // The number of records of the whole file (line ends counted on the bytes, nothing decoded); the
     // reading position is kept.
     qint64 cuenta();
+    // Where the next record starts, as a byte of the file, for `situa` on another reader of the same file;
+    // -1 for a file read as UTF-16, whose records are not where their bytes are.
+    qint64 posicion() const;
+    // Reads on from byte `posicion`, the start of a record another reader of the same file gave.
+    void situa(qint64 posicion);
 
 private:
     bool siguienteLinea(const char*& datos, qsizetype& largo);

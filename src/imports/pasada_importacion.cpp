@@ -35,6 +35,9 @@ using campos::Trozo;
 
 // Past this many non-critical messages the user is asked whether the import goes on.
 constexpr qint64 kNoCriticosSinPregunta = 50;
+// The most records a part of a spread load takes to read at a time; a part that has sent its own records
+// takes half of what another part has not taken yet, so the parts end at most this many records apart.
+constexpr qint64 kTomadasDeUnaVez = 1000;
 
 enum class ClaseCampo { Texto, Numero, Fecha, Otra };
 
@@ -504,13 +507,15 @@ bool pasadaEnBlanco(const char* l, qsizetype n)
 }
 
 // The rows of a large journal loaded by several sessions at once, each on its own thread and connection
-// (the same account), each a contiguous part of the file's records with a contiguous part of the reserved
-// identifiers, each in its own open transaction. Each part reads and converts its own records; the main
-// session's reading of the whole file gives the messages, counts and log. Each part's session proves the
-// user's right to write the load's lines once (asientos_pendientes::pruebaCarga) before its rows go. A
-// part's row is the same as the one session's load would send: records before the part are read past,
-// counting the blank ones (they take no identifier). Nothing is committed until `confirma`; destroyed
-// before that, every part is rolled back.
+// (the same account), each in its own open transaction. Each part starts on a contiguous part of the
+// file's records, whose identifiers are the same part of the reserved ones; a part that has sent its
+// records goes on with the back half of those another part has not read yet, so a part the server or the
+// machine holds back does not keep the user waiting for its whole share. Each part reads and converts its
+// own records; the main session's reading of the whole file gives the messages, counts and log. Each
+// part's session proves the user's right to write the load's lines once (asientos_pendientes::pruebaCarga)
+// before its rows go; the proof covers the load's whole range. A part's row is the same as the one
+// session's load would send: records before the part's are read past, counting the blank ones (they take
+// no identifier). Nothing is committed until `confirma`; destroyed before that, every part is rolled back.
 class CargaRepartida {
 public:
     CargaRepartida(Conexion& con, const Pasada& plantilla, const QString& ruta, const QString& destino, int colId,
@@ -524,11 +529,14 @@ public:
           agno_(agno),
           version_(version)
     {
+        // a sixteenth of a part, at most kTomadasDeUnaVez: what is left to the slowest part at the end
+        tomadasDeUnaVez_ = std::clamp<qint64>(registros / (qint64(sesiones) * 16), 1, kTomadasDeUnaVez);
         // the connections first, on this thread: a failure to open one ends here, before any row
         for (int k = 0; k < sesiones; ++k) {
             auto parte = std::make_unique<Parte>();
             parte->desde = 1 + registros * k / sesiones;
             parte->hasta = registros * (k + 1) / sesiones;
+            parte->tomadas = parte->desde - 1;
             parte->con = con.otra();
             parte->pas.emplace(plantilla);  // on this thread: the main reading changes its own meanwhile
             partes_.push_back(std::move(parte));
@@ -585,7 +593,7 @@ public:
 
 private:
     struct Parte {
-        qint64 desde = 0, hasta = 0;  // its records, counted from 1
+        qint64 desde = 0, hasta = 0;  // its records, counted from 1 (`hasta` under m_)
         Conexion con;
         std::optional<Pasada> pas;
         std::thread hilo;
@@ -595,7 +603,53 @@ private:
         std::exception_ptr fallo;
         int decision = 0;  // 1 commit, -1 roll back
         bool confirmada = false;
+        // Under m_: the records it has taken to read, up to `hasta` (the end of its records, which another
+        // part may take the back of); where its reading stood when it last took some: the records read
+        // before, the blank ones among them and the byte the next one starts at (-1 while it reads past
+        // records to reach those it took from another part).
+        qint64 tomadas = 0;
+        qint64 sitioRegistro = 0, sitioEnBlanco = 0, sitioByte = -1;
     };
+
+    // The back of another part's records a part that has sent its own goes on with: its records from
+    // `desde`, and where the other part's reading last stood before them.
+    struct Relevo {
+        qint64 desde = 0;
+        qint64 registro = 0, enBlanco = 0, byte = -1;
+    };
+
+    // Part `p`, having read `r` records (`enBlanco` of them blank) with the next at byte `byte`, takes up to
+    // tomadasDeUnaVez_ more of its records to read; the record it may read to.
+    qint64 toma(Parte& p, qint64 r, qint64 enBlanco, qint64 byte)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        p.sitioRegistro = r;
+        p.sitioEnBlanco = enBlanco;
+        p.sitioByte = byte;
+        p.tomadas = std::min(p.hasta, std::max(p.tomadas, r + tomadasDeUnaVez_));
+        return p.tomadas;
+    }
+
+    // Part `p`, whose records are all sent, takes the back half of the records the part with the most left
+    // to take has not taken yet, when they are worth a session's statement going on; false when none is.
+    // A part reads from where the other part's reading last stood (on a file read as UTF-16 none can).
+    bool releva(Parte& p, Relevo& relevo)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        Parte* otra = nullptr;
+        for (auto& q : partes_)
+            if (q.get() != &p && q->sitioByte >= 0 && (!otra || q->hasta - q->tomadas > otra->hasta - otra->tomadas))
+                otra = q.get();
+        if (!otra || otra->hasta - otra->tomadas < 2 * tomadasDeUnaVez_)
+            return false;
+        const qint64 mitad = otra->tomadas + (otra->hasta - otra->tomadas) / 2;
+        relevo = {mitad + 1, otra->sitioRegistro, otra->sitioEnBlanco, otra->sitioByte};
+        p.hasta = otra->hasta;
+        p.tomadas = mitad;
+        p.sitioByte = -1;
+        otra->hasta = mitad;
+        return true;
+    }
 
     void corre(Parte& p)
     {
@@ -616,35 +670,62 @@ private:
             ResultadoCarga fuera;  // the main reading gives the messages
             const char* l = nullptr;
             qsizetype largo = 0;
-            qint64 r = 0, enBlanco = 0;
-            while (r + 1 < p.desde && !parar_ && lector.siguienteBruto(l, largo)) {
-                ++r;
-                if (lector.largoCortado() < 0 && pasadaEnBlanco(l, largo))
-                    ++enBlanco;
-            }
-            qint64 id = primerId_ + (p.desde - 1 - enBlanco);
+            qint64 r = 0, enBlanco = 0;  // the records read, and the blank ones among them
+            // Reads past the records up to record `hasta`, counting the blank ones (they take no identifier).
+            const auto pasaHasta = [&](qint64 hasta) {
+                while (r < hasta && !parar_ && lector.siguienteBruto(l, largo)) {
+                    ++r;
+                    if (lector.largoCortado() < 0 && pasadaEnBlanco(l, largo))
+                        ++enBlanco;
+                }
+                return r == hasta;
+            };
+            pasaHasta(p.desde - 1);
+            qint64 id = primerId_ + (r - enBlanco);
+            qint64 limite = toma(p, r, enBlanco, lector.posicion());
             const QString destino = asientos_pendientes::destinoDeCarga(destino_, probada);
             const QStringList columnas = asientos_pendientes::columnasDeCarga(pas.nombres(), probada);
             p.cargadas = p.con.cargaMasiva(destino, columnas, [&](QVector<QVariant>& fila) {
-                while (!parar_ && r < p.hasta && lector.siguienteBruto(l, largo)) {
-                    ++r;
-                    // a record the one session would not send ends the part: the main reading refuses the file
-                    if (lector.largoCortado() >= 0)
+                for (;;) {
+                    while (!parar_ && r < limite && lector.siguienteBruto(l, largo)) {
+                        ++r;
+                        // a record the one session would not send ends the part: the main reading refuses
+                        // the file
+                        if (lector.largoCortado() >= 0)
+                            return false;
+                        if (pasadaEnBlanco(l, largo)) {
+                            ++enBlanco;
+                            continue;
+                        }
+                        pas.corta(l, largo);
+                        if (!pas.convierte(r, largo, fila, fuera))
+                            return false;
+                        fuera.mensajes.clear();
+                        if (colId_ >= 0)
+                            fila[colId_] = id++;
+                        if (probada)
+                            fila << primerId_;
+                        ++enviadas_;
+                        return true;
+                    }
+                    // stopped, or the file ended before the records counted: the load's count refuses it
+                    if (parar_ || r < limite)
                         return false;
-                    if (pasadaEnBlanco(l, largo))
+                    limite = toma(p, r, enBlanco, lector.posicion());
+                    if (limite > r)
                         continue;
-                    pas.corta(l, largo);
-                    if (!pas.convierte(r, largo, fila, fuera))
+                    // its own records all sent: the back half of the records another part has yet to send
+                    Relevo relevo;
+                    if (!releva(p, relevo))
                         return false;
-                    fuera.mensajes.clear();
-                    if (colId_ >= 0)
-                        fila[colId_] = id++;
-                    if (probada)
-                        fila << primerId_;
-                    ++enviadas_;
-                    return true;
+                    lector.situa(relevo.byte);
+                    r = relevo.registro;
+                    enBlanco = relevo.enBlanco;
+                    if (!pasaHasta(relevo.desde - 1))
+                        return false;
+                    id = primerId_ + (r - enBlanco);
+                    limite = toma(p, r, enBlanco, lector.posicion());
                 }
-                return false;
             });
         } catch (...) {
             p.fallo = std::current_exception();
@@ -704,6 +785,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool terminada_ = false;
+    // The records a part takes to read at a time: what another part may not take from it.
+    qint64 tomadasDeUnaVez_ = 1;
 };
 
 // One reading of an import file, shared by the check alone, the load alone and the two together, in its

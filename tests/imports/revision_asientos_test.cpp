@@ -916,7 +916,7 @@ QString textoDe(const importacion::ResultadoImportacion& r)
 
 // A journal loaded by several sessions at once gives what one session's load gives: the same messages,
 // counts and refused-records log in the file's order, the same lines with the same identifiers in the
-// reserved range (blank records take none), and a refused file leaves nothing.
+// reserved range (blank records take none), whichever part sends them, and a refused file leaves nothing.
 TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
 {
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
@@ -931,10 +931,24 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
     critico[1700] = "851 4300 851,50 0";  // an account too short, in the second part
     QList<QByteArray> titulos = asientosDe(3000);
     titulos.prepend("!Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber\tDocumento");
+    // Parts that take far from the same time: the first ones' records are blank and they end at once,
+    // while the others' long records (more than the pieces a session sends ahead) wait for the server;
+    // the first ones go on with the back of the others' records, some of them blank too.
+    QList<QByteArray> desigual = asientosDe(24000);
+    for (QByteArray& l : desigual)
+        l += " Facturación" + QByteArray::number(desigual.size()).repeated(2) + QByteArray("-año").repeated(24);
+    for (int i = 997; i < desigual.size(); i += 997)
+        desigual[i].clear();
+    for (int i = 0; i < 12000; ++i)
+        desigual.prepend(QByteArray());
     const struct {
         const char* nombre;
         QList<QByteArray> lineas;
-    } casos[] = {{"limpio", asientosDe(3001)}, {"mixto", mixto}, {"critico", critico}, {"titulos", titulos}};
+    } casos[] = {{"limpio", asientosDe(3001)},
+                 {"mixto", mixto},
+                 {"critico", critico},
+                 {"titulos", titulos},
+                 {"desigual", desigual}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString ruta = fichero(diarioDe(caso.lineas));
@@ -957,7 +971,7 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
             EXPECT_EQ(lineas[repartida], lineas[0]);
             EXPECT_EQ(log[repartida], log[0]);
         }
-        EXPECT_EQ(QByteArrayView(caso.nombre) == "limpio" || QByteArrayView(caso.nombre) == "mixto",
+        EXPECT_EQ(QByteArrayView(caso.nombre) != "critico" && QByteArrayView(caso.nombre) != "titulos",
                   !lineas[0].isEmpty());
     }
 }
