@@ -592,6 +592,11 @@ public:
     }
 
 private:
+    // Where a part's reading stands: the records read, the blank ones among them and the byte the next one
+    // starts at (-1: another part may not start there).
+    struct Sitio {
+        qint64 registro = 0, enBlanco = 0, byte = -1;
+    };
     struct Parte {
         qint64 desde = 0, hasta = 0;  // its records, counted from 1 (`hasta` under m_)
         Conexion con;
@@ -604,51 +609,40 @@ private:
         int decision = 0;  // 1 commit, -1 roll back
         bool confirmada = false;
         // Under m_: the records it has taken to read, up to `hasta` (the end of its records, which another
-        // part may take the back of); where its reading stood when it last took some: the records read
-        // before, the blank ones among them and the byte the next one starts at (-1 while it reads past
-        // records to reach those it took from another part).
+        // part may take the back of), and where its reading stood when it last took some.
         qint64 tomadas = 0;
-        qint64 sitioRegistro = 0, sitioEnBlanco = 0, sitioByte = -1;
+        Sitio sitio;
     };
 
-    // The back of another part's records a part that has sent its own goes on with: its records from
-    // `desde`, and where the other part's reading last stood before them.
-    struct Relevo {
-        qint64 desde = 0;
-        qint64 registro = 0, enBlanco = 0, byte = -1;
-    };
-
-    // Part `p`, having read `r` records (`enBlanco` of them blank) with the next at byte `byte`, takes up to
-    // tomadasDeUnaVez_ more of its records to read; the record it may read to.
-    qint64 toma(Parte& p, qint64 r, qint64 enBlanco, qint64 byte)
+    // Takes up to tomadasDeUnaVez_ more records of part `p`, whose reading stands at `sitio`; the record it
+    // may read to.
+    qint64 toma(Parte& p, const Sitio& sitio)
     {
         std::lock_guard<std::mutex> l(m_);
-        p.sitioRegistro = r;
-        p.sitioEnBlanco = enBlanco;
-        p.sitioByte = byte;
-        p.tomadas = std::min(p.hasta, std::max(p.tomadas, r + tomadasDeUnaVez_));
+        p.sitio = sitio;
+        p.tomadas = std::min(p.hasta, std::max(p.tomadas, sitio.registro + tomadasDeUnaVez_));
         return p.tomadas;
     }
 
-    // Part `p`, whose records are all sent, takes the back half of the records the part with the most left
-    // to take has not taken yet, when they are worth a session's statement going on; false when none is.
-    // A part reads from where the other part's reading last stood (on a file read as UTF-16 none can).
-    bool releva(Parte& p, Relevo& relevo)
+    // Gives part `p`, whose records are all sent, the back half of the records that the part with the most
+    // left to take has not taken yet, when they are worth a session's statement going on: the first of them
+    // and where that part's reading last stood before them (on a file read as UTF-16 it stands nowhere);
+    // nothing when no part has so many left.
+    std::optional<std::pair<qint64, Sitio>> releva(Parte& p)
     {
         std::lock_guard<std::mutex> l(m_);
         Parte* otra = nullptr;
         for (auto& q : partes_)
-            if (q.get() != &p && q->sitioByte >= 0 && (!otra || q->hasta - q->tomadas > otra->hasta - otra->tomadas))
+            if (q.get() != &p && q->sitio.byte >= 0 && (!otra || q->hasta - q->tomadas > otra->hasta - otra->tomadas))
                 otra = q.get();
         if (!otra || otra->hasta - otra->tomadas < 2 * tomadasDeUnaVez_)
-            return false;
+            return std::nullopt;
         const qint64 mitad = otra->tomadas + (otra->hasta - otra->tomadas) / 2;
-        relevo = {mitad + 1, otra->sitioRegistro, otra->sitioEnBlanco, otra->sitioByte};
         p.hasta = otra->hasta;
         p.tomadas = mitad;
-        p.sitioByte = -1;
+        p.sitio.byte = -1;  // no part takes from it until it has read past the records up to its own
         otra->hasta = mitad;
-        return true;
+        return std::pair{mitad + 1, otra->sitio};
     }
 
     void corre(Parte& p)
@@ -682,7 +676,7 @@ private:
             };
             pasaHasta(p.desde - 1);
             qint64 id = primerId_ + (r - enBlanco);
-            qint64 limite = toma(p, r, enBlanco, lector.posicion());
+            qint64 limite = toma(p, {r, enBlanco, lector.posicion()});
             const QString destino = asientos_pendientes::destinoDeCarga(destino_, probada);
             const QStringList columnas = asientos_pendientes::columnasDeCarga(pas.nombres(), probada);
             p.cargadas = p.con.cargaMasiva(destino, columnas, [&](QVector<QVariant>& fila) {
@@ -711,20 +705,21 @@ private:
                     // stopped, or the file ended before the records counted: the load's count refuses it
                     if (parar_ || r < limite)
                         return false;
-                    limite = toma(p, r, enBlanco, lector.posicion());
+                    limite = toma(p, {r, enBlanco, lector.posicion()});
                     if (limite > r)
                         continue;
                     // its own records all sent: the back half of the records another part has yet to send
-                    Relevo relevo;
-                    if (!releva(p, relevo))
+                    const auto relevo = releva(p);
+                    if (!relevo)
                         return false;
-                    lector.situa(relevo.byte);
-                    r = relevo.registro;
-                    enBlanco = relevo.enBlanco;
-                    if (!pasaHasta(relevo.desde - 1))
+                    const auto& [desde, sitio] = *relevo;
+                    lector.situa(sitio.byte);
+                    r = sitio.registro;
+                    enBlanco = sitio.enBlanco;
+                    if (!pasaHasta(desde - 1))
                         return false;
                     id = primerId_ + (r - enBlanco);
-                    limite = toma(p, r, enBlanco, lector.posicion());
+                    limite = toma(p, {r, enBlanco, lector.posicion()});
                 }
             });
         } catch (...) {

@@ -931,7 +931,7 @@ TEST_F(RevisionDeFichero, CargaRepartidaDaLoQueDaUnaSesion)
     critico[1700] = "851 4300 851,50 0";  // an account too short, in the second part
     QList<QByteArray> titulos = asientosDe(3000);
     titulos.prepend("!Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber\tDocumento");
-    // Parts that take far from the same time: the first ones' records are blank and they end at once,
+    // Sessions that take far from the same time: the first ones' records are blank and they end at once,
     // while the others' long records (more than the pieces a session sends ahead) wait for the server;
     // the first ones go on with the back of the others' records, some of them blank too.
     QList<QByteArray> desigual = asientosDe(24000);
