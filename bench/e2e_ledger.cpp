@@ -94,8 +94,8 @@ double cpuDelServidor(Conexion& c)
 
 // The replace case's readers: the new version's balances read again and again while its former lines are
 // deleted (a read, then a rest as long as the read, as a user who works on the balances), then as many
-// times after the deletion; every read equal to the first one's balances (which the caller checks to the
-// cent). Prints the medians of both (lectura_durante, lectura_tras, their count) and the server's CPU of the
+// times after the deletion at the same pace; every read equal to the first one's balances (which the caller checks to
+// the cent). Prints the medians of both (lectura_durante, lectura_tras, their count) and the server's CPU of the
 // deletion (cpu_retirada_servidor_s: the server's CPU from the commit to the deletion's end and its purge, less the
 // readers' share: each read's time at the rate the server spends while a read runs alone, measured on the
 // reads after) and that share (cpu_lectores_servidor_s, which the caller leaves out of the import's CPU).
@@ -134,12 +134,16 @@ void lectoresDeLaRetirada(Conexion& c, const balance_trabajo::ConjuntoDatos& d,
     std::printf("purga_tras_retirada=%.3f\n", purga.nsecsElapsed() / 1e9);
     const double cpuTrasRetirar = cpuDelServidor(c);
     std::vector<double> tras;
-    double leyendoTras = 0;
+    double leyendoTras = 0, cpuLeyendoTras = 0;
     for (size_t i = 0; i < std::max<size_t>(3, std::min<size_t>(durante.size(), 5)); ++i) {
+        const double antes = cpuDelServidor(c);
         tras.push_back(lee());
         leyendoTras += tras.back();
+        cpuLeyendoTras += cpuDelServidor(c) - antes;
+        // at the same pace as the reads during the deletion: only the deletion tells the two apart
+        QThread::msleep(static_cast<unsigned long>(tras.back() * 1000));
     }
-    const double ritmo = leyendoTras > 0 ? (cpuDelServidor(c) - cpuTrasRetirar) / leyendoTras : 0;
+    const double ritmo = leyendoTras > 0 ? cpuLeyendoTras / leyendoTras : 0;
     const double lectores = ritmo * leyendo;
     std::printf("lecturas_durante=%d\nlectura_durante=%.6f\nlectura_tras=%.6f\n", int(durante.size()),
                 medidas::mediana(durante), medidas::mediana(tras));
