@@ -124,6 +124,8 @@ BEGIN
   -- The same, read by the keys of the line's own version alone: what the view written through asks.
   DECLARE sinPendientesPorClave TEXT DEFAULT '';
   DECLARE retiradas TEXT;
+  -- For the readers by account: the version's retirement row, joined by its key (see below).
+  DECLARE retiradasPorCuenta TEXT DEFAULT '';
   DECLARE filtroCabecera TEXT;
   DECLARE filtroPropio TEXT;
   DECLARE filtroTareas TEXT;
@@ -244,11 +246,19 @@ BEGIN
       ' COALESCE((SELECT R.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R',
       ' WHERE R.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND R.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
+    -- The readers by account join the retirement row of the line's version by its key: a read of one
+    -- version (every reader names it) reads that row once, before the lines, and tests each line against
+    -- its bound as a value. Tested by a sub-query in the line's condition, every line of a version with
+    -- retired lines paid two look-ups: its balances took more than three times as long until the deletion
+    -- ended. The join's columns are named apart from the journal's, which the view's rule names alone.
     SET sinPendientes = CONCAT(sinPendientes,
       ' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS`)',
-      ' OR (`PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`, `PRO_CON_DATOS_ASIENTOS`.`AGNO`, `PRO_CON_DATOS_ASIENTOS`.`VERSION`)',
-      ' NOT IN (SELECT R.ID_PROYECTO, R.AGNO, R.VERSION FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R)',
-      ' OR', retiradas, ')');
+      ' OR `VELMO_RETIRADAS`.`VELMO_HASTA` IS NULL OR `PRO_CON_DATOS_ASIENTOS`.`ID` > `VELMO_RETIRADAS`.`VELMO_HASTA`)');
+    SET retiradasPorCuenta = CONCAT(' LEFT JOIN (SELECT R.ID_PROYECTO AS VELMO_PROYECTO, R.AGNO AS VELMO_AGNO,',
+      ' R.VERSION AS VELMO_VERSION, R.ID_HASTA AS VELMO_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R) `VELMO_RETIRADAS`',
+      ' ON `VELMO_RETIRADAS`.`VELMO_PROYECTO` = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`',
+      ' AND `VELMO_RETIRADAS`.`VELMO_AGNO` = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+      ' AND `VELMO_RETIRADAS`.`VELMO_VERSION` = `PRO_CON_DATOS_ASIENTOS`.`VERSION`');
     SET sinPendientesPorClave = CONCAT(sinPendientesPorClave, ' AND', retiradas);
   END IF;
   -- The cells of a linked model: those of the headers the same rule shows.
@@ -308,7 +318,8 @@ BEGIN
   -- the primary key wherever a schedule account's lines are much of it (it guesses a project's lines from
   -- the table's average), and a view takes no index hint from the statement that reads it. It shows each
   -- line's load (TANDA), which the index has before the account: a read that asks for the version's
-  -- current load (PRO_ASIENTOS_TANDAS) reads that load's lines alone.
+  -- current load (PRO_ASIENTOS_TANDAS) reads that load's lines alone. Nothing writes through it: joined
+  -- to the retirement rows, it takes no write at all.
   IF columnasDiario IS NOT NULL AND EXISTS (SELECT 1 FROM information_schema.STATISTICS S
                                              WHERE S.TABLE_SCHEMA = datos AND UPPER(S.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
                                                AND UPPER(S.INDEX_NAME) = 'IX_PRO_CON_DATOS_ASIENTOS_CUENTA') THEN
@@ -319,8 +330,8 @@ BEGIN
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_POR_CUENTA` AS SELECT ',
                              columnasDiario, columnaTanda,
                              ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
-                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)',
-                             REPLACE(filtroDiario, '{MAS}', sinPendientes));
+                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', retiradasPorCuenta,
+                             REPLACE(REPLACE(filtroDiario, '{MAS}', sinPendientes), ' WITH CASCADED CHECK OPTION', ''));
     -- The accounts of each load of a version, as the trial balance splits its read among its readers.
     -- Only the project's rule tests the rows: a test of the line's identifier (the waiting and retired
     -- lines) would make the server read every line, where the account index gives it each account of a

@@ -438,10 +438,12 @@ TEST_F(Miembros, LineasAnterioresSonLasQueVeElDiarioYSoloParaQuienPuedeCambiarEl
         }
     } limpieza;
     Conexion u = conectar("PRUUSU", "Usu12345");
-    const auto vistas = [&](long long desde) {
+    // through the journal's view, and through the readers' by account with the version's current load (the
+    // fixture's lines are all of load 0, as a version's lines written before the loads were)
+    const auto vistas = [&](const QString& diario, long long desde, const QString& mas = {}) {
         return u
-            .consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2025 "
-                      "AND VERSION = 1 AND ID < ?",
+            .consulta("SELECT COUNT(*) FROM " + diario + " WHERE ID_PROYECTO = ? AND AGNO = 2025 AND VERSION = 1" +
+                          mas + " AND ID < ?",
                       {kPropio, desde})
             .valor(0, 0)
             .toLongLong();
@@ -469,7 +471,8 @@ TEST_F(Miembros, LineasAnterioresSonLasQueVeElDiarioYSoloParaQuienPuedeCambiarEl
         if (*c.antes)
             ejecutaEnDatos(con(), QString::fromLatin1(c.antes).arg(kPropio).arg(c.fila));
         EXPECT_EQ(u.consulta(cuenta, {kPropio, c.desde}).valor(0, 0).toLongLong(), c.esperadas);
-        EXPECT_EQ(vistas(c.desde), c.esperadas);
+        EXPECT_EQ(vistas("PRO_CON_DATOS_ASIENTOS", c.desde), c.esperadas);
+        EXPECT_EQ(vistas("PRO_CON_DATOS_ASIENTOS_POR_CUENTA", c.desde, " AND TANDA = 0"), c.esperadas);
     }
     rechazada(u, cuenta, {kAjeno, fila(kAjeno, 3) + 1});  // outside the team
     ponEstado(kPropio, proyectos::kSoloLectura);
