@@ -124,8 +124,9 @@ BEGIN
   -- The same, read by the keys of the line's own version alone: what the view written through asks.
   DECLARE sinPendientesPorClave TEXT DEFAULT '';
   DECLARE retiradas TEXT;
-  -- For the readers by account: the version's retirement row, joined by its key (see below).
+  -- For the readers by account: the version's retirement row and its mark, joined by their keys (see below).
   DECLARE retiradasPorCuenta TEXT DEFAULT '';
+  DECLARE pendientesPorCuenta TEXT DEFAULT '';
   DECLARE filtroCabecera TEXT;
   DECLARE filtroPropio TEXT;
   DECLARE filtroTareas TEXT;
@@ -216,16 +217,20 @@ BEGIN
       ' WHERE P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
     -- For the readers (the journal read by account, which nothing writes through): with no line waiting
-    -- anywhere (most of the time) the first test, read once per statement, spares every line the look-ups;
-    -- with none waiting in the line's version (whatever waits in other projects and versions) the second,
-    -- one look-up of the marks' key that the server keeps for the same version, spares it the two below.
-    -- Both read marks of every project: a statement that writes reads them with a shared lock, which it
-    -- keeps until its transaction ends, and a commit of another project's load, which takes its own mark
-    -- off, would wait for it.
+    -- anywhere (most of the time) the first test, read once per statement, spares every line the others.
+    -- Else the mark of the line's version is joined by its key: a read of one version (every reader names
+    -- it) reads that mark once, before the lines, and tests each line against its range as values. Tested
+    -- by sub-queries in the line's condition, every line of a version with a load waiting paid look-ups of
+    -- its own: its balances took more than three times as long while the load waited for its review.
     SET sinPendientes = CONCAT(' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES`)',
-                               ' OR (`PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`, `PRO_CON_DATOS_ASIENTOS`.`AGNO`,',
-                               ' `PRO_CON_DATOS_ASIENTOS`.`VERSION`) NOT IN (SELECT P.ID_PROYECTO, P.AGNO, P.VERSION',
-                               ' FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P) OR NOT ', pendientes, ')');
+                               ' OR `VELMO_PENDIENTES`.`VELMO_DESDE` IS NULL OR `PRO_CON_DATOS_ASIENTOS`.`ID`',
+                               ' NOT BETWEEN `VELMO_PENDIENTES`.`VELMO_DESDE` AND `VELMO_PENDIENTES`.`VELMO_HASTA`)');
+    SET pendientesPorCuenta = CONCAT(' LEFT JOIN (SELECT P.ID_PROYECTO AS VELMO_PROYECTO, P.AGNO AS VELMO_AGNO,',
+      ' P.VERSION AS VELMO_VERSION, P.ID_DESDE AS VELMO_DESDE, P.ID_HASTA AS VELMO_HASTA',
+      ' FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P) `VELMO_PENDIENTES`',
+      ' ON `VELMO_PENDIENTES`.`VELMO_PROYECTO` = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`',
+      ' AND `VELMO_PENDIENTES`.`VELMO_AGNO` = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+      ' AND `VELMO_PENDIENTES`.`VELMO_VERSION` = `PRO_CON_DATOS_ASIENTOS`.`VERSION`');
     -- For the journal's view, which the loads and commits write through: the line's own version's mark,
     -- looked up by its key, the only mark such a statement reads and locks (none when the version has
     -- none: the writers read in READ COMMITTED, which locks no gap). The first look-up, kept by the server
@@ -246,11 +251,10 @@ BEGIN
       ' COALESCE((SELECT R.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS` R',
       ' WHERE R.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND R.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND R.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
-    -- The readers by account join the retirement row of the line's version by its key: a read of one
-    -- version (every reader names it) reads that row once, before the lines, and tests each line against
-    -- its bound as a value. Tested by a sub-query in the line's condition, every line of a version with
-    -- retired lines paid two look-ups: its balances took more than three times as long until the deletion
-    -- ended. The join's columns are named apart from the journal's, which the view's rule names alone.
+    -- The readers by account join the retirement row of the line's version by its key, as its mark above:
+    -- tested by a sub-query in the line's condition, every line of a version with retired lines paid two
+    -- look-ups, and its balances took more than three times as long until the deletion ended. The joins'
+    -- columns are named apart from the journal's, which the view's rule names alone.
     SET sinPendientes = CONCAT(sinPendientes,
       ' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_RETIRADOS`)',
       ' OR `VELMO_RETIRADAS`.`VELMO_HASTA` IS NULL OR `PRO_CON_DATOS_ASIENTOS`.`ID` > `VELMO_RETIRADAS`.`VELMO_HASTA`)');
@@ -319,7 +323,7 @@ BEGIN
   -- the table's average), and a view takes no index hint from the statement that reads it. It shows each
   -- line's load (TANDA), which the index has before the account: a read that asks for the version's
   -- current load (PRO_ASIENTOS_TANDAS) reads that load's lines alone. Nothing writes through it: joined
-  -- to the retirement rows, it takes no write at all.
+  -- to the marks and retirement rows, it takes no write at all.
   IF columnasDiario IS NOT NULL AND EXISTS (SELECT 1 FROM information_schema.STATISTICS S
                                              WHERE S.TABLE_SCHEMA = datos AND UPPER(S.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
                                                AND UPPER(S.INDEX_NAME) = 'IX_PRO_CON_DATOS_ASIENTOS_CUENTA') THEN
@@ -330,7 +334,7 @@ BEGIN
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_POR_CUENTA` AS SELECT ',
                              columnasDiario, columnaTanda,
                              ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
-                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', retiradasPorCuenta,
+                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', pendientesPorCuenta, retiradasPorCuenta,
                              REPLACE(REPLACE(filtroDiario, '{MAS}', sinPendientes), ' WITH CASCADED CHECK OPTION', ''));
     -- The accounts of each load of a version, as the trial balance splits its read among its readers.
     -- Only the project's rule tests the rows: a test of the line's identifier (the waiting and retired
