@@ -127,6 +127,7 @@ BEGIN
   -- For the readers by account: the version's retirement row and its mark, joined by their keys (see below).
   DECLARE retiradasPorCuenta TEXT DEFAULT '';
   DECLARE pendientesPorCuenta TEXT DEFAULT '';
+  DECLARE pendientesSolas TEXT DEFAULT NULL;
   DECLARE filtroCabecera TEXT;
   DECLARE filtroPropio TEXT;
   DECLARE filtroTareas TEXT;
@@ -225,12 +226,18 @@ BEGIN
     SET sinPendientes = CONCAT(' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES`)',
                                ' OR `VELMO_PENDIENTES`.`VELMO_DESDE` IS NULL OR `PRO_CON_DATOS_ASIENTOS`.`ID`',
                                ' NOT BETWEEN `VELMO_PENDIENTES`.`VELMO_DESDE` AND `VELMO_PENDIENTES`.`VELMO_HASTA`)');
-    SET pendientesPorCuenta = CONCAT(' LEFT JOIN (SELECT P.ID_PROYECTO AS VELMO_PROYECTO, P.AGNO AS VELMO_AGNO,',
+    SET pendientesPorCuenta = CONCAT(' JOIN (SELECT P.ID_PROYECTO AS VELMO_PROYECTO, P.AGNO AS VELMO_AGNO,',
       ' P.VERSION AS VELMO_VERSION, P.ID_DESDE AS VELMO_DESDE, P.ID_HASTA AS VELMO_HASTA',
       ' FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P) `VELMO_PENDIENTES`',
       ' ON `VELMO_PENDIENTES`.`VELMO_PROYECTO` = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`',
       ' AND `VELMO_PENDIENTES`.`VELMO_AGNO` = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND `VELMO_PENDIENTES`.`VELMO_VERSION` = `PRO_CON_DATOS_ASIENTOS`.`VERSION`');
+    -- The waiting lines' own view (the review, the synchronisation of a version waiting for its review, the
+    -- project's deletion) joins the mark the same way, as the only lines it shows are in its range: a read
+    -- of one version reads its mark once. Tested by sub-queries in the line's condition, every line paid
+    -- two look-ups, and a count of a large load waiting for its review took nearly twice as long.
+    SET pendientesSolas = pendientesPorCuenta;
+    SET pendientesPorCuenta = CONCAT(' LEFT', pendientesPorCuenta);
     -- For the journal's view, which the loads and commits write through: the line's own version's mark,
     -- looked up by its key, the only mark such a statement reads and locks (none when the version has
     -- none: the writers read in READ COMMITTED, which locks no gap). The first look-up, kept by the server
@@ -240,7 +247,6 @@ BEGIN
                                        ' AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
                                        ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`) IS NULL',
                                        ' OR NOT ', pendientes, ')');
-    SET pendientes = CONCAT(' AND ', pendientes);
   END IF;
   -- The lines a commit took out of their version (PRO_ASIENTOS_RETIRADOS) until they are deleted: left out
   -- of the journal's views. For the readers as above, with no such line anywhere, or none in the line's
@@ -373,11 +379,12 @@ BEGIN
                              ' AND IS_USED_LOCK(P.CERROJO) = CONNECTION_ID()) WITH CASCADED CHECK OPTION');
   END IF;
   -- The lines waiting for their commit, alone: what the review of an imported version reads.
-  IF columnasDiario IS NOT NULL AND pendientes IS NOT NULL THEN
+  IF columnasDiario IS NOT NULL AND pendientesSolas IS NOT NULL THEN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_PENDIENTES` AS SELECT ',
-                             columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
-                             REPLACE(REPLACE(filtroDiario, '{MAS}', pendientes),
+                             columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`', pendientesSolas,
+                             REPLACE(REPLACE(filtroDiario, '{MAS}', ' AND `PRO_CON_DATOS_ASIENTOS`.`ID` BETWEEN'
+                                             ' `VELMO_PENDIENTES`.`VELMO_DESDE` AND `VELMO_PENDIENTES`.`VELMO_HASTA`'),
                                      ' WITH CASCADED CHECK OPTION', ''));
   END IF;
   -- The tables' keys, which their views lack and the users may not read in the companion's catalogue.

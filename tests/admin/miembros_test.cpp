@@ -429,12 +429,18 @@ TEST_F(Miembros, LasLineasRetiradasSoloLasQuitaQuienPuedeCambiarElProyecto)
 TEST_F(Miembros, LineasAnterioresSonLasQueVeElDiarioYSoloParaQuienPuedeCambiarElProyecto)
 {
     const QString cuenta = QStringLiteral("CALL VELMO_LINEAS_ANTERIORES(?, 2025, 1, ?)");
+    // a load of version 1 of project %1 waiting, of its one line %2
+    static const char* const kEspera =
+        "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO) "
+        "VALUES (%1, 2025, 1, %2, %2, 1, 0)";
     struct Limpieza {
         ~Limpieza()
         {
             G_Conexion.ejecuta("DELETE FROM PRO_ASIENTOS_RETIRADOS WHERE ID_PROYECTO = ?", {kPropio});
             ejecutaEnDatos(G_Conexion,
-                           QStringLiteral("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = %1").arg(kPropio));
+                           QStringLiteral("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO IN (%1, %2)")
+                               .arg(kPropio)
+                               .arg(kAjeno));
         }
     } limpieza;
     Conexion u = conectar("PRUUSU", "Usu12345");
@@ -454,17 +460,15 @@ TEST_F(Miembros, LineasAnterioresSonLasQueVeElDiarioYSoloParaQuienPuedeCambiarEl
         long long fila;
         long long desde;
         long long esperadas;
+        long long pendientes;  // what the waiting lines' view shows him
     };
     const Caso casos[] = {
-        {"every line", "", 0, fila(kPropio, 3) + 1, 3},
-        {"only those before the load", "", 0, fila(kPropio, 3), 2},
+        {"every line", "", 0, fila(kPropio, 3) + 1, 3, 0},
+        {"only those before the load", "", 0, fila(kPropio, 3), 2, 0},
         {"not those a commit took out",
          "INSERT INTO PRO_ASIENTOS_RETIRADOS (ID_PROYECTO, AGNO, VERSION, ID_HASTA) VALUES (%1, 2025, 1, %2)",
-         fila(kPropio, 2), fila(kPropio, 3) + 1, 1},
-        {"nor those of a load waiting",
-         "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO) "
-         "VALUES (%1, 2025, 1, %2, %2, 1, 0)",
-         fila(kPropio, 3), fila(kPropio, 3) + 1, 0},
+         fila(kPropio, 2), fila(kPropio, 3) + 1, 1, 0},
+        {"nor those of a load waiting", kEspera, fila(kPropio, 3), fila(kPropio, 3) + 1, 0, 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -473,7 +477,14 @@ TEST_F(Miembros, LineasAnterioresSonLasQueVeElDiarioYSoloParaQuienPuedeCambiarEl
         EXPECT_EQ(u.consulta(cuenta, {kPropio, c.desde}).valor(0, 0).toLongLong(), c.esperadas);
         EXPECT_EQ(vistas("PRO_CON_DATOS_ASIENTOS", c.desde), c.esperadas);
         EXPECT_EQ(vistas("PRO_CON_DATOS_ASIENTOS_POR_CUENTA", c.desde, " AND TANDA = 0"), c.esperadas);
+        EXPECT_EQ(vistas("PRO_CON_DATOS_ASIENTOS_PENDIENTES", c.desde), c.pendientes);
     }
+    // a load waiting in a project outside his team: its lines are not his to read
+    ejecutaEnDatos(con(), QString::fromLatin1(kEspera).arg(kAjeno).arg(fila(kAjeno, 3)));
+    EXPECT_EQ(u.consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {kAjeno})
+                  .valor(0, 0)
+                  .toLongLong(),
+              0);
     rechazada(u, cuenta, {kAjeno, fila(kAjeno, 3) + 1});  // outside the team
     ponEstado(kPropio, proyectos::kSoloLectura);
     Conexion l = conectar("PRUUSU", "Usu12345");
