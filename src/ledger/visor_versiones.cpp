@@ -2,10 +2,13 @@
 
 #include "core/conexion.h"
 #include "core/recordset.h"
-#include "imports/cuadre_asiento.h"
 
 #include <QDate>
 #include <QSet>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace visor_versiones {
 
@@ -152,22 +155,42 @@ AsientosEspeciales asientosEspeciales(Conexion& con, const VersionVisor& v)
 
 Descuadrados descuadrados(Conexion& con, const VersionVisor& v)
 {
-    // DECIMAL sums: an entry is unbalanced only when its cents differ.
-    Recordset rs =
-        con.consulta(QStringLiteral("SELECT NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
-                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
-                                    "GROUP BY NUMERO_ASIENTO HAVING ") +
-                         QLatin1String(cuadre_asiento::kDescuadradoSql) + QStringLiteral(" ORDER BY NUMERO_ASIENTO"),
-                     {v.proyecto, v.agno, v.version});
+    // Each line's balance in whole cents (the amounts have two decimals, so this is exact), summed by entry
+    // here as the lines stream in the primary key's order: the server's grouping of a large version by
+    // entry read every line again through the entry index and took more than twice as long as this read.
+    // The sums are 128-bit: no number of lines overflows them.
+    std::unordered_map<qint32, __int128> porAsiento;
+    __int128 sinNumero = 0;
+    con.recorre(QStringLiteral("SELECT NUMERO_ASIENTO, CAST((IMPORTE_DEBE - IMPORTE_HABER) * 100 AS SIGNED) "
+                               "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
+                {v.proyecto, v.agno, v.version}, 4096, [&](const mariadb::Result& r) {
+                    for (size_t i = 0; i < r.rowCount(); ++i) {
+                        const QVariant asiento = r.value(i, 0);
+                        const qint64 centimos = r.value(i, 1).toLongLong();
+                        if (asiento.isNull())
+                            sinNumero += centimos;
+                        else
+                            porAsiento[asiento.toInt()] += centimos;
+                    }
+                    return true;
+                });
+    // in entry order, the lines without a number first (as the server orders a null)
+    std::vector<qint32> descuadrados;
+    for (const auto& [asiento, saldo] : porAsiento)
+        if (saldo != 0)
+            descuadrados.push_back(asiento);
+    std::sort(descuadrados.begin(), descuadrados.end());
     Descuadrados d;
-    d.numero = static_cast<qint32>(rs.RecordCount());
+    d.numero = static_cast<qint32>(descuadrados.size()) + (sinNumero != 0 ? 1 : 0);
     if (d.numero > 20) {
         d.lista = QStringLiteral("Existen %1 descuadrados.").arg(d.numero);
         return d;
     }
     QStringList partes;
-    for (; !rs.Eof(); rs.MoveNext())
-        partes << QStringLiteral("# ") + visorTexto(rs.Fields(0));
+    if (sinNumero != 0)
+        partes << QStringLiteral("# ");
+    for (const qint32 asiento : descuadrados)
+        partes << QStringLiteral("# ") + QString::number(asiento);
     d.lista = partes.join(',');
     return d;
 }

@@ -82,6 +82,32 @@ TEST_F(VisorPrueba, DescuadradosVeinteListadosVeintiunoContados)
     EXPECT_EQ(d.lista, esperada.join(','));
 }
 
+// Entries summed to the cent whatever their amounts: the largest the column holds, many times over, still
+// balance; lines without an entry number are one entry, listed first.
+TEST_F(VisorPrueba, DescuadradosConImportesExtremosYLineasSinNumero)
+{
+    const VersionVisor v{kVisorHijo, 2009, 6};
+    const char* maximo = "9999999999999999.99";
+    for (int i = 0; i < 12; ++i) {
+        linea(300 + i, 40, "57200001", maximo, "0", "NOR", "PRO_CON_DATOS_ASIENTOS", 6);
+        linea(400 + i, 40, "43000001", "0", maximo, "NOR", "PRO_CON_DATOS_ASIENTOS", 6);
+    }
+    linea(500, 41, "57200001", maximo, "0", "NOR", "PRO_CON_DATOS_ASIENTOS", 6);
+    linea(501, 41, "43000001", "0", "9999999999999999.98", "NOR", "PRO_CON_DATOS_ASIENTOS", 6);
+    linea(502, 3, "43000001", "0.05", "0", "NOR", "PRO_CON_DATOS_ASIENTOS", 6);
+    Descuadrados d = descuadrados(con(), v);
+    EXPECT_EQ(d.numero, 2);
+    EXPECT_EQ(d.lista, "# 3,# 41");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+        "IMPORTE_DEBE, IMPORTE_HABER) VALUES (503, 4201, 2009, 6, NULL, '43000001', 0.10, 0), "
+        "(504, 4201, 2009, 6, NULL, '57200001', 0, 0.05)");
+    d = descuadrados(con(), v);
+    EXPECT_EQ(d.numero, 3);
+    EXPECT_EQ(d.lista, "# ,# 3,# 41");
+    EXPECT_EQ(totalAsientos(con(), v), 3);
+}
+
 TEST_F(VisorPrueba, CopiaSincronizada)
 {
     EXPECT_FALSE(esCopia(con(), kVisorV1));
