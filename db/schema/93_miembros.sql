@@ -226,18 +226,17 @@ BEGIN
     SET sinPendientes = CONCAT(' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES`)',
                                ' OR `VELMO_PENDIENTES`.`VELMO_DESDE` IS NULL OR `PRO_CON_DATOS_ASIENTOS`.`ID`',
                                ' NOT BETWEEN `VELMO_PENDIENTES`.`VELMO_DESDE` AND `VELMO_PENDIENTES`.`VELMO_HASTA`)');
-    SET pendientesPorCuenta = CONCAT(' JOIN (SELECT P.ID_PROYECTO AS VELMO_PROYECTO, P.AGNO AS VELMO_AGNO,',
+    -- The waiting lines' own view (the review, the synchronisation of a version waiting for its review, the
+    -- project's deletion) joins the mark the same way, as the only lines it shows are in its range: a read
+    -- of one version reads its mark once. Tested by sub-queries in the line's condition, every line paid
+    -- two look-ups, and a count of a large load waiting for its review took nearly twice as long.
+    SET pendientesSolas = CONCAT(' JOIN (SELECT P.ID_PROYECTO AS VELMO_PROYECTO, P.AGNO AS VELMO_AGNO,',
       ' P.VERSION AS VELMO_VERSION, P.ID_DESDE AS VELMO_DESDE, P.ID_HASTA AS VELMO_HASTA',
       ' FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P) `VELMO_PENDIENTES`',
       ' ON `VELMO_PENDIENTES`.`VELMO_PROYECTO` = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO`',
       ' AND `VELMO_PENDIENTES`.`VELMO_AGNO` = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
       ' AND `VELMO_PENDIENTES`.`VELMO_VERSION` = `PRO_CON_DATOS_ASIENTOS`.`VERSION`');
-    -- The waiting lines' own view (the review, the synchronisation of a version waiting for its review, the
-    -- project's deletion) joins the mark the same way, as the only lines it shows are in its range: a read
-    -- of one version reads its mark once. Tested by sub-queries in the line's condition, every line paid
-    -- two look-ups, and a count of a large load waiting for its review took nearly twice as long.
-    SET pendientesSolas = pendientesPorCuenta;
-    SET pendientesPorCuenta = CONCAT(' LEFT', pendientesPorCuenta);
+    SET pendientesPorCuenta = CONCAT(' LEFT', pendientesSolas);
     -- For the journal's view, which the loads and commits write through: the line's own version's mark,
     -- looked up by its key, the only mark such a statement reads and locks (none when the version has
     -- none: the writers read in READ COMMITTED, which locks no gap). The first look-up, kept by the server

@@ -2,6 +2,8 @@
 // When a journal entry balances, in one place: the code that sums an entry's lines itself uses the
 // functions, the statements that sum them on the server write the SQL forms beside them word for word
 // (the stored review statement COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE among them; a test holds it to these).
+// The viewer's unbalanced entries (visor_versiones::descuadrados) sum each entry's debit minus credit in
+// 128 bits instead, as a version's lines stream in: the same test, beyond what 64 bits hold.
 #include <QtGlobal>
 
 namespace cuadre_asiento {
