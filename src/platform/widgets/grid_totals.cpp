@@ -715,25 +715,42 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
         return;
     const int n = rows();
     const int k = keys.size();
+    // Each row's key of a column is made the first time a comparison needs it: a later column is read
+    // only for the rows the earlier ones leave tied (an entry's lines on one account, for a text that
+    // would otherwise be decoded for every row).
     std::vector<SortKey> table(static_cast<size_t>(n) * k);
-    for (int r = 0; r < n; ++r)
-        for (int j = 0; j < k; ++j) {
-            const int c = keys[j].first;
-            SortKey& key = table[static_cast<size_t>(r) * k + j];
-            // a loaded value equal to the row before's has its key (runs of one account, one date)
-            if (r > 0 && c < valuesCols_ && src_[static_cast<size_t>(r)] >= 0 &&
-                src_[static_cast<size_t>(r) - 1] >= 0 &&
-                values_->sameValue(src_[static_cast<size_t>(r)], src_[static_cast<size_t>(r) - 1], c))
-                key = table[static_cast<size_t>(r - 1) * k + j];
-            else
-                key = keyOf(cellValue(r, c), keys[j].second, columns_[c].type);
+    std::vector<char> made(static_cast<size_t>(n) * k, 0);
+    const auto sameAsBefore = [&](int r, int c) {
+        return r > 0 && c < valuesCols_ && src_[static_cast<size_t>(r)] >= 0 && src_[static_cast<size_t>(r) - 1] >= 0 &&
+               values_->sameValue(src_[static_cast<size_t>(r)], src_[static_cast<size_t>(r) - 1], c);
+    };
+    const auto key = [&](int r, int j) -> const SortKey& {
+        const size_t at = static_cast<size_t>(r) * k + j;
+        if (made[at])
+            return table[at];
+        // a loaded value equal to the row before's has its key (runs of one account, one date): the run's
+        // first row not made yet, or its start, gives it to the rows after it
+        const int c = keys[j].first;
+        int first = r;
+        while (!made[static_cast<size_t>(first) * k + j] && sameAsBefore(first, c))
+            --first;
+        const size_t from = static_cast<size_t>(first) * k + j;
+        if (!made[from]) {
+            table[from] = keyOf(cellValue(first, c), keys[j].second, columns_[c].type);
+            made[from] = 1;
         }
+        for (int t = first + 1; t <= r; ++t) {
+            table[static_cast<size_t>(t) * k + j] = table[from];
+            made[static_cast<size_t>(t) * k + j] = 1;
+        }
+        return table[at];
+    };
     std::vector<int> order(n);
     for (int r = 0; r < n; ++r)
         order[r] = r;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int j = 0; j < k; ++j) {
-            int c = compareKeys(table[static_cast<size_t>(a) * k + j], table[static_cast<size_t>(b) * k + j]);
+            int c = compareKeys(key(a, j), key(b, j));
             if (c != 0)
                 return descending(keys[j].second) ? c > 0 : c < 0;
         }

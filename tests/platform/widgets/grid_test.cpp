@@ -15,7 +15,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,66 @@ TEST_F(GridDiario, OrdenaPorLasColumnasConOrdenDeIzquierdaADerecha)
     for (int r = 1; r < grid.rows(); ++r)
         orden.append(grid.text(r, SUBCUENTA) + "/" + grid.text(r, ASIENTO));
     EXPECT_EQ(orden, (QStringList{"9/1", "430001/3", "430001/2", "570000/4", "570000/1"}));
+}
+
+// Loaded rows sorted by several columns come in the order a plain stable sort of their values gives,
+// whatever runs of equal values they hold (an account's lines, a day's) and whichever later columns
+// break the ties.
+TEST(Rejilla, OrdenDeFilasCargadasConValoresRepetidos)
+{
+    enum { SUBCUENTA, FECHA, ASIENTO, CONCEPTO, ORIGEN };
+    struct Fila {
+        int cuenta;
+        QDate fecha;
+        int asiento;
+        QString concepto;
+    };
+    std::vector<Fila> filas;
+    QVector<QVector<QVariant>> datos;
+    for (int i = 0; i < 90; ++i) {
+        // runs of 7 lines of one account, which comes back later; runs of 3 of one day, 2 of one entry
+        const Fila f{430000 + (i / 7) % 4 * 10, QDate(2024, 1, 1).addDays((i / 3) % 5), (i / 2) % 9,
+                     QStringLiteral("Concepto %1").arg((i * 37) % 11)};
+        filas.push_back(f);
+        datos.append({f.cuenta, f.fecha, f.asiento, f.concepto, i});
+    }
+    using Clave = std::pair<int, SortSetting>;
+    const std::vector<std::vector<Clave>> casos{
+        {{SUBCUENTA, SortSetting::NumericAscending},
+         {FECHA, SortSetting::GenericAscending},
+         {ASIENTO, SortSetting::NumericDescending},
+         {CONCEPTO, SortSetting::GenericAscending}},
+        {{FECHA, SortSetting::GenericDescending}, {CONCEPTO, SortSetting::StringAscending}},
+        {{SUBCUENTA, SortSetting::NumericDescending}, {CONCEPTO, SortSetting::GenericDescending}},
+    };
+    for (size_t caso = 0; caso < casos.size(); ++caso) {
+        SCOPED_TRACE(caso);
+        Grid grid;
+        grid.load(datos, {"SUBCUENTA", "FECHA", "ASIENTO", "CONCEPTO", "ORIGEN"});
+        for (const Clave& c : casos[caso])
+            grid.setColumnSort(c.first, c.second);
+        grid.sortByColumnSettings();
+        std::vector<int> esperado(filas.size());
+        std::iota(esperado.begin(), esperado.end(), 0);
+        std::stable_sort(esperado.begin(), esperado.end(), [&](int a, int b) {
+            for (const Clave& c : casos[caso]) {
+                const Fila &x = filas[size_t(a)], &y = filas[size_t(b)];
+                const int d = c.first == SUBCUENTA ? (x.cuenta > y.cuenta) - (x.cuenta < y.cuenta)
+                              : c.first == FECHA   ? (x.fecha > y.fecha) - (x.fecha < y.fecha)
+                              : c.first == ASIENTO ? (x.asiento > y.asiento) - (x.asiento < y.asiento)
+                                                   : x.concepto.compare(y.concepto, Qt::CaseInsensitive);
+                if (d != 0)
+                    return c.second == SortSetting::NumericDescending || c.second == SortSetting::GenericDescending
+                               ? d > 0
+                               : d < 0;
+            }
+            return false;
+        });
+        std::vector<int> orden;
+        for (int r = 1; r < grid.rows(); ++r)
+            orden.push_back(grid.value(r, ORIGEN).toInt());
+        EXPECT_EQ(orden, esperado);
+    }
 }
 
 TEST_F(GridDiario, ValoresRepetidosSeMuestranUnaVez)
