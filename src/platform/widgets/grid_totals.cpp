@@ -728,8 +728,9 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
         const size_t at = static_cast<size_t>(r) * k + j;
         if (made[at])
             return table[at];
-        // a loaded value equal to the row before's has its key (runs of one account, one date): the run's
-        // first row not made yet, or its start, gives it to the rows after it
+        // a loaded value equal to the row before's has its key (runs of one account, one date): the key is
+        // made once for the run, at its start, unless a row of it nearer `r` has its key already, and goes
+        // from there to every row up to `r`
         const int c = keys[j].first;
         int first = r;
         while (!made[static_cast<size_t>(first) * k + j] && sameAsBefore(first, c))
