@@ -209,7 +209,7 @@ void NARO_FR_VISOR::CBB_DATOS_SelChange()
                                                                                : QColor(255, 157, 111));
         LB_REVISADO->show();
     }
-    Busca_Version();
+    Busca_Datos_Version(false);
     Calcula_15_vs_67();
     Dame_Asientos_Descuadrados();
     Comprobar_Si_Es_Copia();
@@ -235,13 +235,19 @@ void NARO_FR_VISOR::Bloquear_Botones(int modo)
 
 void NARO_FR_VISOR::Busca_Version()
 {
+    Busca_Datos_Version(true);
+}
+
+void NARO_FR_VISOR::Busca_Datos_Version(bool contarAsientos)
+{
     if (LB_VERSION->text().isEmpty() || LB_AÑO->text().isEmpty())
         return;
     Proceso p(QStringLiteral("Busca_Version"));
     Reloj reloj;
     const auto v = versionSeleccionada();
-    if (const auto total = trap([&] { return visor_versiones::totalAsientos(G_Conexion, v); }))
-        LB_TOTAL_ASTOS->setText(decimal_value::formatCount(*total));
+    if (contarAsientos)
+        if (const auto total = trap([&] { return visor_versiones::totalAsientos(G_Conexion, v); }))
+            LB_TOTAL_ASTOS->setText(decimal_value::formatCount(*total));
     if (CK_MARCAR_SIN_ASTOS->isChecked())
         Dame_Total_Asientos_Por_Cuenta(true);
     const auto especiales = trap([&] { return visor_versiones::asientosEspeciales(G_Conexion, v); });
@@ -266,9 +272,11 @@ qint32 NARO_FR_VISOR::Dame_Asientos_Descuadrados()
     visorColorTexto(LB_DESC, kVisorGrisOscuro);
     visorColorTexto(LB_DESCUADRADOS, kVisorGrisOscuro);
     LB_DESCUADRADOS->setText(QStringLiteral("0"));
+    LB_TOTAL_ASTOS->clear();  // not the count of another version, or of the lines before, if the read fails
     const auto d = trap([&] { return visor_versiones::descuadrados(G_Conexion, versionSeleccionada()); });
     if (!d)
         return 0;
+    LB_TOTAL_ASTOS->setText(decimal_value::formatCount(d->asientos));
     LB_DESCUADRADOS->setText(QString::number(d->numero));
     LB_DESCUADRADOS->setToolTip(d->lista);
     if (d->numero != 0) {

@@ -155,6 +155,9 @@ private:
     void Form_Load();
     void Comprobar_Si_Es_Copia();
     qint32 Dame_Asientos_Descuadrados();
+    // Busca_Version's figures; the entry count only with `contarAsientos` (Dame_Asientos_Descuadrados gives
+    // it from the lines it reads anyway, when it follows).
+    void Busca_Datos_Version(bool contarAsientos);
     void Carga_Cuentas();
     void Carga_Asientos_GET_ROWS(const QString& codigo, int grupo);
     void Recarga_Seleccion();

@@ -116,7 +116,7 @@ void NARO_FR_VISOR::Abre_Asiento(qint32 asiento)
         return;
     Recarga_Seleccion();
     // a saved or deleted entry changes the version's summary beside it (its count of entries)
-    Busca_Version();
+    Busca_Datos_Version(asiento != -1);
     if (asiento == -1) {
         Calcula_15_vs_67();
         Dame_Asientos_Descuadrados();

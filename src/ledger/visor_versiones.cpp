@@ -181,6 +181,7 @@ Descuadrados descuadrados(Conexion& con, const VersionVisor& v)
             descuadrados.push_back(asiento);
     std::sort(descuadrados.begin(), descuadrados.end());
     Descuadrados d;
+    d.asientos = static_cast<qint32>(porAsiento.size());
     d.numero = static_cast<qint32>(descuadrados.size()) + (sinNumero != 0 ? 1 : 0);
     if (d.numero > 20) {
         d.lista = QStringLiteral("Existen %1 descuadrados.").arg(d.numero);

@@ -60,6 +60,8 @@ AsientosEspeciales asientosEspeciales(Conexion& con, const VersionVisor& v);
 struct Descuadrados {
     qint32 numero = 0;
     QString lista;
+    // The version's entries, counted in the same pass: its distinct entry numbers, as totalAsientos counts.
+    qint32 asientos = 0;
 };
 Descuadrados descuadrados(Conexion& con, const VersionVisor& v);
 

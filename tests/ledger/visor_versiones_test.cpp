@@ -58,6 +58,7 @@ TEST_F(VisorPrueba, ResumenDeLaVersion)
     const Descuadrados d = descuadrados(con(), kVisorV1);
     EXPECT_EQ(d.numero, 1);
     EXPECT_EQ(d.lista, "# 5");
+    EXPECT_EQ(d.asientos, 5);  // the same count, from the lines the reading of unbalanced entries sums
 }
 
 TEST_F(VisorPrueba, DescuadradosVeinteListadosVeintiunoContados)
@@ -105,7 +106,9 @@ TEST_F(VisorPrueba, DescuadradosConImportesExtremosYLineasSinNumero)
     d = descuadrados(con(), v);
     EXPECT_EQ(d.numero, 3);
     EXPECT_EQ(d.lista, "# ,# 3,# 41");
+    // the lines without a number are no entry of the count, in either reading
     EXPECT_EQ(totalAsientos(con(), v), 3);
+    EXPECT_EQ(d.asientos, 3);
 }
 
 TEST_F(VisorPrueba, CopiaSincronizada)
